@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+
+#include "engine/sequence_components.h"
+
+// How the calculator window prepares its inputs: every angle is folded into
+// about ±180°, and the phase nearest 0° in whole degrees leads, keeping the
+// cyclic order A → B → C. Shared by every front end that promises the
+// window's results.
+
+namespace trivane {
+
+/// Folds an angle in degrees: whole turns are removed when its whole part
+/// exceeds 360, then one turn when its whole part exceeds 180. The fraction
+/// survives.
+double normalizeAngle(double degrees);
+
+enum class Phase { A, B, C };
+
+/// The phase whose folded angle is nearest 0 in whole degrees; ties go to the
+/// earlier of A, B, C.
+Phase leadingPhase(double foldedA, double foldedB, double foldedC);
+
+/// Folds the three angles and rotates (A, B, C) so the leading phase comes
+/// first.
+std::array<Phasor, 3> orderLikeWindow(const Phasor& a, const Phasor& b, const Phasor& c);
+
+}  // namespace trivane

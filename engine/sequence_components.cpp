@@ -1,0 +1,143 @@
+#include "engine/sequence_components.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace trivane {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// 2π/3 and 4π/3 as the double arithmetic of the reference computation forms
+// them; a² is built from its own angle rather than as a·a.
+constexpr double kTheta1 = 2.0943951023931953;
+constexpr double kTheta2 = 4.1887902047863905;
+constexpr double kSnapBand = 0.005;
+
+struct Complex {
+    double re;
+    double im;
+};
+
+// Spelt out instead of std::complex so that the grouping of every sum and
+// product is exactly the one written in the formulas.
+Complex operator+(Complex x, Complex y) { return {x.re + y.re, x.im + y.im}; }
+Complex operator*(Complex x, Complex y) {
+    return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
+}
+Complex divideBy3(Complex x) { return {x.re / 3.0, x.im / 3.0}; }
+
+Complex fromPolar(const Phasor& p) {
+    const double theta = p.angleDegrees * kPi / 180.0;
+    return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
+}
+
+double snapped(double v) { return (v > -kSnapBand && v < kSnapBand) ? 0.0 : v; }
+
+// A component whose magnitude vanishes has no meaningful direction: its atan2
+// would only report the rounding residue of its parts.
+Phasor toSnappedPolar(Complex c) {
+    const double magnitude = snapped(std::hypot(c.re, c.im));
+    if (magnitude == 0.0) {
+        return {0.0, 0.0};
+    }
+    return {magnitude, snapped(std::atan2(c.im, c.re) * 180.0 / kPi)};
+}
+
+void requireFinite(const Phasor& p) {
+    if (!std::isfinite(p.magnitude) || !std::isfinite(p.angleDegrees)) {
+        throw ArithmeticFault("invalid operation: a phasor input is not a finite number");
+    }
+}
+
+// Keeps the caller's floating-point status flags as they were, so that the
+// check below sees only what this calculation raised.
+class FloatingPointFlagScope {
+public:
+    FloatingPointFlagScope() {
+        std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+    ~FloatingPointFlagScope() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    FloatingPointFlagScope(const FloatingPointFlagScope&) = delete;
+    FloatingPointFlagScope& operator=(const FloatingPointFlagScope&) = delete;
+
+    static void throwIfRaised() {
+        if (std::fetestexcept(FE_OVERFLOW)) {
+            throw ArithmeticFault("floating-point overflow in the sequence-component calculation");
+        }
+        if (std::fetestexcept(FE_DIVBYZERO)) {
+            throw ArithmeticFault("division by zero in the sequence-component calculation");
+        }
+        if (std::fetestexcept(FE_INVALID)) {
+            throw ArithmeticFault("invalid floating-point operation in the sequence-component "
+                                  "calculation");
+        }
+    }
+
+private:
+    std::fexcept_t saved_{};
+};
+
+bool allFinite(Complex c) { return std::isfinite(c.re) && std::isfinite(c.im); }
+
+}  // namespace
+
+SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c) {
+    requireFinite(a);
+    requireFinite(b);
+    requireFinite(c);
+
+    const FloatingPointFlagScope flags;
+
+    const Complex opA{std::cos(kTheta1), std::sin(kTheta1)};
+    const Complex opA2{std::cos(kTheta2), std::sin(kTheta2)};
+
+    const Complex ia = fromPolar(a);
+    const Complex ib = fromPolar(b);
+    const Complex ic = fromPolar(c);
+
+    const Complex i0 = divideBy3((ia + ib) + ic);
+    const Complex i1 = divideBy3((ia + opA * ib) + opA2 * ic);
+    const Complex i2 = divideBy3((ia + opA2 * ib) + opA * ic);
+
+    const double magnitudes[] = {std::hypot(i0.re, i0.im), std::hypot(i1.re, i1.im),
+                                 std::hypot(i2.re, i2.im)};
+    FloatingPointFlagScope::throwIfRaised();
+    // The flags are the primary check; this one also holds where the compiler
+    // has moved or folded an operation that would have raised one.
+    if (!allFinite(i0) || !allFinite(i1) || !allFinite(i2) || !std::isfinite(magnitudes[0]) ||
+        !std::isfinite(magnitudes[1]) || !std::isfinite(magnitudes[2])) {
+        throw ArithmeticFault("floating-point overflow in the sequence-component calculation");
+    }
+
+    SequenceComponents result;
+    result.zero = toSnappedPolar(i0);
+    result.positive = toSnappedPolar(i1);
+    result.negative = toSnappedPolar(i2);
+
+    const double m1 = result.positive.magnitude;
+    const double m2 = result.negative.magnitude;
+    if (m1 == 0.0 && m2 == 0.0) {
+        result.unbalance = kInvalidUnbalance;
+    } else if (m2 > m1) {
+        result.unbalance = m1 / m2;
+    } else {
+        result.unbalance = m2 / m1;
+    }
+    return result;
+}
+
+}  // namespace trivane
+
+double Calc_Sequence_Components(double& mag1, double& ang1, double& mag2, double& ang2,
+                                double& mag3, double& ang3) {
+    const trivane::SequenceComponents result =
+        trivane::decompose({mag1, ang1}, {mag2, ang2}, {mag3, ang3});
+    mag1 = result.zero.magnitude;
+    ang1 = result.zero.angleDegrees;
+    mag2 = result.positive.magnitude;
+    ang2 = result.positive.angleDegrees;
+    mag3 = result.negative.magnitude;
+    ang3 = result.negative.angleDegrees;
+    return result.unbalance;
+}
