@@ -20,18 +20,24 @@ struct Complex {
 
 // Spelt out instead of std::complex so that the grouping of every sum and
 // product is exactly the one written in the formulas.
-Complex operator+(Complex x, Complex y) { return {x.re + y.re, x.im + y.im}; }
+Complex operator+(Complex x, Complex y) {
+    return {x.re + y.re, x.im + y.im};
+}
 Complex operator*(Complex x, Complex y) {
     return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
 }
-Complex divideBy3(Complex x) { return {x.re / 3.0, x.im / 3.0}; }
+Complex divideBy3(Complex x) {
+    return {x.re / 3.0, x.im / 3.0};
+}
 
 Complex fromPolar(const Phasor& p) {
     const double theta = p.angleDegrees * kPi / 180.0;
     return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
 }
 
-double snapped(double v) { return (v > -kSnapBand && v < kSnapBand) ? 0.0 : v; }
+double snapped(double v) {
+    return (v > -kSnapBand && v < kSnapBand) ? 0.0 : v;
+}
 
 // A component whose magnitude vanishes has no meaningful direction: its atan2
 // would only report the rounding residue of its parts.
@@ -49,36 +55,50 @@ void requireFinite(const Phasor& p) {
     }
 }
 
-// Keeps the caller's floating-point status flags as they were, so that the
-// check below sees only what this calculation raised.
+constexpr int kFaultFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+// Leaves the caller's fault flags as they were, so that the check below sees
+// only what this calculation raised. Clearing and restoring the flags is slow
+// (it rewrites the x87 environment), so it is done only when a flag is set.
 class FloatingPointFlagScope {
 public:
-    FloatingPointFlagScope() {
-        std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-        std::feclearexcept(FE_ALL_EXCEPT);
+    FloatingPointFlagScope() : callerFlags_(std::fetestexcept(kFaultFlags)) {
+        std::fegetexceptflag(&saved_, kFaultFlags);
+        if (callerFlags_ != 0) {
+            std::feclearexcept(kFaultFlags);
+        }
     }
-    ~FloatingPointFlagScope() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    ~FloatingPointFlagScope() {
+        if (std::fetestexcept(kFaultFlags) != callerFlags_) {
+            std::fesetexceptflag(&saved_, kFaultFlags);
+        }
+    }
     FloatingPointFlagScope(const FloatingPointFlagScope&) = delete;
     FloatingPointFlagScope& operator=(const FloatingPointFlagScope&) = delete;
 
     static void throwIfRaised() {
-        if (std::fetestexcept(FE_OVERFLOW)) {
+        const int raised = std::fetestexcept(kFaultFlags);
+        if (raised & FE_OVERFLOW) {
             throw ArithmeticFault("floating-point overflow in the sequence-component calculation");
         }
-        if (std::fetestexcept(FE_DIVBYZERO)) {
+        if (raised & FE_DIVBYZERO) {
             throw ArithmeticFault("division by zero in the sequence-component calculation");
         }
-        if (std::fetestexcept(FE_INVALID)) {
-            throw ArithmeticFault("invalid floating-point operation in the sequence-component "
-                                  "calculation");
+        if (raised & FE_INVALID) {
+            throw ArithmeticFault(
+                "invalid floating-point operation in the sequence-component "
+                "calculation");
         }
     }
 
 private:
+    int callerFlags_;
     std::fexcept_t saved_{};
 };
 
-bool allFinite(Complex c) { return std::isfinite(c.re) && std::isfinite(c.im); }
+bool allFinite(Complex c) {
+    return std::isfinite(c.re) && std::isfinite(c.im);
+}
 
 }  // namespace
 

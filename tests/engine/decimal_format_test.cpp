@@ -14,7 +14,9 @@ struct FormatCase {
     std::string expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecimalFormat : public ::testing::TestWithParam<FormatCase> {};
 
@@ -37,12 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NegativeJustAboveTheHalf", -0.004, 2, "0.00"},
         FormatCase{"NegativeZero", -0.0L, 2, "0.00"},
         FormatCase{"NearestDoubleBeyondMinusHalfCent", -0.005, 2, "-0.01"},
-        FormatCase{"Zero", 0, 2, "0.00"},
-        FormatCase{"CarryIntoANewDigit", 999.995L, 2, "1000.00"},
+        FormatCase{"Zero", 0, 2, "0.00"}, FormatCase{"CarryIntoANewDigit", 999.995L, 2, "1000.00"},
         FormatCase{"PercentOfAnExactDouble", 0.2L * 100, 2, "20.00"},
         FormatCase{"FoldedAngleJustBelowZero", 359.99 - 360.0, 2, "-0.01"},
-        FormatCase{"MorePlaces", 5.0L / 3, 6, "1.666667"},
-        FormatCase{"NoPlaces", 2.5, 0, "3"},
+        FormatCase{"MorePlaces", 5.0L / 3, 6, "1.666667"}, FormatCase{"NoPlaces", 2.5, 0, "3"},
         FormatCase{"BeyondEighteenDigitsPadsWithZeros", 0.1, 20, "0.10000000000000000600"},
         FormatCase{"LargeValueInFull", 1e20L, 2, "100000000000000000000.00"}),
     [](const auto& info) { return info.param.name; });

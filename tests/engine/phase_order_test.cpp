@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{359.99, -0.01}, FoldCase{-360, 0}, FoldCase{360, 0},
                       FoldCase{-400.25, -40.25}, FoldCase{360.5, 0.5}, FoldCase{-540, -180},
                       FoldCase{361, 1}, FoldCase{-541, 179}, FoldCase{400.25, 40.25},
-                      FoldCase{-720, 0}, FoldCase{540, 180}, FoldCase{541, -179},
-                      FoldCase{720, 0}, FoldCase{350, -10}));
+                      FoldCase{-720, 0}, FoldCase{540, 180}, FoldCase{541, -179}, FoldCase{720, 0},
+                      FoldCase{350, -10}));
 
 TEST(AngleFolding, StaysWithin181DegreesOverTheWholeInputRange) {
     for (double x = -720.0; x <= 720.0; x += 0.25) {
@@ -50,7 +50,9 @@ struct LeadCase {
     Phasor first, second, third;
 };
 
-void PrintTo(const LeadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LeadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LeadingPhase : public ::testing::TestWithParam<LeadCase> {};
 
@@ -67,19 +69,26 @@ TEST_P(LeadingPhase, NearestToZeroInWholeDegreesLeadsInCyclicOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Window, LeadingPhase,
     ::testing::Values(
-        LeadCase{"ALeadsWhenNearest", {10, 0}, {10, -120}, {5, 120},
-                 {10, 0}, {10, -120}, {5, 120}},
-        LeadCase{"BLeadsThenCThenA", {5, 120}, {10, 0}, {10, -120},
-                 {10, 0}, {10, -120}, {5, 120}},
+        LeadCase{"ALeadsWhenNearest", {10, 0}, {10, -120}, {5, 120}, {10, 0}, {10, -120}, {5, 120}},
+        LeadCase{"BLeadsThenCThenA", {5, 120}, {10, 0}, {10, -120}, {10, 0}, {10, -120}, {5, 120}},
         LeadCase{"CLeadsThenAThenB", {1, 100}, {2, -100}, {3, 5}, {3, 5}, {1, 100}, {2, -100}},
-        LeadCase{"FractionsIgnoredSoTieGoesToA", {1, 0.7}, {2, -0.4}, {3, 120},
-                 {1, 0.7}, {2, -0.4}, {3, 120}},
-        LeadCase{"WholeDegreesTwoOneOne", {1, 2}, {2, 1.9}, {3, -1.5},
-                 {2, 1.9}, {3, -1.5}, {1, 2}},
-        LeadCase{"FoldedBeforeCompeting", {1, 350}, {2, 20}, {3, 200.7},
-                 {1, -10}, {2, 20}, {3, -159.3}},
-        LeadCase{"FoldedAngleCompetesByItsWholePart", {1, 200.7}, {2, 160}, {3, -170},
-                 {1, -159.3}, {2, 160}, {3, -170}}),
+        LeadCase{"FractionsIgnoredSoTieGoesToA",
+                 {1, 0.7},
+                 {2, -0.4},
+                 {3, 120},
+                 {1, 0.7},
+                 {2, -0.4},
+                 {3, 120}},
+        LeadCase{"WholeDegreesTwoOneOne", {1, 2}, {2, 1.9}, {3, -1.5}, {2, 1.9}, {3, -1.5}, {1, 2}},
+        LeadCase{
+            "FoldedBeforeCompeting", {1, 350}, {2, 20}, {3, 200.7}, {1, -10}, {2, 20}, {3, -159.3}},
+        LeadCase{"FoldedAngleCompetesByItsWholePart",
+                 {1, 200.7},
+                 {2, 160},
+                 {3, -170},
+                 {1, -159.3},
+                 {2, 160},
+                 {3, -170}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LeadingPhase, TiesGoToTheEarlierPhase) {

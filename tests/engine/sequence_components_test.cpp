@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -20,7 +21,9 @@ struct DecompositionCase {
     double tolerance;
 };
 
-void PrintTo(const DecompositionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecompositionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Decomposition : public ::testing::TestWithParam<DecompositionCase> {};
 
@@ -61,38 +64,106 @@ const double kRoot3 = std::sqrt(3.0);
 INSTANTIATE_TEST_SUITE_P(
     Engine, Decomposition,
     ::testing::Values(
-        DecompositionCase{"BalancedPositive", {1, 0}, {1, -120}, {1, 120},
-                          {0, 0}, {1, 0}, {0, 0}, 0.0, kTight},
-        DecompositionCase{"BalancedNegative", {1, 0}, {1, 120}, {1, -120},
-                          {0, 0}, {0, 0}, {1, 0}, 0.0, kTight},
-        DecompositionCase{"AnglesBeyondOneTurnTakenAsTheyAre", {1, 360}, {1, 240}, {1, 480},
-                          {0, 0}, {1, 0}, {0, 0}, 0.0, kTight},
-        DecompositionCase{"SinglePhase", {3, 0}, {0, 0}, {0, 0},
-                          {1, 0}, {1, 0}, {1, 0}, 1.0, kTight},
-        DecompositionCase{"SinglePhaseReversed", {3, 180}, {0, 0}, {0, 0},
-                          {1, 180}, {1, 180}, {1, 180}, 1.0, kTight},
-        DecompositionCase{"SinglePhaseOnTheSnapBoundary", {0.015, 0}, {0, 0}, {0, 0},
-                          {0.005, 0}, {0.005, 0}, {0.005, 0}, 1.0, 1e-17},
-        DecompositionCase{"AllZero", {0, 0}, {0, 0}, {0, 0},
-                          {0, 0}, {0, 0}, {0, 0}, -1.0, kTight},
-        DecompositionCase{"BalancedBelowTheSnapBand", {0.004, 0}, {0.004, -120}, {0.004, 120},
-                          {0, 0}, {0, 0}, {0, 0}, -1.0, kTight},
-        DecompositionCase{"BalancedAboveTheSnapBand", {0.006, 0}, {0.006, -120}, {0.006, 120},
-                          {0, 0}, {0.006, 0}, {0, 0}, 0.0, kTight},
-        DecompositionCase{"ThreeEqualInPhase", {100, 0}, {100, 0}, {100, 0},
-                          {100, 0}, {0, 0}, {0, 0}, -1.0, 1e-10},
-        DecompositionCase{"WorkedExample", {10, 0}, {10, -120}, {5, 120},
-                          {5.0 / 3, -60}, {25.0 / 3, 0}, {5.0 / 3, 60}, 0.2, 1e-12},
-        DecompositionCase{"OnePhaseMissing", {1, 0}, {1, -120}, {0, 0},
-                          {1.0 / 3, -60}, {2.0 / 3, 0}, {1.0 / 3, 60}, 0.5, kTight},
-        DecompositionCase{"NegativeSequenceDominant", {1, 0}, {1, 120}, {0.5, -120},
-                          {1.0 / 6, 60}, {1.0 / 6, -60}, {5.0 / 6, 0}, 0.2, kTight},
-        DecompositionCase{"BalancedRotated", {1, 30}, {1, -90}, {1, 150},
-                          {0, 0}, {1, 30}, {0, 0}, 0.0, kTight},
+        DecompositionCase{
+            "BalancedPositive", {1, 0}, {1, -120}, {1, 120}, {0, 0}, {1, 0}, {0, 0}, 0.0, kTight},
+        DecompositionCase{
+            "BalancedNegative", {1, 0}, {1, 120}, {1, -120}, {0, 0}, {0, 0}, {1, 0}, 0.0, kTight},
+        DecompositionCase{"AnglesBeyondOneTurnTakenAsTheyAre",
+                          {1, 360},
+                          {1, 240},
+                          {1, 480},
+                          {0, 0},
+                          {1, 0},
+                          {0, 0},
+                          0.0,
+                          kTight},
+        DecompositionCase{
+            "SinglePhase", {3, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, 1.0, kTight},
+        DecompositionCase{"SinglePhaseReversed",
+                          {3, 180},
+                          {0, 0},
+                          {0, 0},
+                          {1, 180},
+                          {1, 180},
+                          {1, 180},
+                          1.0,
+                          kTight},
+        DecompositionCase{"SinglePhaseOnTheSnapBoundary",
+                          {0.015, 0},
+                          {0, 0},
+                          {0, 0},
+                          {0.005, 0},
+                          {0.005, 0},
+                          {0.005, 0},
+                          1.0,
+                          1e-17},
+        DecompositionCase{"AllZero", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, -1.0, kTight},
+        DecompositionCase{"BalancedBelowTheSnapBand",
+                          {0.004, 0},
+                          {0.004, -120},
+                          {0.004, 120},
+                          {0, 0},
+                          {0, 0},
+                          {0, 0},
+                          -1.0,
+                          kTight},
+        DecompositionCase{"BalancedAboveTheSnapBand",
+                          {0.006, 0},
+                          {0.006, -120},
+                          {0.006, 120},
+                          {0, 0},
+                          {0.006, 0},
+                          {0, 0},
+                          0.0,
+                          kTight},
+        DecompositionCase{"ThreeEqualInPhase",
+                          {100, 0},
+                          {100, 0},
+                          {100, 0},
+                          {100, 0},
+                          {0, 0},
+                          {0, 0},
+                          -1.0,
+                          1e-10},
+        DecompositionCase{"WorkedExample",
+                          {10, 0},
+                          {10, -120},
+                          {5, 120},
+                          {5.0 / 3, -60},
+                          {25.0 / 3, 0},
+                          {5.0 / 3, 60},
+                          0.2,
+                          1e-12},
+        DecompositionCase{"OnePhaseMissing",
+                          {1, 0},
+                          {1, -120},
+                          {0, 0},
+                          {1.0 / 3, -60},
+                          {2.0 / 3, 0},
+                          {1.0 / 3, 60},
+                          0.5,
+                          kTight},
+        DecompositionCase{"NegativeSequenceDominant",
+                          {1, 0},
+                          {1, 120},
+                          {0.5, -120},
+                          {1.0 / 6, 60},
+                          {1.0 / 6, -60},
+                          {5.0 / 6, 0},
+                          0.2,
+                          kTight},
+        DecompositionCase{
+            "BalancedRotated", {1, 30}, {1, -90}, {1, 150}, {0, 0}, {1, 30}, {0, 0}, 0.0, kTight},
         // The components lie on the imaginary axis: their angles are ±90, not 0.
-        DecompositionCase{"ComponentsOnTheImaginaryAxis", {100, 0}, {80, -120}, {120, 120},
-                          {20 / kRoot3, 90}, {100, 0}, {20 / kRoot3, -90},
-                          0.2 / kRoot3, 1e-9}),
+        DecompositionCase{"ComponentsOnTheImaginaryAxis",
+                          {100, 0},
+                          {80, -120},
+                          {120, 120},
+                          {20 / kRoot3, 90},
+                          {100, 0},
+                          {20 / kRoot3, -90},
+                          0.2 / kRoot3,
+                          1e-9}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Decomposition, ValueCoreAgreesWithTheInOutForm) {
@@ -132,8 +203,7 @@ TEST(Decomposition, ComponentsRecombineIntoThePhases) {
         const C i0 = rect(r.zero), i1 = rect(r.positive), i2 = rect(r.negative);
         const C rebuilt[3] = {add3(i0, i1, i2), add3(i0, rotate(i1, 240), rotate(i2, 120)),
                               add3(i0, rotate(i1, 120), rotate(i2, 240))};
-        const double scale =
-            std::max({in[0].magnitude, in[1].magnitude, in[2].magnitude});
+        const double scale = std::max({in[0].magnitude, in[1].magnitude, in[2].magnitude});
         for (int k = 0; k < 3; ++k) {
             const C expected = rect(in[k]);
             EXPECT_NEAR(rebuilt[k].re, expected.re, 1e-9 * scale) << "set " << i << " phase " << k;
@@ -149,7 +219,9 @@ struct FaultCase {
     double values[6];
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ArithmeticFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -188,6 +260,20 @@ TEST(ArithmeticFaults, CarryAReadableMessage) {
     } catch (const ArithmeticFault& fault) {
         EXPECT_STREQ(fault.what(), "floating-point overflow in the sequence-component calculation");
     }
+}
+
+// A fault flag that the caller had raised before is neither mistaken for a
+// fault of this calculation nor lost; one that the calculation raised does not
+// leak out to the caller.
+TEST(ArithmeticFaults, LeaveTheCallersFlagsAsTheyWere) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_INVALID);
+    EXPECT_NO_THROW(trivane::decompose({10, 0}, {10, -120}, {5, 120}));
+    EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_THROW(trivane::decompose({1e308, 0}, {1e308, 0}, {1e308, 0}), ArithmeticFault);
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
 }
 
 }  // namespace

@@ -11,8 +11,12 @@ namespace {
 int allowedModalScopes = 0;
 }
 
-AllowModalWindows::AllowModalWindows() { ++allowedModalScopes; }
-AllowModalWindows::~AllowModalWindows() { --allowedModalScopes; }
+AllowModalWindows::AllowModalWindows() {
+    ++allowedModalScopes;
+}
+AllowModalWindows::~AllowModalWindows() {
+    --allowedModalScopes;
+}
 
 }  // namespace trivane::test
 
