@@ -4,6 +4,7 @@
 
 #include "platform/notify_event.h"
 
+class QPainter;
 class QTimer;
 
 /// A narrow up/down button: the upper half fires OnUpClick, the lower half
@@ -36,6 +37,8 @@ private:
     Half halfAt(const QPoint& position) const;
     void fire(Half half);
     void repeat();
+    void cancelPress();
+    void drawHalf(QPainter& painter, Half half, const QRect& area) const;
 
     QTimer* repeatTimer_;
     Half pressed_ = Half::None;

@@ -1,0 +1,24 @@
+#include "platform/application.h"
+
+#include <exception>
+
+#include "platform/desktop.h"
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), desktop_(&trivane::platform::systemDesktop()) {}
+
+void TApplication::ShowException(const QString& message) {
+    desktop_->messageBox(activeWindow(), message, Title(),
+                         trivane::platform::MessageBoxFlags::OkErrorIcon);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+    return false;
+}
