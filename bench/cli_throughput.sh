@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Rows per second and peak memory of trivane-cli on large batch files: one
+# million random sets, then ten million to show that memory stays flat.
+#
+#   bench/cli_throughput.sh [path/to/trivane-cli] [rows...]
+#
+# The default binary is build/dev/tools/trivane-cli (cmake --preset dev); the
+# default row counts are 1000000 and 10000000. Needs awk and GNU time
+# (package "time").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cli="${1:-build/dev/tools/trivane-cli}"
+shift || true
+counts=("$@")
+[ ${#counts[@]} -gt 0 ] || counts=(1000000 10000000)
+
+if [ ! -x "$cli" ]; then
+  echo "no trivane-cli at $cli; build it first (cmake --preset dev && cmake --build --preset dev)" >&2
+  exit 2
+fi
+if [ ! -x /usr/bin/time ]; then
+  echo "GNU time is missing: apt-get install time" >&2
+  exit 2
+fi
+
+workdir="$(mktemp -d)"
+trap 'rm -rf "$workdir"' EXIT
+
+# Meter-like sets: magnitudes 0..5000 with three decimals, angles -720..720
+# with two; a header row as exports have one.
+generate() {
+  awk -v rows="$1" 'BEGIN {
+    srand(6);
+    print "magA,angA,magB,angB,magC,angC";
+    for (i = 0; i < rows; i++)
+      printf "%.3f,%.2f,%.3f,%.2f,%.3f,%.2f\n",
+        rand() * 5000, rand() * 1440 - 720, rand() * 5000, rand() * 1440 - 720,
+        rand() * 5000, rand() * 1440 - 720;
+  }'
+}
+
+printf '%12s %10s %10s %14s %14s\n' rows "MB in" seconds rows/s "peak RSS KiB"
+for rows in "${counts[@]}"; do
+  file="$workdir/sets-$rows.csv"
+  generate "$rows" >"$file"
+  size_mb=$(( $(stat -c %s "$file") / 1000000 ))
+  # Warm the page cache so that the figure is the program's, not the disk's.
+  cat "$file" >/dev/null
+  /usr/bin/time -f '%e %M' -o "$workdir/time" \
+    "$cli" --input "$file" --format csv >/dev/null
+  read -r seconds peak_kib <"$workdir/time"
+  rate=$(awk -v r="$rows" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }')
+  printf '%12s %10s %10s %14s %14s\n' "$rows" "$size_mb" "$seconds" "$rate" "$peak_kib"
+  rm -f "$file"
+done

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tools/cli/result_format.h"
+
+namespace trivane::cli {
+
+/// The process exit codes, as --help lists them.
+enum class ExitCode : int {
+    Ok = 0,
+    SetsFailed = 1,  ///< some input rows (or the one set) could not be calculated
+    Usage = 2,       ///< the command line is wrong
+    Io = 3,          ///< a file could not be opened, read or written
+};
+
+struct RunOptions {
+    OutputFormat format = OutputFormat::Text;
+    int decimals = 2;
+    Reference reference = Reference::PhaseA;
+};
+
+/// Calculates one set and writes its result to `output`, and the phasor
+/// diagram to `svgPath` unless it is empty. Failures go to `errors`.
+ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPath,
+                   const RunOptions& options, std::FILE* output, std::FILE* errors);
+
+/// Reads sets from `input` line by line and writes one row per good set to
+/// `output`; every line that cannot be calculated is named on `errors` as
+/// "line N: reason" and skipped.
+ExitCode runBatch(std::FILE* input, const RunOptions& options, std::FILE* output,
+                  std::FILE* errors);
+
+}  // namespace trivane::cli

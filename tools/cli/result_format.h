@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tools/cli/set_calculation.h"
+
+namespace trivane::cli {
+
+enum class OutputFormat { Text, Csv, Json };
+
+/// Writes result rows one after another into a caller's buffer, in one of the
+/// output formats, each number as the window shows it but with `decimals`
+/// places and always a "." as the point.
+class RowWriter {
+public:
+    virtual ~RowWriter() = default;
+    /// What goes before the first row: a header line, or nothing.
+    virtual void appendHeader(std::string& out) const = 0;
+    /// One row; `line` is the input line it came from (written only when numbered).
+    virtual void appendRow(std::string& out, std::uint64_t line, const SetResult& result) const = 0;
+};
+
+/// A writer for `format`; `numbered` puts the input line number first in every row.
+std::unique_ptr<RowWriter> makeRowWriter(OutputFormat format, int decimals, bool numbered);
+
+/// A readable report of one set: the inputs as they went to the engine, the
+/// components in an aligned table, and the unbalance figures with their units.
+std::string describeSet(const PreparedSet& set, Reference reference, const SetResult& result,
+                        int decimals);
+
+}  // namespace trivane::cli
