@@ -1,0 +1,19 @@
+// Prints the size that the main window lays itself out to on this display and
+// with this font: "<window width> <window height> <client width> <client height>".
+// The end-to-end test compares the real program's window against it.
+#include <QApplication>
+#include <QMenuBar>
+#include <cstdio>
+
+#include "app/GUI.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TGUI_F window;
+    window.show();
+    QApplication::processEvents();
+    const QWidget* client = window.centralWidget();
+    std::printf("%d %d %d %d\n", window.width(), window.height(), client->width(),
+                client->height());
+    return 0;
+}

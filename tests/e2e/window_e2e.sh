@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb: its window must appear at the top-left
+# corner with the title "Trivane" and the laid-out size, and a click on Exit
+# must end the process with exit code 0. The laid-out size depends on the
+# fonts installed, so layout_probe reports what the window computes here.
+set -euo pipefail
+
+program=$1
+probe=$2
+if [ -z "${TRIVANE_E2E_INSIDE_X:-}" ]; then
+  export TRIVANE_E2E_INSIDE_X=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+export QT_QPA_PLATFORM=xcb
+read -r expected_width expected_height client_width client_height < <("$probe")
+echo "laid out: window ${expected_width}x${expected_height}, client ${client_width}x${client_height}"
+[ "$client_width" -eq "$expected_width" ] || fail "the client area is not the window's full width"
+menu_bar=$((expected_height - client_height))
+[ "$menu_bar" -gt 0 ] && [ "$menu_bar" -lt 60 ] || fail "no menu bar above the client area"
+
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 1 100); do
+  window=$(xdotool search --onlyvisible --name '^Trivane$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 $pid 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no visible window titled 'Trivane' appeared"
+
+info=$(xwininfo -id "$window")
+field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
+width=$(field Width)
+height=$(field Height)
+left=$(field "Absolute upper-left X")
+top=$(field "Absolute upper-left Y")
+echo "window $window: ${width}x${height} at ($left, $top)"
+
+[ "$width" -eq "$expected_width" ] && [ "$height" -eq "$expected_height" ] ||
+  fail "window ${width}x${height}, laid out as ${expected_width}x${expected_height}"
+[ "$left" -eq 0 ] && [ "$top" -eq 0 ] || fail "window at ($left, $top), expected (0, 0)"
+
+# Exit_B stands 50 pixels from the client area's right edge: 75 x 25 at top 95.
+xdotool mousemove --window "$window" $((client_width - 50 - 37)) $((menu_bar + 107)) click 1
+
+for _ in $(seq 1 100); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
+trap - EXIT
+status=0
+wait $pid || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status, expected 0"
+echo "PASS"
