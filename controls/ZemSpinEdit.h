@@ -98,11 +98,13 @@ private:
     void DownClick(QObject* Sender);
     void KeyPressed(QObject* Sender, char& Key);
     void EditExit(QObject* Sender);
+    // Enter and leaving the text box: read, redisplay, DoChange when Value moved.
+    void confirmTypedText();
 
     QLineEdit* FEdit;
     TCSpinButton* FSpinButton;
     double FValue = 0.0;
-    std::string FUnits;
+    std::string FUnits;  // UTF-8
     double FIncrement = 0.0;
     int FPrecision = 0;
     display_type_e FDisplayType = FLOAT;
