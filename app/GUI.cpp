@@ -1,0 +1,299 @@
+#include "app/GUI.h"
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QPalette>
+#include <QScopeGuard>
+#include <QWidget>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+
+#include "app/about.h"
+#include "engine/phase_order.h"
+#include "engine/sequence_components.h"
+#include "platform/desktop.h"
+#include "platform/program_path.h"
+#include "platform/result_format.h"
+
+TGUI_F* GUI_F = nullptr;
+
+namespace trivane {
+
+QString helpFilePath(const QString& programDirectory) {
+    return programDirectory + QStringLiteral("help/help.htm");
+}
+
+}  // namespace trivane
+
+namespace {
+
+using trivane::platform::formatTwoDecimals;
+namespace MessageBoxFlags = trivane::platform::MessageBoxFlags;
+
+constexpr QColor kSilver{192, 192, 192};
+
+const char* const kCalculationErrorText = "There was an unexpected error\nin the calculation.";
+const char* const kHelpMissingText =
+    "The help file that is distributed with the Trivane was not found.\n"
+    "It may not have been installed or may have been erased.\n"
+    "The Trivanemay have to be reinstalled\n"
+    "to have access to these files.";
+
+void setLeft(QWidget* widget, int left) {
+    widget->move(left, widget->y());
+}
+void setTop(QWidget* widget, int top) {
+    widget->move(widget->x(), top);
+}
+void setWidth(QWidget* widget, int width) {
+    widget->resize(width, widget->height());
+}
+void setHeight(QWidget* widget, int height) {
+    widget->resize(widget->width(), height);
+}
+
+std::size_t positionOf(trivane::Phase phase) {
+    switch (phase) {
+        case trivane::Phase::A:
+            return 0;
+        case trivane::Phase::B:
+            return 1;
+        case trivane::Phase::C:
+            break;
+    }
+    return 2;
+}
+
+}  // namespace
+
+TGUI_F::TGUI_F(QWidget* parent, bool testMode)
+    : QMainWindow(parent), testMode_(testMode), desktop_(&trivane::platform::systemDesktop()) {
+    setupUi(this);
+
+    // The form is designed in 8-point type at 96 dpi; holding it at 11 pixels
+    // keeps the text and the pixel layout in proportion on any screen.
+    QFont formFont = font();
+    formFont.setPixelSize(11);
+    setFont(formFont);
+
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/trivane/icons/trivane-32.png")));
+    // The window follows the client size that LayoutControls gives the central
+    // widget, and the user cannot resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(0, 0);
+
+    styleResultTexts();
+    sizeLabelsToText();
+    connectCommands();
+    LayoutControls();
+    Clear_BClick();
+}
+
+void TGUI_F::setDesktop(trivane::platform::Desktop& desktop) {
+    desktop_ = &desktop;
+}
+
+void TGUI_F::styleResultTexts() {
+    for (QLabel* text : {zero_seq_mag_ST, zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST,
+                         neg_seq_mag_ST, neg_seq_phase_ST, u_ST, u_percent_ST}) {
+        QPalette textPalette = text->palette();
+        textPalette.setColor(QPalette::Window, Qt::white);
+        textPalette.setColor(QPalette::WindowText, Qt::black);
+        text->setPalette(textPalette);
+    }
+}
+
+void TGUI_F::sizeLabelsToText() {
+    for (QLabel* label :
+         {mag1_L, phase1_L, mag2_L, phase2_L, mag3_L, phase3_L, zero_seq_mag_L, zero_seq_phase_L,
+          pos_seq_mag_L, pos_seq_phase_L, neg_seq_mag_L, neg_seq_phase_L, u_L}) {
+        label->adjustSize();
+    }
+}
+
+void TGUI_F::connectCommands() {
+    connect(Calculate_B, &QPushButton::clicked, this, &TGUI_F::Calculate_BClick);
+    connect(Clear_B, &QPushButton::clicked, this, &TGUI_F::Clear_BClick);
+    connect(Exit_B, &QPushButton::clicked, this, &TGUI_F::Exit_BClick);
+    connect(About1, &QAction::triggered, this, &TGUI_F::About1Click);
+    connect(Contents1, &QAction::triggered, this, &TGUI_F::Contents1Click);
+}
+
+void TGUI_F::LayoutControls() {
+    QWidget* const client = clientArea;
+
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, kSilver);
+    setPalette(windowPalette);
+
+    setWindowTitle(testMode_ ? QStringLiteral("Trivane : TEST MODE") : QStringLiteral("Trivane"));
+    for (QWidget* phaseRow : {zero_seq_phase_L, pos_seq_phase_L, neg_seq_phase_L, zero_seq_phase_ST,
+                              pos_seq_phase_ST, neg_seq_phase_ST}) {
+        phaseRow->setVisible(testMode_);
+    }
+    const QLabel* const lowestResult = testMode_ ? zero_seq_phase_ST : zero_seq_mag_ST;
+
+    setHeight(zero_GB, lowestResult->y() + lowestResult->height() + 8);
+    setHeight(pos_GB, zero_GB->height());
+    setHeight(neg_GB, zero_GB->height());
+
+    for (QLabel* label : {mag1_L, phase1_L, mag2_L, phase2_L, mag3_L, phase3_L}) {
+        setLeft(label, 8);
+    }
+
+    // Only phase A's angle label places the inputs: the three boxes share
+    // one design.
+    setLeft(mag1_E, phase1_L->x() + phase1_L->width() + 16);
+    for (QWidget* input : {phase1_E, mag2_E, phase2_E, mag3_E, phase3_E}) {
+        setLeft(input, mag1_E->x());
+    }
+
+    for (QLabel* label : {zero_seq_mag_L, zero_seq_phase_L, pos_seq_mag_L, pos_seq_phase_L,
+                          neg_seq_mag_L, neg_seq_phase_L}) {
+        setLeft(label, 8);
+    }
+
+    setWidth(phaseA_GB, mag1_E->x() + mag1_E->width() + 8);
+    setWidth(phaseB_GB, phaseA_GB->width());
+    setWidth(phaseC_GB, phaseA_GB->width());
+
+    client->setFixedWidth(3 * phaseA_GB->width() + 32);
+
+    setWidth(results_P, client->width() - 16);
+    setLeft(results_P, 8);
+
+    setWidth(zero_GB, (results_P->width() - 32) / 3);
+    setWidth(pos_GB, zero_GB->width());
+    setWidth(neg_GB, zero_GB->width());
+
+    setLeft(zero_seq_mag_ST, zero_GB->width() - zero_seq_mag_ST->width() - 8);
+    for (QLabel* text :
+         {zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST, neg_seq_mag_ST, neg_seq_phase_ST}) {
+        setLeft(text, zero_seq_mag_ST->x());
+    }
+
+    setLeft(phaseA_GB, 8);
+    setLeft(phaseB_GB, (client->width() - phaseB_GB->width()) / 2);
+    setLeft(phaseC_GB, client->width() - phaseC_GB->width() - 8);
+
+    setLeft(zero_GB, 8);
+    setLeft(pos_GB, (results_P->width() - pos_GB->width()) / 2);
+    setLeft(neg_GB, results_P->width() - neg_GB->width() - 8);
+
+    setLeft(Calculate_B, 50);
+    setLeft(Clear_B, (client->width() - Clear_B->width()) / 2);
+    setLeft(Exit_B, client->width() - Exit_B->width() - 50);
+
+    setTop(u_L, zero_GB->y() + zero_GB->height() + 8);
+    setTop(u_ST, u_L->y());
+    setTop(u_percent_ST, u_L->y());
+
+    setHeight(results_P, u_ST->y() + u_ST->height() + 8);
+
+    client->setFixedHeight(results_P->y() + results_P->height() + 8);
+}
+
+double TGUI_F::Normalize_Angle(double angle) {
+    return trivane::normalizeAngle(angle);
+}
+
+void TGUI_F::Calculate_BClick() {
+    results_P->setVisible(true);
+
+    const std::array<double, 3> magnitudes{mag1_E->GetValue(), mag2_E->GetValue(),
+                                           mag3_E->GetValue()};
+    const std::array<double, 3> angles{Normalize_Angle(phase1_E->GetValue()),
+                                       Normalize_Angle(phase2_E->GetValue()),
+                                       Normalize_Angle(phase3_E->GetValue())};
+
+    // The pairs run A → B → C cyclically from the leading phase.
+    const std::size_t lead = positionOf(trivane::leadingPhase(angles[0], angles[1], angles[2]));
+    std::array<trivane::Phasor, 3> pairs;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i] = {magnitudes[(lead + i) % 3], angles[(lead + i) % 3]};
+    }
+
+    if (testMode_) {
+        phase1_E->SetValue(pairs[0].angleDegrees);
+        phase2_E->SetValue(pairs[1].angleDegrees);
+        phase3_E->SetValue(pairs[2].angleDegrees);
+        mag1_E->SetValue(pairs[0].magnitude);
+        mag2_E->SetValue(pairs[1].magnitude);
+        mag3_E->SetValue(pairs[2].magnitude);
+    }
+
+    try {
+        auto& [zeroMag, zeroAngle] = pairs[0];
+        auto& [posMag, posAngle] = pairs[1];
+        auto& [negMag, negAngle] = pairs[2];
+        const double unbalance =
+            Calc_Sequence_Components(zeroMag, zeroAngle, posMag, posAngle, negMag, negAngle);
+
+        zero_seq_mag_ST->setText(formatTwoDecimals(zeroMag));
+        zero_seq_phase_ST->setText(formatTwoDecimals(zeroAngle));
+        pos_seq_mag_ST->setText(formatTwoDecimals(posMag));
+        pos_seq_phase_ST->setText(formatTwoDecimals(posAngle));
+        neg_seq_mag_ST->setText(formatTwoDecimals(negMag));
+        neg_seq_phase_ST->setText(formatTwoDecimals(negAngle));
+
+        if (unbalance >= 0.0) {
+            u_ST->setText(formatTwoDecimals(unbalance));
+            // A 64-bit significand holds u × 100 exactly, so the percentage is
+            // rounded from the true product, not from a rounded double.
+            const long double percent = static_cast<long double>(unbalance) * 100.0L;
+            u_percent_ST->setText(formatTwoDecimals(percent) + QStringLiteral(" %"));
+            u_percent_ST->setVisible(true);
+        } else {
+            u_percent_ST->setVisible(false);
+            u_ST->setText(QStringLiteral("Invalid"));
+        }
+    } catch (...) {
+        desktop_->messageBox(this, QString::fromLatin1(kCalculationErrorText),
+                             QStringLiteral("Calculation Error"), MessageBoxFlags::OkNoIcon);
+    }
+}
+
+void TGUI_F::Clear_BClick() {
+    results_P->setVisible(false);
+    for (TZemSpinEdit* input : {phase1_E, phase2_E, phase3_E, mag1_E, mag2_E, mag3_E}) {
+        input->SetValue(0.0);
+    }
+    const QString zero = formatTwoDecimals(0.0L);
+    for (QLabel* text : {zero_seq_mag_ST, zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST,
+                         neg_seq_mag_ST, neg_seq_phase_ST, u_ST}) {
+        text->setText(zero);
+    }
+    u_percent_ST->setText(zero + QStringLiteral(" %"));
+}
+
+void TGUI_F::Exit_BClick() {
+    close();
+}
+
+void TGUI_F::About1Click() {
+    // The command's own box is destroyed when it closes; the global goes back
+    // to the box it held before, so it never refers to a destroyed dialog.
+    TAboutBox* const previousBox = AboutBox;
+    const auto restoreGlobal = qScopeGuard([previousBox] { AboutBox = previousBox; });
+
+    const auto box = std::make_unique<TAboutBox>(this);
+    AboutBox = box.get();
+    box->exec();
+}
+
+void TGUI_F::Contents1Click() {
+    const QString helpFile = trivane::helpFilePath(trivane::platform::programDirectory());
+    if (!desktop_->openWithViewer(this, helpFile)) {
+        desktop_->messageBox(this, QString::fromLatin1(kHelpMissingText),
+                             QStringLiteral("Help File Open Error"),
+                             MessageBoxFlags::OkWarningIcon);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "ui_GUI.h"
+
+// The calculator window. Its controls come from GUI.ui and keep their designed
+// names as public members; the constructor then lays them out again by integer
+// rules (LayoutControls) so the window fits its real label widths, and ends in
+// the cleared state. Calculate reads the six inputs, folds and orders the
+// phases, and writes the engine's components into the result texts.
+
+namespace trivane::platform {
+class Desktop;
+}
+
+#ifndef TRIVANE_TEST_MODE
+#define TRIVANE_TEST_MODE 0
+#endif
+
+/// The build's `test_mode`: false in the shipped program.
+inline constexpr bool kBuildTestMode = TRIVANE_TEST_MODE != 0;
+
+namespace trivane {
+
+/// Where the help page lies for a program in `programDirectory` (which ends in
+/// '/'), whatever the length of the directory.
+QString helpFilePath(const QString& programDirectory);
+
+}  // namespace trivane
+
+class TGUI_F : public QMainWindow, public Ui::TGUI_F {
+    Q_OBJECT
+public:
+    /// Builds the window, lays it out and clears it; `testMode` selects the
+    /// caption, the result angle rows and Calculate's write-back.
+    explicit TGUI_F(QWidget* parent = nullptr, bool testMode = kBuildTestMode);
+
+    /// The desktop that shows this window's message boxes and opens the help
+    /// page; the system desktop unless replaced.
+    void setDesktop(trivane::platform::Desktop& desktop);
+
+    /// Lays the controls out from the current label widths and sizes the
+    /// client area (the central widget) to fit.
+    void LayoutControls();
+
+    void Calculate_BClick();
+    void Clear_BClick();
+    void Exit_BClick();
+    void About1Click();
+    void Contents1Click();
+
+    /// Folds an angle in degrees into about ±180°, keeping its fraction.
+    static double Normalize_Angle(double angle);
+
+private:
+    void sizeLabelsToText();
+    void styleResultTexts();
+    void connectCommands();
+    void showResults(double zeroMag, double zeroAngle, double posMag, double posAngle,
+                     double negMag, double negAngle, double unbalance);
+
+    const bool testMode_;
+    trivane::platform::Desktop* desktop_;
+};
+
+/// The main window, from start-up until it is destroyed.
+extern TGUI_F* GUI_F;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+#include "ui_about.h"
+
+/// The About box: picture, product name, version and the maker's notices; OK
+/// (the default button, focused when the box opens) closes it.
+class TAboutBox : public QDialog, public Ui::TAboutBox {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+};
+
+/// The About box made at start-up; the About command points it at its own box
+/// while that box is open.
+extern TAboutBox* AboutBox;

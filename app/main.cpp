@@ -1,0 +1,66 @@
+#include <QIcon>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app/GUI.h"
+#include "app/about.h"
+#include "platform/application.h"
+
+namespace {
+
+/// Owns a form for the program's lifetime and keeps its global reference
+/// pointing at it: null when the form could not be made or is gone.
+template <class Form>
+class ApplicationForm {
+public:
+    explicit ApplicationForm(Form*& reference) : reference_(reference) {
+        try {
+            form_ = std::make_unique<Form>();
+        } catch (...) {
+            reference_ = nullptr;
+            throw;
+        }
+        reference_ = form_.get();
+    }
+    ~ApplicationForm() { reference_ = nullptr; }
+    ApplicationForm(const ApplicationForm&) = delete;
+    ApplicationForm& operator=(const ApplicationForm&) = delete;
+
+    Form* operator->() const { return form_.get(); }
+
+private:
+    Form*& reference_;
+    std::unique_ptr<Form> form_;
+};
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/trivane/icons/trivane-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    // Declared after the application object, so the forms go before it does.
+    std::optional<ApplicationForm<TGUI_F>> mainForm;
+    std::optional<ApplicationForm<TAboutBox>> aboutForm;
+    try {
+        app.SetTitle(QStringLiteral("Trivane"));
+        app.setWindowIcon(programIcon());
+        mainForm.emplace(GUI_F);
+        aboutForm.emplace(AboutBox);
+        (*mainForm)->show();
+        app.exec();
+    } catch (const std::exception& failure) {
+        app.ShowException(QString::fromLocal8Bit(failure.what()));
+    } catch (...) {
+        app.ShowException(QString());
+    }
+    return 0;
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QObject>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/GUI.h"
+#include "app/about.h"
+#include "platform/program_path.h"
+#include "tests/app/shown_window.h"
+#include "tests/support/gui_test.h"
+
+namespace {
+
+using trivane::test::ShownWindowTest;
+
+/// Runs `act` on the first modal window that becomes active. A modal window
+/// still open five seconds later is closed, so a broken test fails instead of
+/// hanging.
+void whenModalWindowOpens(QObject* context, std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer(context);
+    auto waited = std::make_shared<QElapsedTimer>();
+    auto acted = std::make_shared<bool>(false);
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, context, [poll, waited, acted, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!*acted && modal != nullptr && QApplication::activeWindow() == modal) {
+            *acted = true;
+            act(modal);
+        } else if (waited->elapsed() > 5000) {
+            poll->stop();
+            if (modal != nullptr) {
+                ADD_FAILURE() << "a modal window was left open: "
+                              << modal->windowTitle().toStdString();
+                modal->close();
+            } else if (!*acted) {
+                ADD_FAILURE() << "no modal window became active";
+            }
+        }
+    });
+    poll->start(10);
+}
+
+void pressEnter() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+}
+
+TEST(AboutBoxTest, ShowsVersionOneAndThePictureAtItsOwnSize) {
+    const TAboutBox box;
+    EXPECT_EQ(box.Version->text(), "Version 1.0");
+    EXPECT_EQ(box.windowTitle(), "About");
+    EXPECT_EQ(box.Image1->pixmap().size(), QSize(362, 172));
+    EXPECT_FALSE(box.Image1->hasScaledContents());
+    EXPECT_EQ(QImageReader(QStringLiteral(":/trivane/about.jpg")).format(), "jpeg");
+}
+
+TEST(AboutBoxTest, HasAFixedSizeWithoutMinimiseOrMaximise) {
+    const TAboutBox box;
+    EXPECT_EQ(box.minimumSize(), QSize(374, 323));
+    EXPECT_EQ(box.maximumSize(), QSize(374, 323));
+    EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// The picture reaches below the top of the panel; the panel covers it there.
+TEST(AboutBoxTest, PanelLiesAboveThePicture) {
+    const TAboutBox box;
+    const QPoint overlap(100, 180);
+    ASSERT_TRUE(box.Image1->geometry().contains(overlap));
+    ASSERT_TRUE(box.Panel1->geometry().contains(overlap));
+    EXPECT_EQ(box.childAt(overlap), box.Panel1);
+}
+
+TEST(AboutBoxTest, OkHasTheFocusAndEnterClosesTheBox) {
+    const trivane::test::AllowModalWindows allow;
+    TAboutBox box;
+    QWidget* focusedOnOpen = nullptr;
+    whenModalWindowOpens(&box, [&focusedOnOpen](QWidget*) {
+        focusedOnOpen = QApplication::focusWidget();
+        pressEnter();
+    });
+
+    EXPECT_EQ(box.exec(), QDialog::Accepted);
+    EXPECT_EQ(focusedOnOpen, box.OKButton);
+}
+
+class AboutCommand : public ShownWindowTest {
+protected:
+    static int aboutBoxesAlive() {
+        int alive = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            alive += qobject_cast<TAboutBox*>(window) != nullptr ? 1 : 0;
+        }
+        return alive;
+    }
+};
+
+TEST_F(AboutCommand, MakesAFreshBoxEachTimeAndLeavesNoneBehind) {
+    TGUI_F& w = openWindow(false);
+    TAboutBox startUpBox;
+    AboutBox = &startUpBox;
+    const int aliveBefore = aboutBoxesAlive();
+
+    for (int command = 0; command < 2; ++command) {
+        SCOPED_TRACE(command);
+        const trivane::test::AllowModalWindows allow;
+        QPointer<QWidget> shown;
+        bool freshBoxOverTheWindow = false;
+        bool globalPointedAtIt = false;
+        int horizontalOffCentre = -1;
+        whenModalWindowOpens(&w, [&](QWidget* modal) {
+            shown = modal;
+            const auto* box = qobject_cast<TAboutBox*>(modal);
+            freshBoxOverTheWindow = box != nullptr && box != &startUpBox &&
+                                    box->parentWidget() == &w &&
+                                    box->Version->text() == "Version 1.0";
+            horizontalOffCentre =
+                std::abs(modal->frameGeometry().center().x() - w.frameGeometry().center().x());
+            globalPointedAtIt = AboutBox == modal;
+            pressEnter();
+        });
+
+        w.About1->trigger();
+
+        EXPECT_TRUE(freshBoxOverTheWindow);
+        EXPECT_TRUE(globalPointedAtIt);
+        EXPECT_GE(horizontalOffCentre, 0);
+        EXPECT_LE(horizontalOffCentre, 1) << "centred over the main window";
+        EXPECT_TRUE(shown.isNull()) << "the box outlived its command";
+        EXPECT_EQ(AboutBox, &startUpBox);
+        EXPECT_EQ(aboutBoxesAlive(), aliveBefore);
+    }
+    AboutBox = nullptr;
+}
+
+struct HelpPathCase {
+    std::string name;
+    QString directory;
+};
+
+void PrintTo(const HelpPathCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HelpFilePath : public ::testing::TestWithParam<HelpPathCase> {};
+
+TEST_P(HelpFilePath, IsTheWholeDirectoryFollowedByTheHelpPage) {
+    const QString& directory = GetParam().directory;
+    EXPECT_EQ(trivane::helpFilePath(directory), directory + "help/help.htm");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, HelpFilePath,
+    ::testing::Values(HelpPathCase{"install_directory", "/usr/lib/trivane/"},
+                      HelpPathCase{"root", "/"},
+                      HelpPathCase{"longer_than_255", "/" + QString(300, QLatin1Char('d')) + "/"}),
+    [](const ::testing::TestParamInfo<HelpPathCase>& info) { return info.param.name; });
+
+TEST(HelpFilePathTest, BuiltProgramFindsItsHelpPage) {
+    const QString programDirectory = QStringLiteral(TRIVANE_PROGRAM_DIR "/");
+    EXPECT_TRUE(QFileInfo(trivane::helpFilePath(programDirectory)).isFile());
+}
+
+TEST_F(ShownWindowTest, ContentsOpensTheHelpPageBesideTheProgram) {
+    TGUI_F& w = openWindow(false);
+    desktop.openSucceeds = true;
+
+    w.Contents1->trigger();
+
+    ASSERT_EQ(desktop.opened.size(), 1U);
+    EXPECT_EQ(desktop.opened.front().owner, &w);
+    EXPECT_EQ(desktop.opened.front().filePath,
+              trivane::platform::programDirectory() + "help/help.htm");
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+TEST_F(ShownWindowTest, ContentsWarnsWhenTheHelpPageCannotBeOpened) {
+    TGUI_F& w = openWindow(false);
+    desktop.openSucceeds = false;
+
+    w.Contents1->trigger();
+
+    ASSERT_EQ(desktop.opened.size(), 1U);
+    ASSERT_EQ(desktop.messageBoxes.size(), 1U);
+    const auto& box = desktop.messageBoxes.front();
+    EXPECT_EQ(box.owner, &w);
+    EXPECT_EQ(box.caption, "Help File Open Error");
+    EXPECT_EQ(box.text,
+              "The help file that is distributed with the Trivane was not found.\n"
+              "It may not have been installed or may have been erased.\n"
+              "The Trivanemay have to be reinstalled\n"
+              "to have access to these files.");
+    EXPECT_EQ(box.flags, 0x30U);
+}
+
+}  // namespace
