@@ -267,6 +267,11 @@ void TZemSpinEdit::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!windowCreated_) {
         windowCreated_ = true;
+        // The text box is what takes the focus, so it is what screen readers
+        // announce: it speaks under the name the owner gave the control.
+        if (FEdit->accessibleName().isEmpty()) {
+            FEdit->setAccessibleName(accessibleName());
+        }
         CreateWnd();
     }
 }

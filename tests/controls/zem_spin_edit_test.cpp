@@ -477,6 +477,16 @@ TEST(SpinEditCreation, SizeSetBeforeShowIsLaidOutOnShow) {
     EXPECT_EQ(spin->findChild<TCSpinButton*>()->geometry(), QRect(105, 0, 15, 25));
 }
 
+TEST(SpinEditCreation, TextBoxCarriesTheControlsAccessibleName) {
+    QWidget form;
+    auto* spin = new TZemSpinEdit(&form);
+    spin->setAccessibleName(QStringLiteral("Phase A magnitude"));
+
+    ASSERT_TRUE(showAndActivate(form));
+
+    EXPECT_EQ(spin->findChild<QLineEdit*>()->accessibleName(), QStringLiteral("Phase A magnitude"));
+}
+
 TEST_F(SpinEditTest, FocusGoesToTheTextBox) {
     form_.other->setFocus();
     QTest::keyClick(form_.other, Qt::Key_Tab);
