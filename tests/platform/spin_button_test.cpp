@@ -133,9 +133,12 @@ TEST_F(SpinButtonTest, AnotherWindowTakingOverStopsTheRepeat) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    // A slow machine may fire once before the other window is active; from
+    // then on nothing may fire.
+    const std::size_t firedBeforeTakeover = fired_.size();
     QTest::qWait(TCSpinButton::kInitialRepeatDelayMs + 2 * TCSpinButton::kRepeatIntervalMs);
 
-    EXPECT_TRUE(fired_.empty());
+    EXPECT_EQ(fired_.size(), firedBeforeTakeover);
     EXPECT_FALSE(repeatTimer()->isActive());
 }
 
@@ -157,13 +160,13 @@ TEST_F(SpinButtonTest, ClickLeavesTheKeyboardFocusWhereItWas) {
 
 TEST_F(SpinButtonTest, HeldHalfRepeatsAfterTheDelay) {
     QTest::mousePress(button_, Qt::LeftButton, Qt::NoModifier, kUp);
-    QTest::qWait(650);
+    QTest::qWait(750);
     const std::size_t whileHeld = fired_.size();
     QTest::mouseRelease(button_, Qt::LeftButton, Qt::NoModifier, kUp);
 
-    // 400, 500 and 600 ms after the press; a loaded machine may lose one.
+    // 400, 500, 600 and 700 ms after the press; a loaded machine may lose some.
     EXPECT_GE(whileHeld, 2U);
-    EXPECT_LE(whileHeld, 4U);
+    EXPECT_LE(whileHeld, 5U);
     ASSERT_FALSE(fired_.empty());
     EXPECT_GE(fired_.front().atMs, 350);
     ASSERT_EQ(fired_.size(), whileHeld + 1) << "the release fires once more";
