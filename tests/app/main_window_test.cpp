@@ -85,74 +85,20 @@ TEST_P(WindowLayout, FollowsThePhaseALabelWidth) {
     EXPECT_EQ(w.centralWidget()->size(), QSize(c.clientWidth, c.clientHeight));
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelWidths, WindowLayout,
-                         ::testing::Values(LayoutCase{"designed_width",
-                                                      false,
-                                                      79,
-                                                      45,
-                                                      103,
-                                                      181,
-                                                      575,
-                                                      559,
-                                                      175,
-                                                      107,
-                                                      {8, 197, 386},
-                                                      {8, 192, 376},
-                                                      {50, 250, 450},
-                                                      69,
-                                                      94,
-                                                      228},
-                                           LayoutCase{"designed_width_test_mode",
-                                                      true,
-                                                      79,
-                                                      75,
-                                                      103,
-                                                      181,
-                                                      575,
-                                                      559,
-                                                      175,
-                                                      107,
-                                                      {8, 197, 386},
-                                                      {8, 192, 376},
-                                                      {50, 250, 450},
-                                                      99,
-                                                      124,
-                                                      258},
-                                           LayoutCase{"wider_label",
-                                                      false,
-                                                      85,
-                                                      45,
-                                                      109,
-                                                      187,
-                                                      593,
-                                                      577,
-                                                      181,
-                                                      113,
-                                                      {8, 203, 398},
-                                                      {8, 198, 388},
-                                                      {50, 259, 468},
-                                                      69,
-                                                      94,
-                                                      228},
-                                           LayoutCase{"centring_truncates",
-                                                      false,
-                                                      80,
-                                                      45,
-                                                      104,
-                                                      182,
-                                                      578,
-                                                      562,
-                                                      176,
-                                                      108,
-                                                      {8, 198, 388},
-                                                      {8, 193, 378},
-                                                      {50, 251, 453},
-                                                      69,
-                                                      94,
-                                                      228}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return info.param.name;
-                         });
+// Columns: mode, label width | result box height, input left, phase box width,
+// client width, results width, result box width, result text left | lefts of
+// the phase boxes, result boxes and buttons | unbalance top, results height,
+// client height.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    LabelWidths, WindowLayout,
+    ::testing::Values(
+        LayoutCase{"designed_width", false, 79, 45, 103, 181, 575, 559, 175, 107, {8, 197, 386}, {8, 192, 376}, {50, 250, 450}, 69, 94, 228},
+        LayoutCase{"designed_width_test_mode", true, 79, 75, 103, 181, 575, 559, 175, 107, {8, 197, 386}, {8, 192, 376}, {50, 250, 450}, 99, 124, 258},
+        LayoutCase{"wider_label", false, 85, 45, 109, 187, 593, 577, 181, 113, {8, 203, 398}, {8, 198, 388}, {50, 259, 468}, 69, 94, 228},
+        LayoutCase{"centring_truncates", false, 80, 45, 104, 182, 578, 562, 176, 108, {8, 198, 388}, {8, 193, 378}, {50, 251, 453}, 69, 94, 228}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+// clang-format on
 
 QMap<const QWidget*, QRect> geometryOfAllBut(const TGUI_F& w, const QList<QWidget*>& skipped) {
     QMap<const QWidget*, QRect> geometry;
