@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb: its window must appear at the top-left
-# corner with the title "Trivane" and the laid-out size, and a click on Exit
-# must end the process with exit code 0. The laid-out size depends on the
+# corner with the build's title ("Trivane" when shipped) and the laid-out
+# size, and a click on Exit must end the process with exit code 0. The laid-out size depends on the
 # fonts installed, so layout_probe reports what the window computes here.
 set -euo pipefail
 
 program=$1
 probe=$2
+title=$3
 if [ -z "${TRIVANE_E2E_INSIDE_X:-}" ]; then
   export TRIVANE_E2E_INSIDE_X=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -27,12 +28,12 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq 1 100); do
-  window=$(xdotool search --onlyvisible --name '^Trivane$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   kill -0 $pid 2>/dev/null || fail "the program ended before showing its window"
   sleep 0.1
 done
-[ -n "$window" ] || fail "no visible window titled 'Trivane' appeared"
+[ -n "$window" ] || fail "no visible window titled '$title' appeared"
 
 info=$(xwininfo -id "$window")
 field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
