@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb: its window must appear at the top-left
 # corner with the build's title ("Trivane" when shipped) and the laid-out
-# size, and a click on Exit must end the process with exit code 0. The laid-out size depends on the
-# fonts installed, so layout_probe reports what the window computes here.
+# size, and a click on Exit must end the process with exit code 0. The
+# laid-out size depends on the fonts installed, so layout_probe reports what
+# the window computes here.
 set -euo pipefail
 
 program=$1
