@@ -11,7 +11,9 @@ probe=$2
 title=$3
 if [ -z "${TRIVANE_E2E_INSIDE_X:-}" ]; then
   export TRIVANE_E2E_INSIDE_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # -noreset: otherwise the server resets when the probe, its last client,
+  # disconnects, and the program's connection can land in that reset.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
