@@ -74,11 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A+B+C = (5.1989, 11.9813): 3I0 = 13.0606 at 66.54°.
         // A + a²B + aC = (230, 0) + 225∠119 + 232∠−122 = (−2.0234, 0.0424):
         // 3I2 = 2.0238 at 178.80°.
-        DefinitionsCase{"supply_example", {230, 0}, {225, -121}, {232, 118}, 0.002943,
-                        4.0 / 229.0, {13.0606, 66.54}, {2.0238, 178.80}},
+        DefinitionsCase{"supply_example",
+                        {230, 0},
+                        {225, -121},
+                        {232, 118},
+                        0.002943,
+                        4.0 / 229.0,
+                        {13.0606, 66.54},
+                        {2.0238, 178.80}},
         // −230∠180 is 230∠0: the same set.
-        DefinitionsCase{"negative_magnitude", {-230, 180}, {225, -121}, {232, 118}, 0.002943,
-                        4.0 / 229.0, {13.0606, 66.54}, {2.0238, 178.80}},
+        DefinitionsCase{"negative_magnitude",
+                        {-230, 180},
+                        {225, -121},
+                        {232, 118},
+                        0.002943,
+                        4.0 / 229.0,
+                        {13.0606, 66.54},
+                        {2.0238, 178.80}},
         // Lines 3, 0, 3: mean 2, deviation 2 → 1. Phases 3, 0, 0: mean 1,
         // deviation 2 → 2. I0 = I1 = I2 = 1∠0.
         DefinitionsCase{"single_phase", {3, 0}, {0, 0}, {0, 0}, 1.0, 2.0, {3, 0}, {3, 0}},
@@ -86,19 +98,37 @@ INSTANTIATE_TEST_SUITE_P(
         // 4000/3 → 0.5. Phases 0, 2000, 2000: mean 4000/3, deviation 4000/3 → 1.
         // I2 = (a²·Ib + a·Ic)/3 = Ib·(a² − a)/3 = 2000∠0 · √3∠−90 / 3:
         // 3I2 = 2000·√3 = 3464.102 at −90°.
-        DefinitionsCase{"line_to_line_fault", {0, 0}, {2000, 0}, {2000, 180}, 0.5, 1.0, {0, 0},
+        DefinitionsCase{"line_to_line_fault",
+                        {0, 0},
+                        {2000, 0},
+                        {2000, 180},
+                        0.5,
+                        1.0,
+                        {0, 0},
                         {3464.102, -90}},
         // Phases 1, 1, 1.012: PVUR = 0.008/1.004 = 0.007968. Lines √3 = 1.732051
         // and twice √(1 + 1.012² + 1.012) = 1.742453: mean 1.738986, deviation
         // 0.006935 → 0.003988. I0 = I2 = 0.004, below 0.005, so both are zero,
         // as the window shows them.
-        DefinitionsCase{"per_unit_small_unbalance", {1, 0}, {1, -120}, {1.012, 120}, 0.003988,
-                        0.007968, {0, 0}, {0, 0}},
+        DefinitionsCase{"per_unit_small_unbalance",
+                        {1, 0},
+                        {1, -120},
+                        {1.012, 120},
+                        0.003988,
+                        0.007968,
+                        {0, 0},
+                        {0, 0}},
         // Three equal phasors: no line voltage at all, only 0° vs 360° residues.
-        DefinitionsCase{"pure_zero_sequence", {100, 0}, {100, 360}, {100, -360}, std::nullopt, 0.0,
-                        {300, 0}, {0, 0}},
-        DefinitionsCase{"all_zero", {0, 0}, {0, 0}, {0, 0}, std::nullopt, std::nullopt, {0, 0},
-                        {0, 0}}),
+        DefinitionsCase{"pure_zero_sequence",
+                        {100, 0},
+                        {100, 360},
+                        {100, -360},
+                        std::nullopt,
+                        0.0,
+                        {300, 0},
+                        {0, 0}},
+        DefinitionsCase{
+            "all_zero", {0, 0}, {0, 0}, {0, 0}, std::nullopt, std::nullopt, {0, 0}, {0, 0}}),
     [](const ::testing::TestParamInfo<DefinitionsCase>& info) { return info.param.name; });
 
 TEST(UnbalanceDefinitionsFaults, ANonFiniteInputIsAnArithmeticFault) {
