@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Recomputes every worked example of the user guide from the page itself, so
+// that the guide cannot drift from the program. The page marks its examples:
+// an element with data-example="id" groups the cells inside it that carry
+// data-q="quantity"; data-kind says what the example shows ("set" unless
+// given) and data-reference="a" takes phase A as given instead of letting the
+// phase nearest 0° lead as the window does. The displayed text of every
+// marked cell is compared with what the program shows for it.
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/decimal_format.h"
+#include "engine/phase_order.h"
+#include "engine/sequence_components.h"
+#include "engine/unbalance_definitions.h"
+#include "platform/result_format.h"
+
+namespace {
+
+using trivane::Phasor;
+
+struct Example {
+    std::string id;
+    std::string kind = "set";
+    std::string reference = "window";
+    std::vector<std::pair<std::string, std::string>> values;  ///< quantity, text as shown
+
+    std::optional<std::string> value(const std::string& quantity) const {
+        for (const auto& [q, text] : values) {
+            if (q == quantity) {
+                return text;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.id;
+}
+
+std::string readPage() {
+    std::ifstream file(TRIVANE_HELP_PAGE, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> attributesOf(const std::string& tag) {
+    static const std::regex attribute(R"re(([A-Za-z-]+)="([^"]*)")re");
+    std::map<std::string, std::string> result;
+    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attribute);
+         it != std::sregex_iterator(); ++it) {
+        result[(*it)[1]] = (*it)[2];
+    }
+    return result;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The text a reader sees: markup dropped, entities and the typographic minus
+// replaced, blanks collapsed.
+std::string shownText(std::string html) {
+    html = std::regex_replace(html, std::regex("<[^>]*>"), "");
+    replaceAll(html, "&nbsp;", " ");
+    replaceAll(html, "&lt;", "<");
+    replaceAll(html, "&gt;", ">");
+    replaceAll(html, "&amp;", "&");
+    replaceAll(html, "\u2212", "-");
+    html = std::regex_replace(html, std::regex(R"(\s+)"), " ");
+    const auto first = html.find_first_not_of(' ');
+    const auto last = html.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : html.substr(first, last - first + 1);
+}
+
+// The page is this project's own, well-formed markup; every element but the
+// void ones is closed, and self-closing SVG elements end in "/>".
+std::vector<Example> parseExamples(const std::string& page) {
+    struct Open {
+        std::string tag;
+        std::map<std::string, std::string> attributes;
+    };
+    static const std::regex tagPattern(R"(<(/?)([A-Za-z][A-Za-z0-9]*)([^>]*)>)");
+    static const std::vector<std::string> voidTags{"br", "meta", "img", "hr", "link", "col"};
+
+    std::vector<Example> examples;
+    std::vector<Open> stack;
+    auto inherited = [&stack](const std::string& name) -> std::optional<std::string> {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if (auto found = it->attributes.find(name); found != it->attributes.end()) {
+                return found->second;
+            }
+        }
+        return std::nullopt;
+    };
+
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), tagPattern);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const std::string tag = m[2];
+        const std::string rest = m[3];
+        if (m[1].length() > 0) {
+            while (!stack.empty()) {
+                const bool matched = stack.back().tag == tag;
+                stack.pop_back();
+                if (matched) {
+                    break;
+                }
+            }
+            continue;
+        }
+        if (std::find(voidTags.begin(), voidTags.end(), tag) != voidTags.end() ||
+            (!rest.empty() && rest.back() == '/')) {
+            continue;
+        }
+        stack.push_back({tag, attributesOf(rest)});
+        const auto quantity = stack.back().attributes.find("data-q");
+        if (quantity == stack.back().attributes.end()) {
+            continue;
+        }
+        const auto id = inherited("data-example");
+        if (!id) {
+            throw std::runtime_error("data-q=\"" + quantity->second +
+                                     "\" outside any data-example");
+        }
+        const std::size_t begin = static_cast<std::size_t>(m.position(0) + m.length(0));
+        const std::size_t end = page.find("</" + tag + ">", begin);
+        const std::string text = shownText(page.substr(begin, end - begin));
+
+        auto example = std::find_if(examples.begin(), examples.end(),
+                                    [&](const Example& e) { return e.id == *id; });
+        if (example == examples.end()) {
+            examples.push_back({*id,
+                                inherited("data-kind").value_or("set"),
+                                inherited("data-reference").value_or("window"),
+                                {}});
+            example = examples.end() - 1;
+        }
+        example->values.emplace_back(quantity->second, text);
+    }
+    return examples;
+}
+
+std::vector<Example> pageExamples() {
+    try {
+        return parseExamples(readPage());
+    } catch (const std::exception&) {
+        return {};  // PageExamples.AreFound names the fault
+    }
+}
+
+double number(const std::string& text) {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used != text.size()) {
+        throw std::invalid_argument("not a number: " + text);
+    }
+    return value;
+}
+
+int decimalsOf(const std::string& text) {
+    const auto point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+std::string shown(long double value) {
+    return trivane::platform::formatTwoDecimals(value, QLocale::c()).toStdString();
+}
+
+std::string shownPercent(std::optional<double> ratio) {
+    return ratio ? shown(static_cast<long double>(*ratio) * 100.0L) + " %" : "Invalid";
+}
+
+std::string shownFixed(double value, int decimals) {
+    return trivane::formatDecimal(value, decimals);
+}
+
+char letterOf(trivane::Phase phase) {
+    return phase == trivane::Phase::A ? 'A' : phase == trivane::Phase::B ? 'B' : 'C';
+}
+
+class PageExample : public ::testing::TestWithParam<Example> {};
+
+TEST(PageExamples, AreFound) {
+    ASSERT_NO_THROW(parseExamples(readPage())) << TRIVANE_HELP_PAGE;
+    EXPECT_GE(pageExamples().size(), 20u) << "the page's example markers are gone";
+}
+
+// A phasor as the page writes it, "230∠-121", or as two cells.
+Phasor enteredPhasor(const Example& e, const std::string& phase) {
+    if (const auto text = e.value(phase)) {
+        const std::string angleMark = "\u2220";
+        const auto at = text->find(angleMark);
+        if (at == std::string::npos) {
+            throw std::invalid_argument("no angle in " + *text);
+        }
+        return {number(text->substr(0, at)), number(text->substr(at + angleMark.size()))};
+    }
+    const auto magnitude = e.value(phase + "-magnitude");
+    const auto angle = e.value(phase + "-angle");
+    if (!magnitude || !angle) {
+        throw std::invalid_argument("phase " + phase + " is not given");
+    }
+    return {number(*magnitude), number(*angle)};
+}
+
+// Every input must be one that the window's fields take as it stands.
+void expectEnterable(double value, double low, double high) {
+    EXPECT_GE(value, low);
+    EXPECT_LE(value, high);
+    EXPECT_NEAR(value * 100.0, std::round(value * 100.0), 1e-6)
+        << value << " has more decimals than a field keeps";
+}
+
+void checkSet(const Example& e) {
+    const std::array<Phasor, 3> entered{enteredPhasor(e, "a"), enteredPhasor(e, "b"),
+                                        enteredPhasor(e, "c")};
+    for (const Phasor& p : entered) {
+        expectEnterable(p.magnitude, 0, 5000);
+        expectEnterable(p.angleDegrees, -720, 720);
+    }
+    const auto& [a, b, c] = entered;
+    const std::array<Phasor, 3> ordered =
+        e.reference == "a" ? entered : trivane::orderLikeWindow(a, b, c);
+    const trivane::SequenceComponents components =
+        trivane::decompose(ordered[0], ordered[1], ordered[2]);
+    const bool unbalanceValid = components.unbalance >= 0.0;
+    const double i1 = components.positive.magnitude;
+
+    auto component = [](const Phasor& p, const std::string& text) {
+        const bool withAngle = text.find("\u2220") != std::string::npos;
+        return shown(p.magnitude) + (withAngle ? "\u2220" + shown(p.angleDegrees) : "");
+    };
+    auto lineToLine = [](const Phasor& x, const Phasor& y) {
+        const auto rect = [](const Phasor& p) {
+            return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
+        };
+        return shown(std::abs(rect(x) - rect(y)));
+    };
+
+    int checked = 0;
+    for (const auto& [quantity, rawText] : e.values) {
+        const std::string& text = rawText;
+        std::string expected;
+        if (quantity == "a" || quantity == "b" || quantity == "c" ||
+            quantity.ends_with("-magnitude") || quantity.ends_with("-angle")) {
+            continue;
+        } else if (quantity == "i0") {
+            expected = component(components.zero, text);
+        } else if (quantity == "i1") {
+            expected = component(components.positive, text);
+        } else if (quantity == "i2") {
+            expected = component(components.negative, text);
+        } else if (quantity == "ratio") {
+            expected = unbalanceValid ? shown(components.unbalance) : "Invalid";
+        } else if (quantity == "percent") {
+            // The window hides its percentage field when the ratio is Invalid.
+            expected = unbalanceValid ? shownPercent(components.unbalance)
+                                      : (text.empty() ? "" : "Invalid");
+        } else if (quantity == "iec") {
+            expected = i1 != 0.0 ? shownPercent(components.negative.magnitude / i1) : "Invalid";
+        } else if (quantity == "lvur") {
+            expected = shownPercent(trivane::lineVoltageUnbalance(a, b, c));
+        } else if (quantity == "pvur") {
+            expected = shownPercent(trivane::phaseVoltageUnbalance(a, b, c));
+        } else if (quantity == "3i0") {
+            expected = shown(trivane::threeI0(components).magnitude);
+        } else if (quantity == "3i2") {
+            expected = shown(trivane::threeI2(components).magnitude);
+        } else if (quantity == "vab") {
+            expected = lineToLine(a, b);
+        } else if (quantity == "vbc") {
+            expected = lineToLine(b, c);
+        } else if (quantity == "vca") {
+            expected = lineToLine(c, a);
+        } else if (quantity == "leads") {
+            expected = std::string(
+                1, letterOf(trivane::leadingPhase(trivane::normalizeAngle(a.angleDegrees),
+                                                  trivane::normalizeAngle(b.angleDegrees),
+                                                  trivane::normalizeAngle(c.angleDegrees))));
+        } else {
+            ADD_FAILURE() << "unknown quantity " << quantity;
+            continue;
+        }
+        EXPECT_EQ(text, expected) << quantity;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "an example without a result";
+}
+
+void checkFolding(const Example& e) {
+    ASSERT_EQ(e.values.size() % 2, 0u);
+    for (std::size_t i = 0; i < e.values.size(); i += 2) {
+        const auto& [enteredQ, entered] = e.values[i];
+        const auto& [foldedQ, folded] = e.values[i + 1];
+        ASSERT_EQ(enteredQ, "entered");
+        ASSERT_EQ(foldedQ, "folded");
+        EXPECT_EQ(folded, shownFixed(trivane::normalizeAngle(number(entered)), decimalsOf(folded)))
+            << entered;
+    }
+}
+
+void checkLeading(const Example& e) {
+    const std::array<double, 3> folded{trivane::normalizeAngle(number(*e.value("a"))),
+                                       trivane::normalizeAngle(number(*e.value("b"))),
+                                       trivane::normalizeAngle(number(*e.value("c")))};
+    std::string counted;
+    for (const double angle : folded) {
+        counted += (counted.empty() ? "" : ", ") +
+                   std::to_string(static_cast<long>(std::abs(std::trunc(angle))));
+    }
+    EXPECT_EQ(*e.value("counted"), counted);
+    EXPECT_EQ(*e.value("leads"),
+              std::string(1, letterOf(trivane::leadingPhase(folded[0], folded[1], folded[2]))));
+}
+
+void checkFormat(const Example& e) {
+    EXPECT_EQ(*e.value("shows"), shown(number(*e.value("value"))));
+}
+
+TEST_P(PageExample, ShowsWhatTheProgramShows) {
+    const Example& e = GetParam();
+    if (e.kind == "set") {
+        checkSet(e);
+    } else if (e.kind == "fold") {
+        checkFolding(e);
+    } else if (e.kind == "lead") {
+        checkLeading(e);
+    } else if (e.kind == "format") {
+        checkFormat(e);
+    } else {
+        FAIL() << "unknown kind of example " << e.kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HelpPage, PageExample, ::testing::ValuesIn(pageExamples()),
+                         [](const ::testing::TestParamInfo<Example>& info) {
+                             std::string name = info.param.id;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
