@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "recording/record_error.h"
+
+namespace trivane::recording {
+namespace {
+
+// The engine cleans results below 0.005 to zero, a band made for the window's
+// inputs. Records come in kV and kA, so the phases are scaled until that band
+// is 1e-9 of the largest phase, and the magnitudes scaled back afterwards.
+constexpr double kEngineBand = 0.005;
+constexpr double kZeroShare = 1e-9;
+
+// TODO(issue 9): the engine gains the IEC factor and |I0|/|I1| beside the
+// unbalance; call those and drop this adapter.
+std::optional<double> ratioToPositive(double magnitude, double positive) {
+    if (positive == 0.0) {
+        return std::nullopt;
+    }
+    const double ratio = magnitude / positive;
+    if (!std::isfinite(ratio)) {
+        return std::nullopt;
+    }
+    return ratio;
+}
+
+double degreesBetween(std::complex<double> phasor, std::complex<double> reference) {
+    // The quotient's argument is the difference, already in (-180, 180].
+    double degrees = std::arg(phasor / reference) * 180.0 / std::numbers::pi;
+    if (degrees <= -180.0) {
+        degrees += 360.0;
+    }
+    return degrees;
+}
+
+double samplesPerCycle(const RecordConfig& config, double frequency) {
+    double rate = 0.0;
+    for (const RateSection& section : config.rates) {
+        rate = std::max(rate, section.rateHz);
+    }
+    return rate / frequency;
+}
+
+}  // namespace
+
+WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation) {
+    WindowValues values;
+    values.phases = phases;
+    const Phasor& a = phases[0];
+    const Phasor& b = rotation == Rotation::Abc ? phases[1] : phases[2];
+    const Phasor& c = rotation == Rotation::Abc ? phases[2] : phases[1];
+    const double largest = std::max({a.magnitude, b.magnitude, c.magnitude});
+    if (!(largest > 0.0)) {
+        return values;  // no current or voltage at all: components 0, no ratios
+    }
+    const double scale = kEngineBand / (kZeroShare * largest);
+    SequenceComponents components =
+        decompose({a.magnitude * scale, a.angleDegrees}, {b.magnitude * scale, b.angleDegrees},
+                  {c.magnitude * scale, c.angleDegrees});
+    for (Phasor* component : {&components.zero, &components.positive, &components.negative}) {
+        component->magnitude /= scale;
+    }
+    values.components = components;
+    if (components.unbalance >= 0.0) {
+        values.unbalance = components.unbalance;
+    }
+    values.voltageUnbalance =
+        ratioToPositive(components.negative.magnitude, components.positive.magnitude);
+    values.zeroToPositive =
+        ratioToPositive(components.zero.magnitude, components.positive.magnitude);
+    return values;
+}
+
+RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSettings settings)
+    : source_(source), settings_(std::move(settings)) {
+    const RecordConfig& config = source.config;
+    const std::string& file = source.configFile;
+    if (settings_.currents || settings_.voltages) {
+        if (settings_.voltages) {
+            groups_.push_back(namedGroup(config, file, Quantity::Voltage, *settings_.voltages));
+        }
+        if (settings_.currents) {
+            groups_.push_back(namedGroup(config, file, Quantity::Current, *settings_.currents));
+        }
+    } else {
+        groups_ = findGroups(config, file);
+    }
+    if (settings_.reference) {
+        reference_ = channelNamed(config, file, *settings_.reference);
+    } else {
+        const auto voltage = std::find_if(groups_.begin(), groups_.end(), [](const auto& g) {
+            return g.quantity == Quantity::Voltage;
+        });
+        reference_ = (voltage != groups_.end() ? *voltage : groups_.front()).channels[0];
+    }
+    const auto frequency = settings_.frequencyHz ? settings_.frequencyHz : config.nominalFrequency;
+    if (!frequency) {
+        throw RecordError::inFile(file,
+                                  "the record gives no nominal frequency, and none was given");
+    }
+    if (!(*frequency > 0.0) || !std::isfinite(*frequency)) {
+        throw RecordError::inFile(file, "the frequency must be a positive number of hertz");
+    }
+    frequency_ = *frequency;
+    if (settings_.step.kind == WindowStep::Kind::Samples && settings_.step.samples == 0) {
+        throw RecordError::inFile(file, "the window step must be at least one sample");
+    }
+}
+
+void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink) const {
+    // The channels the windows need, each once: the groups' and the reference.
+    std::vector<std::size_t> channels;
+    const auto slotOf = [&](std::size_t analog) {
+        const auto it = std::find(channels.begin(), channels.end(), analog);
+        if (it != channels.end()) {
+            return static_cast<std::size_t>(it - channels.begin());
+        }
+        channels.push_back(analog);
+        return channels.size() - 1;
+    };
+    const std::size_t referenceSlot = slotOf(reference_);
+    std::vector<std::array<std::size_t, 3>> groupSlots;
+    for (const ChannelGroup& group : groups_) {
+        groupSlots.push_back(
+            {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
+    }
+
+    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(),
+                              samplesPerCycle(source_.config, frequency_));
+    RecordReader reader(source_, settings_.basis);
+    SampleBlock block;
+    std::vector<double> row(channels.size());
+    std::vector<std::complex<double>> phasors(channels.size());
+
+    const double period = 1.0 / frequency_;
+    const double stepSeconds =
+        settings_.step.kind == WindowStep::Kind::HalfCycle ? period / 2 : period;
+    const bool timedSteps = settings_.step.kind != WindowStep::Kind::Samples;
+    std::optional<double> nextDue;
+    std::uint64_t sinceLast = 0;
+    const double from = settings_.fromSeconds.value_or(-INFINITY);
+    const double to = settings_.toSeconds.value_or(INFINITY);
+
+    while (reader.read(block, 16384)) {
+        for (std::size_t i = 0; i < block.count; ++i) {
+            const double now = block.seconds[i];
+            if (now > to) {
+                return;
+            }
+            const double* analog = block.analogRow(i);
+            for (std::size_t s = 0; s < channels.size(); ++s) {
+                row[s] = analog[channels[s]];
+            }
+            estimator.push(now, row.data());
+            if (!estimator.ready()) {
+                continue;
+            }
+            bool due = false;
+            if (timedSteps) {
+                // A small tolerance, so that times formed as n / rate still
+                // meet a due time formed by adding periods.
+                const double tolerance = 1e-7 * stepSeconds;
+                if (!nextDue || now >= *nextDue - tolerance) {
+                    due = true;
+                    nextDue = nextDue ? *nextDue + stepSeconds : now + stepSeconds;
+                    while (*nextDue < now + tolerance) {
+                        *nextDue += stepSeconds;
+                    }
+                }
+            } else {
+                due = sinceLast % settings_.step.samples == 0;
+                ++sinceLast;
+            }
+            if (!due || now < from) {
+                continue;
+            }
+            for (std::size_t s = 0; s < channels.size(); ++s) {
+                phasors[s] = estimator.estimate(s);
+            }
+            const std::complex<double> reference = phasors[referenceSlot];
+            const bool referenceUsable = std::isfinite(reference.real()) &&
+                                         std::isfinite(reference.imag()) &&
+                                         std::abs(reference) > 0.0;
+            for (std::size_t g = 0; g < groups_.size(); ++g) {
+                GroupWindow window;
+                window.seconds = now;
+                window.group = g;
+                std::array<Phasor, 3> phases;
+                bool usable = referenceUsable;
+                for (std::size_t p = 0; p < 3 && usable; ++p) {
+                    const std::complex<double> x = phasors[groupSlots[g][p]];
+                    usable = std::isfinite(x.real()) && std::isfinite(x.imag());
+                    if (usable) {
+                        phases[p] = {std::abs(x),
+                                     std::abs(x) > 0.0 ? degreesBetween(x, reference) : 0.0};
+                    }
+                }
+                if (usable) {
+                    window.values = componentsOf(phases, settings_.rotation);
+                }
+                sink(window);
+            }
+        }
+    }
+}
+
+}  // namespace trivane::recording

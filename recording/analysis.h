@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sequence_components.h"
+#include "recording/estimation.h"
+#include "recording/groups.h"
+#include "recording/record.h"
+
+// A record's phasors and sequence components over time: the samples are
+// streamed through one estimator, and each window yields one row per group.
+// Memory holds one window per channel used, whatever the record's length.
+
+namespace trivane::recording {
+
+/// How far apart the windows are.
+struct WindowStep {
+    enum class Kind { Cycle, HalfCycle, Samples };
+    Kind kind = Kind::Cycle;
+    std::uint64_t samples = 1;  ///< for Kind::Samples
+};
+
+/// The phase sequence of the system: acb swaps B and C before the
+/// decomposition, so that I1 is the sequence the system actually runs in.
+enum class Rotation { Abc, Acb };
+
+struct AnalysisSettings {
+    PhasorFilter filter = PhasorFilter::FullCycle;
+    /// Replaces the record's nominal frequency; required when it gives none.
+    std::optional<double> frequencyHz;
+    WindowStep step;
+    Rotation rotation = Rotation::Abc;
+    ValueBasis basis = ValueBasis::AsRecorded;
+    /// The channel every angle is measured from; by default the first voltage
+    /// group's phase A, else the first group's.
+    std::optional<std::string> reference;
+    /// Named groups replace the ones found by name.
+    std::optional<std::array<std::string, 3>> currents;
+    std::optional<std::array<std::string, 3>> voltages;
+    /// Only windows ending within [from, to] seconds are reported.
+    std::optional<double> fromSeconds;
+    std::optional<double> toSeconds;
+};
+
+/// What one window says about one group.
+struct WindowValues {
+    std::array<Phasor, 3> phases;            ///< RMS magnitude, degrees from the reference
+    SequenceComponents components;           ///< I0, I1, I2 as the engine gives them
+    std::optional<double> unbalance;         ///< min(|I1|,|I2|) / max(|I1|,|I2|)
+    std::optional<double> voltageUnbalance;  ///< IEC factor |I2| / |I1|
+    std::optional<double> zeroToPositive;    ///< |I0| / |I1|
+};
+
+struct GroupWindow {
+    double seconds = 0.0;   ///< the window's end, from the record's first sample
+    std::size_t group = 0;  ///< index into RecordingAnalysis::groups()
+    /// Empty where the window touches missing data (a gap).
+    std::optional<WindowValues> values;
+};
+
+/// Components of three phasors under the recording rules: B and C swapped for
+/// acb, and a component below 1e-9 of the largest phase is zero.
+WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation);
+
+class RecordingAnalysis {
+public:
+    /// Checks the settings against the record. Throws RecordError.
+    RecordingAnalysis(const RecordSource& source, AnalysisSettings settings);
+
+    const RecordSource& source() const { return source_; }
+    const std::vector<ChannelGroup>& groups() const { return groups_; }
+    std::size_t referenceChannel() const { return reference_; }
+    double frequencyHz() const { return frequency_; }
+
+    /// Streams the data and calls `sink` for every window and group, in time
+    /// order (groups in their order within one window). Throws RecordError.
+    void run(const std::function<void(const GroupWindow&)>& sink) const;
+
+private:
+    const RecordSource& source_;
+    AnalysisSettings settings_;
+    std::vector<ChannelGroup> groups_;
+    std::size_t reference_ = 0;
+    double frequency_ = 0.0;
+};
+
+}  // namespace trivane::recording

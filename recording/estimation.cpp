@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/estimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "recording/record_error.h"
+
+namespace trivane::recording {
+namespace {
+
+// Far beyond any real recorder's samples per cycle; keeps a record with
+// absurd timestamps from growing one window without bound.
+constexpr std::size_t kMaxWindowSamples = std::size_t{1} << 24;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double cyclesSpanned(PhasorFilter filter) {
+    switch (filter) {
+        case PhasorFilter::HalfCycle:
+            return 0.5;
+        case PhasorFilter::Cosine:
+            return 1.25;
+        case PhasorFilter::FullCycle:
+            break;
+    }
+    return 1.0;
+}
+
+}  // namespace
+
+SampleHistory::SampleHistory(std::size_t channels, double keepSeconds, std::size_t initialCapacity)
+    : keepSeconds_(keepSeconds),
+      capacity_(std::max<std::size_t>(initialCapacity, 16)),
+      times_(capacity_),
+      values_(channels, std::vector<double>(capacity_)) {}
+
+void SampleHistory::push(double seconds, const double* values) {
+    if (end_ == capacity_) {
+        makeRoom();
+    }
+    times_[end_] = seconds;
+    for (std::size_t c = 0; c < values_.size(); ++c) {
+        values_[c][end_] = values[c];
+    }
+    ++end_;
+    ++pushed_;
+}
+
+// Drops what no later window can reach and moves the rest to the front; grows
+// only when what must stay fills half the room, so the copying stays a small
+// share of the pushing.
+void SampleHistory::makeRoom() {
+    const double newest = times_[end_ - 1];
+    std::size_t first = begin_;
+    while (first < end_ && times_[first] < newest - keepSeconds_) {
+        ++first;
+    }
+    first = first >= begin_ + 4 ? first - 4 : begin_;  // interpolation nodes before the window
+    const std::size_t kept = end_ - first;
+    std::copy(times_.begin() + static_cast<std::ptrdiff_t>(first),
+              times_.begin() + static_cast<std::ptrdiff_t>(end_), times_.begin());
+    for (auto& channel : values_) {
+        std::copy(channel.begin() + static_cast<std::ptrdiff_t>(first),
+                  channel.begin() + static_cast<std::ptrdiff_t>(end_), channel.begin());
+    }
+    begin_ = 0;
+    end_ = kept;
+    if (kept * 2 > capacity_) {
+        if (capacity_ >= kMaxWindowSamples) {
+            throw RecordError("one window of the record holds more than " +
+                              std::to_string(kMaxWindowSamples) + " samples");
+        }
+        capacity_ *= 2;
+        times_.resize(capacity_);
+        for (auto& channel : values_) {
+            channel.resize(capacity_);
+        }
+    }
+}
+
+PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::size_t channels,
+                                 double samplesPerCycle)
+    : filter_(filter),
+      period_(1.0 / frequencyHz),
+      samplesPerCycle_(samplesPerCycle),
+      history_(channels, 2.0 / frequencyHz,
+               static_cast<std::size_t>(std::ceil(4.0 * std::max(samplesPerCycle, 4.0))) + 16) {}
+
+void PhasorEstimator::push(double seconds, const double* values) {
+    if (history_.size() > 0) {
+        const double spacing = seconds - history_.times()[history_.size() - 1];
+        if (!(spacing > 0.0)) {
+            uniformRun_ = 1;
+        } else if (uniformRun_ >= 2 && std::abs(spacing - runSpacing_) <= 1e-6 * runSpacing_) {
+            ++uniformRun_;
+        } else {
+            runSpacing_ = spacing;
+            uniformRun_ = 2;
+        }
+    } else {
+        uniformRun_ = 1;
+    }
+    history_.push(seconds, values);
+}
+
+int PhasorEstimator::gridPoints(int perCycle) const {
+    switch (filter_) {
+        case PhasorFilter::HalfCycle:
+            return perCycle / 2;
+        case PhasorFilter::Cosine:
+            return perCycle + perCycle / 4;
+        case PhasorFilter::FullCycle:
+            break;
+    }
+    return perCycle;
+}
+
+bool PhasorEstimator::filterFits(long long perCycle) const {
+    if (perCycle < 4) {
+        return false;
+    }
+    switch (filter_) {
+        case PhasorFilter::HalfCycle:
+            return perCycle % 2 == 0;
+        case PhasorFilter::Cosine:
+            return perCycle % 4 == 0;
+        case PhasorFilter::FullCycle:
+            break;
+    }
+    return true;
+}
+
+const PhasorEstimator::Grid& PhasorEstimator::gridFor(int perCycle) const {
+    auto it = grids_.find(perCycle);
+    if (it != grids_.end()) {
+        return it->second;
+    }
+    Grid grid;
+    grid.perCycle = perCycle;
+    grid.points = gridPoints(perCycle);
+    grid.cosines.resize(static_cast<std::size_t>(perCycle));
+    grid.sines.resize(static_cast<std::size_t>(perCycle));
+    for (int m = 0; m < perCycle; ++m) {
+        const double angle = 2.0 * std::numbers::pi * m / perCycle;
+        grid.cosines[static_cast<std::size_t>(m)] = std::cos(angle);
+        grid.sines[static_cast<std::size_t>(m)] = std::sin(angle);
+    }
+    return grids_.emplace(perCycle, std::move(grid)).first->second;
+}
+
+PhasorEstimator::Plan PhasorEstimator::plan() const {
+    if (uniformRun_ >= 2) {
+        const double perCycle = period_ / runSpacing_;
+        const long long whole = std::llround(perCycle);
+        if (std::abs(perCycle - static_cast<double>(whole)) <= 1e-7 * perCycle &&
+            filterFits(whole) && whole <= static_cast<long long>(kMaxWindowSamples)) {
+            const Grid& grid = gridFor(static_cast<int>(whole));
+            if (uniformRun_ >= static_cast<std::size_t>(grid.points)) {
+                return {&grid, false};
+            }
+        }
+    }
+    // An even grid of its own; at least 8 points, a multiple of 4 so that
+    // every filter's window falls on it.
+    double perCycle = samplesPerCycle_;
+    if (!(perCycle > 0.0) && runSpacing_ > 0.0) {
+        perCycle = period_ / runSpacing_;
+    }
+    if (!(perCycle > 0.0)) {
+        return {};
+    }
+    const int points = static_cast<int>(std::min<double>(
+        std::ceil(std::max(perCycle, 8.0) / 4.0) * 4.0, static_cast<double>(kMaxWindowSamples)));
+    return {&gridFor(points), true};
+}
+
+double PhasorEstimator::windowSeconds() const {
+    return cyclesSpanned(filter_) * period_;
+}
+
+bool PhasorEstimator::ready() const {
+    const std::size_t n = history_.size();
+    if (n < 4) {
+        return false;
+    }
+    const Plan p = plan();
+    if (p.grid == nullptr) {
+        return false;
+    }
+    if (!p.interpolated) {
+        return true;
+    }
+    const double step = period_ / p.grid->perCycle;
+    const double first = history_.times()[n - 1] - (p.grid->points - 1) * step;
+    return history_.times()[0] <= first + 1e-6 * step;
+}
+
+// Cubic (four-node) Lagrange interpolation on the actual sample times, so that
+// uneven spacing and rate changes are handled alike. Its error on a sampled
+// sine falls with the fourth power of the samples per cycle.
+void PhasorEstimator::prepareInterpolation(const Grid& grid) {
+    const std::size_t n = history_.size();
+    const double* t = history_.times();
+    const double step = period_ / grid.perCycle;
+    const auto points = static_cast<std::size_t>(grid.points);
+    nodes_.resize(points);
+    weights_.resize(points * 4);
+    std::size_t k = 0;
+    for (std::size_t g = 0; g < points; ++g) {
+        const double at = t[n - 1] - static_cast<double>(points - 1 - g) * step;
+        while (k + 1 < n && t[k + 1] <= at) {
+            ++k;
+        }
+        const std::size_t first = std::min(k > 0 ? k - 1 : 0, n - 4);
+        nodes_[g] = first;
+        double* w = weights_.data() + g * 4;
+        if (std::abs(at - t[k]) <= 1e-9 * step) {
+            for (int i = 0; i < 4; ++i) {
+                w[i] = first + static_cast<std::size_t>(i) == k ? 1.0 : 0.0;
+            }
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+            double weight = 1.0;
+            for (int m = 0; m < 4; ++m) {
+                if (m != i) {
+                    const double span = t[first + static_cast<std::size_t>(i)] -
+                                        t[first + static_cast<std::size_t>(m)];
+                    // Two samples at one instant give no waveform between them.
+                    weight = span == 0.0
+                                 ? kNaN
+                                 : weight * (at - t[first + static_cast<std::size_t>(m)]) / span;
+                }
+            }
+            w[i] = weight;
+        }
+    }
+    preparedFor_ = history_.pushed();
+}
+
+std::complex<double> PhasorEstimator::combine(const Grid& grid, const double* x) const {
+    const double* c = grid.cosines.data();
+    const double* s = grid.sines.data();
+    const int m = grid.perCycle;
+    switch (filter_) {
+        case PhasorFilter::FullCycle: {
+            double re = 0.0;
+            double im = 0.0;
+            for (int i = 0; i < m; ++i) {
+                re += x[i] * c[i];
+                im -= x[i] * s[i];
+            }
+            return std::complex<double>(re, im) * (std::numbers::sqrt2 / m);
+        }
+        case PhasorFilter::HalfCycle: {
+            double re = 0.0;
+            double im = 0.0;
+            for (int i = 0; i < m / 2; ++i) {
+                re += x[i] * c[i];
+                im -= x[i] * s[i];
+            }
+            return std::complex<double>(re, im) * (2.0 * std::numbers::sqrt2 / m);
+        }
+        case PhasorFilter::Cosine: {
+            const int quarter = m / 4;
+            double now = 0.0;
+            double back = 0.0;
+            for (int i = 0; i < m; ++i) {
+                now += x[quarter + i] * c[i];
+                back += x[i] * c[i];
+            }
+            return std::complex<double>(now, back) * (2.0 / m / std::numbers::sqrt2);
+        }
+    }
+    return {kNaN, kNaN};
+}
+
+std::complex<double> PhasorEstimator::estimate(std::size_t channel) {
+    const Plan p = plan();
+    const std::size_t n = history_.size();
+    const double* values = history_.values(channel);
+    if (!p.interpolated) {
+        return combine(*p.grid, values + n - static_cast<std::size_t>(p.grid->points));
+    }
+    if (preparedFor_ != history_.pushed() ||
+        nodes_.size() != static_cast<std::size_t>(p.grid->points)) {
+        prepareInterpolation(*p.grid);
+    }
+    resampled_.resize(nodes_.size());
+    for (std::size_t g = 0; g < nodes_.size(); ++g) {
+        const double* v = values + nodes_[g];
+        const double* w = weights_.data() + g * 4;
+        // A zero weight must not hide a missing node: NaN·0 is NaN, as wanted.
+        resampled_[g] = w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3];
+    }
+    return combine(*p.grid, resampled_.data());
+}
+
+}  // namespace trivane::recording

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+// Phasors of sampled waveforms, one window at a time. The window always spans
+// exactly one cycle (half a cycle, or a cycle and a quarter for the cosine
+// filter's two outputs): where the samples per cycle are not a whole number,
+// or the spacing changes, the waveform is interpolated onto an even grid.
+
+namespace trivane::recording {
+
+enum class PhasorFilter {
+    FullCycle,  ///< one-cycle DFT: rejects DC and every harmonic
+    HalfCycle,  ///< half-cycle DFT: faster, rejects odd harmonics only
+    Cosine,     ///< cosine filter: one-cycle, imaginary part a quarter cycle back
+};
+
+/// The last samples of some channels, enough for one window, in contiguous
+/// arrays so that a window is a plain slice.
+class SampleHistory {
+public:
+    SampleHistory(std::size_t channels, double keepSeconds, std::size_t initialCapacity);
+
+    /// Appends one sample; `values` holds one value per channel.
+    void push(double seconds, const double* values);
+
+    std::size_t size() const { return end_ - begin_; }
+    const double* times() const { return times_.data() + begin_; }
+    const double* values(std::size_t channel) const { return values_[channel].data() + begin_; }
+    /// Samples ever pushed.
+    std::size_t pushed() const { return pushed_; }
+
+private:
+    void makeRoom();
+
+    double keepSeconds_;
+    std::size_t capacity_;
+    std::vector<double> times_;
+    std::vector<std::vector<double>> values_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::size_t pushed_ = 0;
+};
+
+/// Phasors (RMS, complex) of the windows that end at the newest sample.
+class PhasorEstimator {
+public:
+    /// `samplesPerCycle` sizes the interpolation grid where the samples do not
+    /// fall on one; 0 takes it from the first samples' spacing.
+    PhasorEstimator(PhasorFilter filter, double frequencyHz, std::size_t channels,
+                    double samplesPerCycle);
+
+    void push(double seconds, const double* values);
+
+    /// Whether the history covers a whole window ending at the newest sample.
+    bool ready() const;
+
+    /// The phasor of `channel` for the window ending at the newest sample.
+    /// Not finite where the window touches missing data. Requires ready().
+    std::complex<double> estimate(std::size_t channel);
+
+    /// Seconds the window spans, first grid point to last.
+    double windowSeconds() const;
+
+private:
+    struct Grid {
+        int perCycle = 0;  ///< M points per cycle
+        int points = 0;    ///< L points in the window
+        std::vector<double> cosines;
+        std::vector<double> sines;
+    };
+    const Grid& gridFor(int perCycle) const;
+    int gridPoints(int perCycle) const;
+    bool filterFits(long long perCycle) const;
+    std::complex<double> combine(const Grid& grid, const double* points) const;
+    bool uniformWindow(int& perCycle) const;
+    void prepareInterpolation(const Grid& grid);
+
+    struct Plan {
+        const Grid* grid = nullptr;
+        bool interpolated = false;
+    };
+    Plan plan() const;
+
+    PhasorFilter filter_;
+    double period_;
+    double samplesPerCycle_;
+    SampleHistory history_;
+    mutable std::map<int, Grid> grids_;
+    std::vector<double> resampled_;
+    // Per grid point: the first of its four interpolation nodes and their weights.
+    std::vector<std::size_t> nodes_;
+    std::vector<double> weights_;
+    std::size_t preparedFor_ = 0;  ///< history.pushed() when nodes_ was filled
+    double runSpacing_ = 0.0;
+    std::size_t uniformRun_ = 0;
+};
+
+}  // namespace trivane::recording

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/groups.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "recording/record_error.h"
+#include "recording/text_fields.h"
+
+namespace trivane::recording {
+namespace {
+
+bool isLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+/// What a channel's name or phase field says it is.
+struct PhaseChannel {
+    Quantity quantity = Quantity::Current;
+    int phase = 0;    ///< 0, 1, 2 for A, B, C
+    std::string key;  ///< the same for the three phases of one group
+    std::string name;
+};
+
+// "IA (A)", "VA(kV)", "Line1 VA [kV]": the unit in brackets is not part of the name.
+std::string_view withoutUnit(std::string_view name) {
+    name = trimmed(name);
+    if (!name.empty() && (name.back() == ')' || name.back() == ']')) {
+        const char open = name.back() == ')' ? '(' : '[';
+        const auto at = name.rfind(open);
+        if (at != std::string_view::npos && at > 0) {
+            name = trimmed(name.substr(0, at));
+        }
+    }
+    return name;
+}
+
+std::optional<int> phaseIndex(char c) {
+    switch (upper(c)) {
+        case 'A':
+            return 0;
+        case 'B':
+            return 1;
+        case 'C':
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+// I or V (or U, as IEC writers name voltages), at a word start, then an
+// optional separator and the phase letter: IA, Ia, I_A, VAY, "Line1 IB".
+std::optional<PhaseChannel> fromName(std::string_view name) {
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        const char q = upper(name[i]);
+        if ((q != 'I' && q != 'V' && q != 'U') || (i > 0 && isLetter(name[i - 1]))) {
+            continue;
+        }
+        std::size_t p = i + 1;
+        if (name[p] == '_' || name[p] == '-' || name[p] == ' ') {
+            ++p;
+        }
+        if (p >= name.size()) {
+            continue;
+        }
+        const auto phase = phaseIndex(name[p]);
+        if (!phase) {
+            continue;
+        }
+        PhaseChannel channel;
+        channel.quantity = q == 'I' ? Quantity::Current : Quantity::Voltage;
+        channel.phase = *phase;
+        const std::string prefix(name.substr(0, i));
+        const std::string suffix(name.substr(p + 1));
+        channel.key = lowerCase(prefix) + "|" + std::string(1, q == 'I' ? 'i' : 'v') + "|" +
+                      lowerCase(suffix);
+        channel.name = std::string(trimmed(prefix + std::string(1, q) + suffix));
+        return channel;
+    }
+    return std::nullopt;
+}
+
+// A name that says nothing, but a phase field A/B/C and a unit of amperes or volts.
+std::optional<PhaseChannel> fromPhaseField(const AnalogChannel& analog) {
+    if (trimmed(analog.phase).size() != 1) {
+        return std::nullopt;
+    }
+    const auto phase = phaseIndex(trimmed(analog.phase)[0]);
+    const std::string unit = lowerCase(trimmed(analog.unit));
+    if (!phase || unit.empty()) {
+        return std::nullopt;
+    }
+    PhaseChannel channel;
+    channel.phase = *phase;
+    if (unit == "a" || unit == "ka" || unit == "ma") {
+        channel.quantity = Quantity::Current;
+    } else if (unit == "v" || unit == "kv" || unit == "mv") {
+        channel.quantity = Quantity::Voltage;
+    } else {
+        return std::nullopt;
+    }
+    const std::string letter = channel.quantity == Quantity::Current ? "I" : "V";
+    channel.key = "circuit|" + letter + "|" + lowerCase(analog.circuit);
+    channel.name = std::string(trimmed(letter + " " + analog.circuit));
+    return channel;
+}
+
+std::optional<PhaseChannel> classify(const AnalogChannel& analog) {
+    if (auto named = fromName(withoutUnit(analog.name))) {
+        return named;
+    }
+    return fromPhaseField(analog);
+}
+
+const char* phaseLetter(int phase) {
+    static constexpr const char* letters[] = {"A", "B", "C"};
+    return letters[phase];
+}
+
+}  // namespace
+
+std::vector<ChannelGroup> findGroups(const RecordConfig& config, const std::string& file) {
+    struct Candidate {
+        std::string key;
+        ChannelGroup group;
+        std::array<bool, 3> seen{};
+    };
+    std::vector<Candidate> candidates;
+    std::string found;
+    for (std::size_t i = 0; i < config.analog.size(); ++i) {
+        const auto channel = classify(config.analog[i]);
+        if (!channel) {
+            continue;
+        }
+        found += (found.empty() ? "" : ", ") + std::string(trimmed(config.analog[i].name)) + " (" +
+                 (channel->quantity == Quantity::Current ? "current" : "voltage") + ", phase " +
+                 phaseLetter(channel->phase) + ")";
+        auto it = std::find_if(candidates.begin(), candidates.end(),
+                               [&](const Candidate& c) { return c.key == channel->key; });
+        if (it == candidates.end()) {
+            candidates.push_back({channel->key, {channel->name, channel->quantity, {}}, {}});
+            it = candidates.end() - 1;
+        }
+        if (!it->seen[channel->phase]) {
+            it->seen[channel->phase] = true;
+            it->group.channels[channel->phase] = i;
+        }
+    }
+    std::vector<ChannelGroup> groups;
+    for (const Candidate& candidate : candidates) {
+        if (candidate.seen[0] && candidate.seen[1] && candidate.seen[2]) {
+            groups.push_back(candidate.group);
+        }
+    }
+    if (groups.empty()) {
+        throw RecordError::inFile(file,
+                                  "no complete three-phase group of channels; found " +
+                                      (found.empty() ? std::string("no phase channels") : found));
+    }
+    return groups;
+}
+
+std::size_t channelNamed(const RecordConfig& config, const std::string& file,
+                         const std::string& name) {
+    const std::string_view wanted = trimmed(name);
+    std::optional<std::size_t> caseless;
+    int caselessMatches = 0;
+    for (std::size_t i = 0; i < config.analog.size(); ++i) {
+        const std::string_view have = trimmed(config.analog[i].name);
+        if (have == wanted) {
+            return i;
+        }
+        if (lowerCase(have) == lowerCase(wanted)) {
+            caseless = i;
+            ++caselessMatches;
+        }
+    }
+    if (caseless && caselessMatches == 1) {
+        return *caseless;
+    }
+    throw RecordError::inFile(file, "no analog channel named \"" + std::string(wanted) + "\"");
+}
+
+ChannelGroup namedGroup(const RecordConfig& config, const std::string& file, Quantity quantity,
+                        const std::array<std::string, 3>& names) {
+    ChannelGroup group;
+    group.quantity = quantity;
+    group.name = quantity == Quantity::Current ? "I" : "V";
+    for (std::size_t p = 0; p < 3; ++p) {
+        group.channels[p] = channelNamed(config, file, names[p]);
+    }
+    return group;
+}
+
+}  // namespace trivane::recording

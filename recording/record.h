@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "recording/config.h"
+#include "recording/samples.h"
+
+// Where a record's parts are: a .cfg with its .dat beside it, or a single .cff
+// whose sections hold both.
+
+namespace trivane::recording {
+
+struct RecordSource {
+    std::string configFile;  ///< the file configuration errors name
+    RecordConfig config;
+    std::string dataFile;
+    std::uint64_t dataOffset = 0;  ///< where the samples start in dataFile
+    /// Bytes of sample data; for a .cff's ASCII section, up to the end of the file.
+    std::uint64_t dataLength = 0;
+};
+
+/// Reads the configuration of `path` (.cfg or .cff, any letter case) and finds
+/// its data. Throws RecordError.
+RecordSource openRecord(const std::string& path);
+
+/// Streams a record's samples from its data file.
+class RecordReader {
+public:
+    RecordReader(const RecordSource& source, ValueBasis basis);
+
+    /// The next block of at most `maxSamples` samples; false at the end.
+    bool read(SampleBlock& block, std::size_t maxSamples = 4096) {
+        return decoder_->read(block, maxSamples);
+    }
+
+private:
+    std::ifstream file_;
+    std::optional<SampleDecoder> decoder_;
+};
+
+}  // namespace trivane::recording

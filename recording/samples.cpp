@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/samples.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "recording/record_error.h"
+
+namespace trivane::recording {
+namespace {
+
+constexpr double kMissingValue = std::numeric_limits<double>::quiet_NaN();
+constexpr long long kAsciiMissing = 99999;
+// Longer than any real sample line; keeps a file without line ends from
+// growing the buffer without bound.
+constexpr std::size_t kMinimumLineLimit = 1 << 20;
+constexpr std::size_t kReadChunk = 1 << 18;
+
+std::size_t analogBytes(DataFormat format) {
+    return format == DataFormat::Binary ? 2 : 4;
+}
+
+std::uint32_t littleEndian32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t littleEndian16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+struct ChannelScale {
+    double factor = 1.0;
+    double offset = 0.0;
+};
+
+// a·x + b in the recorded units, then through the ratio when the caller asks
+// for the other side of the transformer.
+std::vector<ChannelScale> channelScales(const RecordConfig& config, ValueBasis basis,
+                                        const std::string& file) {
+    std::vector<ChannelScale> scales;
+    scales.reserve(config.analog.size());
+    for (const AnalogChannel& channel : config.analog) {
+        double ratio = 1.0;
+        const bool wantPrimary = basis == ValueBasis::Primary;
+        const bool convert =
+            basis != ValueBasis::AsRecorded && (channel.scaling == Scaling::Primary) != wantPrimary;
+        if (convert) {
+            if (!channel.primary || !channel.secondary) {
+                throw RecordError::inFile(file,
+                                          "channel " + channel.name + " (configuration line " +
+                                              std::to_string(channel.line) +
+                                              ") gives no transformer ratio, so it has no " +
+                                              (wantPrimary ? "primary" : "secondary") + " values");
+            }
+            ratio = wantPrimary ? *channel.primary / *channel.secondary
+                                : *channel.secondary / *channel.primary;
+        }
+        scales.push_back({channel.multiplier * ratio, channel.offset * ratio});
+    }
+    return scales;
+}
+
+}  // namespace
+
+std::uint64_t SampleDecoder::binarySampleBytes(const RecordConfig& config) {
+    return 8 + config.analog.size() * analogBytes(config.format) +
+           (config.status.size() + 15) / 16 * 2;
+}
+
+class SampleDecoder::Impl {
+public:
+    Impl(const RecordConfig& config, std::istream& in, std::string file,
+         std::optional<std::uint64_t> byteLength, ValueBasis basis)
+        : config_(config),
+          in_(in),
+          file_(std::move(file)),
+          scales_(channelScales(config, basis, file_)),
+          analogCount_(config.analog.size()),
+          statusCount_(config.status.size()),
+          statusWords_((config.status.size() + 15) / 16),
+          byteLength_(byteLength) {
+        if (config.format != DataFormat::Ascii) {
+            checkBinaryLength();
+        } else {
+            text_.resize(kReadChunk);
+        }
+    }
+
+    bool read(SampleBlock& block, std::size_t maxSamples) {
+        maxSamples = std::max<std::size_t>(1, maxSamples);
+        block.firstSample = next_;
+        block.count = 0;
+        block.analogCount = analogCount_;
+        block.statusWords = statusWords_;
+        const std::uint64_t left = config_.sampleCount - (next_ - 1);
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, maxSamples));
+        if (wanted == 0) {
+            if (config_.format == DataFormat::Ascii) {
+                rejectAsciiSurplus();
+            }
+            return false;
+        }
+        block.seconds.resize(wanted);
+        block.timestamps.resize(wanted);
+        block.analog.resize(wanted * analogCount_);
+        block.status.assign(wanted * statusWords_, 0);
+        if (config_.format == DataFormat::Ascii) {
+            readAscii(block, wanted);
+        } else {
+            readBinary(block, wanted);
+        }
+        assignTimes(block);
+        return true;
+    }
+
+private:
+    void checkBinaryLength() {
+        if (!byteLength_) {
+            throw RecordError::inFile(file_, "the size of the binary data is unknown");
+        }
+        recordBytes_ = binarySampleBytes(config_);
+        // Compared by division, so that a huge sample count cannot overflow.
+        const std::uint64_t whole = *byteLength_ / recordBytes_;
+        if (whole < config_.sampleCount) {
+            throw RecordError::atSample(file_, whole + 1,
+                                        "the data ends after " + std::to_string(whole) +
+                                            " of the " + std::to_string(config_.sampleCount) +
+                                            " samples the configuration declares");
+        }
+        const std::uint64_t surplus = *byteLength_ - config_.sampleCount * recordBytes_;
+        // Some writers end the file with one DOS end-of-file byte (0x1A).
+        if (surplus > 1) {
+            throw RecordError::atSample(file_, config_.sampleCount + 1,
+                                        std::to_string(surplus) + " bytes of data beyond the " +
+                                            std::to_string(config_.sampleCount) +
+                                            " samples the configuration declares");
+        }
+        trailingBytes_ = surplus;
+    }
+
+    void readBinary(SampleBlock& block, std::size_t wanted) {
+        bytes_.resize(wanted * recordBytes_);
+        in_.read(reinterpret_cast<char*>(bytes_.data()),
+                 static_cast<std::streamsize>(bytes_.size()));
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        if (got != bytes_.size()) {
+            // The size was checked up front; the file changed or failed under us.
+            throw RecordError::atSample(file_, next_ + got / recordBytes_,
+                                        "the data could not be read");
+        }
+        const std::size_t width = analogBytes(config_.format);
+        for (std::size_t i = 0; i < wanted; ++i) {
+            const unsigned char* p = bytes_.data() + i * recordBytes_;
+            const std::uint32_t stamp = littleEndian32(p + 4);
+            block.timestamps[i] =
+                stamp == 0xFFFFFFFFU ? kMissingTimestamp : static_cast<std::int64_t>(stamp);
+            p += 8;
+            double* values = block.analog.data() + i * analogCount_;
+            switch (config_.format) {
+                case DataFormat::Binary:
+                    for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
+                        const auto raw = static_cast<std::int16_t>(littleEndian16(p));
+                        values[c] = raw == INT16_MIN ? kMissingValue
+                                                     : scales_[c].factor * raw + scales_[c].offset;
+                    }
+                    break;
+                case DataFormat::Binary32:
+                    for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
+                        const auto raw = static_cast<std::int32_t>(littleEndian32(p));
+                        values[c] = raw == INT32_MIN ? kMissingValue
+                                                     : scales_[c].factor * raw + scales_[c].offset;
+                    }
+                    break;
+                default:
+                    for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
+                        const std::uint32_t bits = littleEndian32(p);
+                        float raw;
+                        std::memcpy(&raw, &bits, sizeof raw);
+                        // A non-finite sample is as unusable as a marked one.
+                        values[c] = std::isfinite(raw) ? scales_[c].factor * raw + scales_[c].offset
+                                                       : kMissingValue;
+                    }
+                    break;
+            }
+            for (std::size_t w = 0; w < statusWords_; ++w, p += 2) {
+                block.status[i * statusWords_ + w] = littleEndian16(p);
+            }
+        }
+        block.count = wanted;
+        next_ += wanted;
+        if (next_ - 1 == config_.sampleCount && trailingBytes_ > 0) {
+            char last = 0;
+            in_.read(&last, 1);
+            if (in_.gcount() == 1 && last != '\x1A') {
+                throw RecordError::atSample(file_, next_,
+                                            "1 byte of data beyond the " +
+                                                std::to_string(config_.sampleCount) +
+                                                " samples the configuration declares");
+            }
+        }
+    }
+
+    // --- ASCII -----------------------------------------------------------
+
+    /// The next non-blank line, or false at the end of the data.
+    bool nextLine(const char*& begin, const char*& end) {
+        while (true) {
+            const char* start = text_.data() + textBegin_;
+            const char* stop = text_.data() + textEnd_;
+            const void* newline = std::memchr(start, '\n', static_cast<std::size_t>(stop - start));
+            if (newline == nullptr && !eof_) {
+                refill();
+                continue;
+            }
+            if (newline == nullptr && start == stop) {
+                return false;
+            }
+            const char* lineEnd = newline ? static_cast<const char*>(newline) : stop;
+            textBegin_ = static_cast<std::size_t>(lineEnd - text_.data()) + (newline ? 1 : 0);
+            begin = start;
+            end = lineEnd;
+            while (end > begin &&
+                   (end[-1] == '\r' || end[-1] == ' ' || end[-1] == '\x1A' || end[-1] == '\t')) {
+                --end;
+            }
+            if (end != begin) {
+                return true;
+            }
+        }
+    }
+
+    void refill() {
+        if (textBegin_ > 0) {
+            std::memmove(text_.data(), text_.data() + textBegin_, textEnd_ - textBegin_);
+            textEnd_ -= textBegin_;
+            textBegin_ = 0;
+        }
+        const std::size_t limit =
+            std::max(kMinimumLineLimit, (analogCount_ + statusCount_ + 2) * 64);
+        if (textEnd_ >= limit) {
+            throw RecordError::atSample(
+                file_, next_, "a sample line longer than " + std::to_string(limit) + " bytes");
+        }
+        if (text_.size() < textEnd_ + kReadChunk) {
+            text_.resize(textEnd_ + kReadChunk);
+        }
+        in_.read(text_.data() + textEnd_, static_cast<std::streamsize>(kReadChunk));
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        textEnd_ += got;
+        if (got == 0) {
+            eof_ = true;
+        }
+    }
+
+    [[noreturn]] void failField(std::size_t field, const char* begin, const char* end) const {
+        std::string what;
+        if (field == 0) {
+            what = "sample number";
+        } else if (field == 1) {
+            what = "timestamp";
+        } else if (field - 2 < analogCount_) {
+            what = "channel " + config_.analog[field - 2].name;
+        } else {
+            what = "status channel " + config_.status[field - 2 - analogCount_].name;
+        }
+        std::string text(begin, std::min<std::size_t>(static_cast<std::size_t>(end - begin), 40));
+        throw RecordError::atSample(file_, next_, what + ": \"" + text + "\" is not a number");
+    }
+
+    void readAscii(SampleBlock& block, std::size_t wanted) {
+        const std::size_t fieldCount = 2 + analogCount_ + statusCount_;
+        for (std::size_t i = 0; i < wanted; ++i) {
+            const char* p = nullptr;
+            const char* end = nullptr;
+            if (!nextLine(p, end)) {
+                throw RecordError::atSample(file_, next_,
+                                            "the data ends after " + std::to_string(next_ - 1) +
+                                                " of the " + std::to_string(config_.sampleCount) +
+                                                " samples the configuration declares");
+            }
+            double* values = block.analog.data() + i * analogCount_;
+            std::uint16_t* words = block.status.data() + i * statusWords_;
+            std::size_t field = 0;
+            while (true) {
+                const char* fieldEnd = static_cast<const char*>(
+                    std::memchr(p, ',', static_cast<std::size_t>(end - p)));
+                if (fieldEnd == nullptr) {
+                    fieldEnd = end;
+                }
+                if (field < fieldCount) {
+                    storeField(field, p, fieldEnd, block, i, values, words);
+                }
+                ++field;
+                if (fieldEnd == end) {
+                    break;
+                }
+                p = fieldEnd + 1;
+            }
+            if (field != fieldCount) {
+                throw RecordError::atSample(file_, next_,
+                                            "expected " + std::to_string(fieldCount) +
+                                                " fields, found " + std::to_string(field));
+            }
+            ++next_;
+        }
+        block.count = wanted;
+    }
+
+    void storeField(std::size_t field, const char* begin, const char* end, SampleBlock& block,
+                    std::size_t i, double* values, std::uint16_t* words) const {
+        while (begin < end && *begin == ' ') {
+            ++begin;
+        }
+        while (end > begin && end[-1] == ' ') {
+            --end;
+        }
+        const bool empty = begin == end;
+        if (field == 0) {
+            return;  // the sample number is only a counter; the position is what counts
+        }
+        if (field == 1) {
+            block.timestamps[i] = empty ? kMissingTimestamp : integerOf(field, begin, end);
+            return;
+        }
+        if (field - 2 < analogCount_) {
+            const std::size_t c = field - 2;
+            if (empty) {
+                values[c] = kMissingValue;
+                return;
+            }
+            double raw = 0.0;
+            long long whole = 0;
+            if (fastInteger(begin, end, whole)) {
+                if (whole == kAsciiMissing) {
+                    values[c] = kMissingValue;
+                    return;
+                }
+                raw = static_cast<double>(whole);
+            } else {
+                const char* start = *begin == '+' ? begin + 1 : begin;
+                const auto [stop, error] = std::from_chars(start, end, raw);
+                if (error != std::errc() || stop != end || !std::isfinite(raw)) {
+                    failField(field, begin, end);
+                }
+            }
+            values[c] = scales_[c].factor * raw + scales_[c].offset;
+            return;
+        }
+        const std::size_t s = field - 2 - analogCount_;
+        if (empty) {
+            return;
+        }
+        const long long state = integerOf(field, begin, end);
+        if (state != 0 && state != 1) {
+            throw RecordError::atSample(file_, next_,
+                                        "status channel " + config_.status[s].name + ": " +
+                                            std::to_string(state) + " is neither 0 nor 1");
+        }
+        if (state == 1) {
+            words[s / 16] = static_cast<std::uint16_t>(words[s / 16] | (1U << (s % 16)));
+        }
+    }
+
+    long long integerOf(std::size_t field, const char* begin, const char* end) const {
+        long long value = 0;
+        if (!fastInteger(begin, end, value)) {
+            failField(field, begin, end);
+        }
+        return value;
+    }
+
+    // Most ASCII data are integers; this avoids the general number parser.
+    static bool fastInteger(const char* p, const char* end, long long& value) {
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+')) {
+            negative = *p == '-';
+            ++p;
+        }
+        if (p == end || end - p > 18) {
+            return false;
+        }
+        long long v = 0;
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p - '0');
+            if (digit > 9) {
+                return false;
+            }
+            v = v * 10 + digit;
+        }
+        value = negative ? -v : v;
+        return true;
+    }
+
+    void rejectAsciiSurplus() {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (nextLine(begin, end)) {
+            throw RecordError::atSample(file_, config_.sampleCount + 1,
+                                        "data beyond the " + std::to_string(config_.sampleCount) +
+                                            " samples the configuration declares");
+        }
+    }
+
+    // --- time ------------------------------------------------------------
+
+    void assignTimes(SampleBlock& block) {
+        if (!config_.rates.empty()) {
+            for (std::size_t i = 0; i < block.count; ++i) {
+                const std::uint64_t n = block.firstSample + i;
+                while (n > config_.rates[section_].lastSample) {
+                    const RateSection& done = config_.rates[section_];
+                    sectionStart_ +=
+                        static_cast<double>(done.lastSample - sectionFirst_ + 1) / done.rateHz;
+                    sectionFirst_ = done.lastSample + 1;
+                    ++section_;
+                }
+                block.seconds[i] = sectionStart_ + static_cast<double>(n - sectionFirst_) /
+                                                       config_.rates[section_].rateHz;
+            }
+            return;
+        }
+        // Without a rate, the timestamps are the only clock.
+        const double unit = config_.timestampSeconds();
+        for (std::size_t i = 0; i < block.count; ++i) {
+            const std::int64_t stamp = block.timestamps[i];
+            const std::uint64_t n = block.firstSample + i;
+            if (stamp == kMissingTimestamp) {
+                throw RecordError::atSample(
+                    file_, n, "no timestamp, and the record has no sampling rate to time it by");
+            }
+            if (n == 1) {
+                firstTimestamp_ = stamp;
+            } else if (stamp < lastTimestamp_) {
+                throw RecordError::atSample(file_, n, "the timestamp goes back in time");
+            }
+            lastTimestamp_ = stamp;
+            block.seconds[i] = static_cast<double>(stamp - firstTimestamp_) * unit;
+        }
+    }
+
+    const RecordConfig& config_;
+    std::istream& in_;
+    std::string file_;
+    std::vector<ChannelScale> scales_;
+    std::size_t analogCount_;
+    std::size_t statusCount_;
+    std::size_t statusWords_;
+    std::optional<std::uint64_t> byteLength_;
+    std::uint64_t next_ = 1;
+
+    std::uint64_t recordBytes_ = 0;
+    std::uint64_t trailingBytes_ = 0;
+    std::vector<unsigned char> bytes_;
+
+    std::vector<char> text_;
+    std::size_t textBegin_ = 0;
+    std::size_t textEnd_ = 0;
+    bool eof_ = false;
+
+    std::size_t section_ = 0;
+    double sectionStart_ = 0.0;
+    std::uint64_t sectionFirst_ = 1;
+    std::int64_t firstTimestamp_ = 0;
+    std::int64_t lastTimestamp_ = 0;
+};
+
+SampleDecoder::SampleDecoder(const RecordConfig& config, std::istream& in, std::string file,
+                             std::optional<std::uint64_t> byteLength, ValueBasis basis)
+    : impl_(std::make_unique<Impl>(config, in, std::move(file), byteLength, basis)) {}
+
+SampleDecoder::~SampleDecoder() = default;
+
+bool SampleDecoder::read(SampleBlock& block, std::size_t maxSamples) {
+    return impl_->read(block, maxSamples);
+}
+
+}  // namespace trivane::recording

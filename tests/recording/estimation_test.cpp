@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "record_writer.h"
+#include "recording/analysis.h"
+#include "recording/record_error.h"
+#include "temp_dir.h"
+
+// Known phasors in, the same phasors out: each record is written from phasors
+// the test chose, and each steady-state window must give them back.
+
+namespace trivane::recording {
+namespace {
+
+using testing::FaultScenario;
+using testing::TempDir;
+
+std::complex<double> rectangular(const Phasor& p) {
+    return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
+}
+
+// Relative error of a phasor: |estimate − truth| / |truth|.
+double relativeError(const Phasor& estimate, const Phasor& truth) {
+    return std::abs(rectangular(estimate) - rectangular(truth)) / truth.magnitude;
+}
+
+Phasor relativeTo(const Phasor& p, const Phasor& reference) {
+    return {p.magnitude, p.angleDegrees - reference.angleDegrees};
+}
+
+std::vector<GroupWindow> analyse(const std::string& path, const AnalysisSettings& settings,
+                                 std::vector<ChannelGroup>* groups = nullptr) {
+    const RecordSource source = openRecord(path);
+    const RecordingAnalysis analysis(source, settings);
+    if (groups != nullptr) {
+        *groups = analysis.groups();
+    }
+    std::vector<GroupWindow> windows;
+    analysis.run([&](const GroupWindow& w) { windows.push_back(w); });
+    return windows;
+}
+
+struct SteadyStateCase {
+    const char* name;
+    PhasorFilter filter;
+    double frequency;
+    double rate;
+};
+
+class SteadyState : public ::testing::TestWithParam<SteadyStateCase> {};
+
+TEST_P(SteadyState, RecoversTheKnownPhasorsBeforeAndAfterTheFault) {
+    const SteadyStateCase& c = GetParam();
+    FaultScenario scenario;
+    scenario.frequency = c.frequency;
+    scenario.rate = c.rate;
+    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterOptions options;
+    options.frequency = c.frequency;
+    options.rates = {{c.rate, record.values.size()}};
+    TempDir dir;
+    const std::string path = testing::writeRecord(dir.path(), "fault", record, options);
+
+    AnalysisSettings settings;
+    settings.filter = c.filter;
+    std::vector<ChannelGroup> groups;
+    const auto windows = analyse(path, settings, &groups);
+    ASSERT_EQ(groups.size(), 2U);
+    ASSERT_EQ(groups[0].name, "V");
+    ASSERT_EQ(groups[1].name, "I");
+
+    // Steady: windows wholly before the fault, and those after twenty time
+    // constants of the offset have passed.
+    const double cycle = 1.0 / c.frequency;
+    const double settled = scenario.faultAt + 20 * scenario.dcTauSeconds + 1.5 * cycle;
+    int checked = 0;
+    for (const GroupWindow& w : windows) {
+        const bool before = w.seconds < scenario.faultAt - 1.0 / c.rate;
+        if (!before && w.seconds < settled) {
+            continue;
+        }
+        ASSERT_TRUE(w.values.has_value()) << w.seconds;
+        const auto& truth = w.group == 0
+                                ? scenario.voltage
+                                : (before ? scenario.currentBefore : scenario.currentAfter);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_LT(relativeError(w.values->phases[p], relativeTo(truth[p], scenario.voltage[0])),
+                      1e-6)
+                << "t=" << w.seconds << " group " << w.group << " phase " << p;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, SteadyState,
+    ::testing::Values(
+        SteadyStateCase{"full_cycle_20_per_cycle", PhasorFilter::FullCycle, 50, 1000},
+        SteadyStateCase{"half_cycle_20_per_cycle", PhasorFilter::HalfCycle, 50, 1000},
+        SteadyStateCase{"cosine_20_per_cycle", PhasorFilter::Cosine, 50, 1000},
+        SteadyStateCase{"full_cycle_7678_48_hz_at_60", PhasorFilter::FullCycle, 60, 7678.48},
+        SteadyStateCase{"half_cycle_7678_48_hz_at_60", PhasorFilter::HalfCycle, 60, 7678.48},
+        SteadyStateCase{"cosine_7678_48_hz_at_60", PhasorFilter::Cosine, 60, 7678.48}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Estimation, SequenceComponentsOfTheFaultFollowTheEngine) {
+    FaultScenario scenario;
+    auto record = testing::faultRecord(scenario, DataFormat::Float32);
+    testing::WriterOptions options;
+    options.format = DataFormat::Float32;
+    options.rates = {{scenario.rate, record.values.size()}};
+    TempDir dir;
+    const auto windows =
+        analyse(testing::writeRecord(dir.path(), "fault", record, options), AnalysisSettings{});
+    const GroupWindow& last = windows.back();
+    ASSERT_EQ(last.group, 1U);
+    ASSERT_TRUE(last.values);
+    const auto& a = scenario.currentAfter;
+    const SequenceComponents expected = decompose(a[0], a[1], a[2]);
+    const SequenceComponents& got = last.values->components;
+    // FLOAT32 keeps about 7 digits.
+    EXPECT_NEAR(got.positive.magnitude, expected.positive.magnitude, 1e-5);
+    EXPECT_NEAR(got.negative.magnitude, expected.negative.magnitude, 1e-5);
+    EXPECT_NEAR(got.zero.magnitude, expected.zero.magnitude, 1e-5);
+    EXPECT_NEAR(*last.values->voltageUnbalance,
+                expected.negative.magnitude / expected.positive.magnitude, 1e-5);
+    EXPECT_NEAR(*last.values->zeroToPositive, expected.zero.magnitude / expected.positive.magnitude,
+                1e-5);
+}
+
+// A gap: one missing IA sample makes every window that holds it a gap, and
+// no other.
+TEST(Estimation, WindowsTouchingMissingDataAreGaps) {
+    FaultScenario scenario;
+    scenario.faultAt = 1.0;  // no fault within the record
+    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    const std::size_t missing = 200;  // t = 0.2 s
+    record.values[missing][3] = std::nan("");
+    testing::WriterOptions options;
+    options.rates = {{scenario.rate, record.values.size()}};
+    TempDir dir;
+    AnalysisSettings settings;
+    settings.step = {WindowStep::Kind::Samples, 1};
+    const auto windows =
+        analyse(testing::writeRecord(dir.path(), "gap", record, options), settings);
+    const double missingAt = static_cast<double>(missing) / scenario.rate;
+    const double window = 0.02 - 1.0 / scenario.rate;  // first sample to last
+    int gaps = 0;
+    for (const GroupWindow& w : windows) {
+        const bool holdsIt =
+            w.seconds >= missingAt - 1e-9 && w.seconds - window <= missingAt + 1e-9;
+        if (w.group == 1) {
+            EXPECT_EQ(!w.values.has_value(), holdsIt) << w.seconds;
+            gaps += holdsIt ? 1 : 0;
+        } else {
+            EXPECT_TRUE(w.values.has_value()) << "voltages hold no missing sample";
+        }
+    }
+    EXPECT_EQ(gaps, 20);
+}
+
+TEST(Estimation, RotationAcbTakesTheRecordsOwnSequenceAsPositive) {
+    FaultScenario scenario;
+    scenario.faultAt = 1.0;
+    // An acb system: B leads A by 120 degrees.
+    scenario.voltage = {{{100.0, 0.0}, {100.0, 120.0}, {100.0, -120.0}}};
+    scenario.currentBefore = {{{5.0, -20.0}, {5.0, 100.0}, {5.0, -140.0}}};
+    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterOptions options;
+    options.rates = {{scenario.rate, record.values.size()}};
+    TempDir dir;
+    const std::string path = testing::writeRecord(dir.path(), "acb", record, options);
+    AnalysisSettings settings;
+    const auto abc = analyse(path, settings);
+    settings.rotation = Rotation::Acb;
+    const auto acb = analyse(path, settings);
+    const WindowValues& asAbc = *abc.back().values;
+    const WindowValues& asAcb = *acb.back().values;
+    EXPECT_NEAR(asAbc.components.negative.magnitude, 5.0, 1e-6);
+    EXPECT_EQ(asAbc.components.positive.magnitude, 0.0);
+    EXPECT_NEAR(asAcb.components.positive.magnitude, 5.0, 1e-6);
+    EXPECT_EQ(asAcb.components.negative.magnitude, 0.0);
+    EXPECT_NEAR(asAcb.components.positive.angleDegrees, -20.0, 1e-5);
+}
+
+// The engine's absolute 0.005 band would erase a whole kA-scaled current;
+// here only what is below 1e-9 of the largest phase is zero.
+TEST(Estimation, ZeroRuleIsRelativeToTheLargestPhase) {
+    const WindowValues small =
+        componentsOf({{{0.002, 0.0}, {0.002, -120.0}, {0.002, 120.0}}}, Rotation::Abc);
+    EXPECT_NEAR(small.components.positive.magnitude, 0.002, 1e-15);
+    EXPECT_EQ(small.components.negative.magnitude, 0.0);
+    EXPECT_EQ(small.components.zero.magnitude, 0.0);
+    EXPECT_EQ(small.unbalance, 0.0);
+
+    // A real negative sequence of 1e-8 of the phases survives; 1e-10 does not.
+    const auto withNegative = [](double share) {
+        return componentsOf({{{1.0 + share, 0.0}, {1.0, -120.0}, {1.0, 120.0}}}, Rotation::Abc);
+    };
+    EXPECT_NEAR(withNegative(3e-8).components.negative.magnitude, 1e-8, 1e-12);
+    EXPECT_EQ(withNegative(3e-10).components.negative.magnitude, 0.0);
+
+    const WindowValues none = componentsOf({}, Rotation::Abc);
+    EXPECT_FALSE(none.unbalance.has_value());
+    EXPECT_FALSE(none.voltageUnbalance.has_value());
+}
+
+struct ReferenceCase {
+    const char* name;
+    bool withVoltages;
+    std::optional<std::string> reference;
+    double referenceAngle;  ///< the reference channel's true angle
+};
+
+class ReferenceRule : public ::testing::TestWithParam<ReferenceCase> {};
+
+// Angles are measured from one channel and stay put from window to window,
+// although the window start moves by a non-whole number of cycles.
+TEST_P(ReferenceRule, AnglesAreFromTheReferenceChannel) {
+    const ReferenceCase& c = GetParam();
+    FaultScenario scenario;
+    scenario.faultAt = 1.0;
+    scenario.rate = 1000.0;
+    scenario.voltage = {{{100.0, 17.0}, {100.0, -103.0}, {100.0, 137.0}}};
+    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    if (!c.withVoltages) {
+        record.analog.erase(record.analog.begin(), record.analog.begin() + 3);
+        for (auto& sample : record.values) {
+            sample.erase(sample.begin(), sample.begin() + 3);
+        }
+    }
+    testing::WriterOptions options;
+    options.rates = {{scenario.rate, record.values.size()}};
+    TempDir dir;
+    AnalysisSettings settings;
+    settings.reference = c.reference;
+    settings.step = {WindowStep::Kind::Samples, 7};
+    const auto windows =
+        analyse(testing::writeRecord(dir.path(), "ref", record, options), settings);
+    for (const GroupWindow& w : windows) {
+        if (w.group != (c.withVoltages ? 1U : 0U)) {
+            continue;
+        }
+        ASSERT_TRUE(w.values);
+        EXPECT_LT(relativeError(w.values->phases[0],
+                                {1.0, scenario.currentBefore[0].angleDegrees - c.referenceAngle}),
+                  1e-6)
+            << w.seconds;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, ReferenceRule,
+                         ::testing::Values(ReferenceCase{"voltage_phase_a_by_default", true,
+                                                         std::nullopt, 17.0},
+                                           ReferenceCase{"first_group_phase_a_without_voltages",
+                                                         false, std::nullopt, -30.0},
+                                           ReferenceCase{"named_channel", true, "IB", -150.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Estimation, NoFrequencyAnywhereIsAnError) {
+    const RecordSource source =
+        openRecord(std::string(TRIVANE_RECORDING_SAMPLES) + "/sample_float32.cff");
+    AnalysisSettings settings;
+    settings.currents = {"test/out1", "test/out1", "test/out1"};
+    EXPECT_THROW(RecordingAnalysis(source, settings), RecordError);
+    settings.frequencyHz = 10.0;
+    const RecordingAnalysis analysis(source, settings);
+    int windows = 0;
+    analysis.run([&](const GroupWindow&) { ++windows; });
+    EXPECT_GT(windows, 0);
+}
+
+}  // namespace
+}  // namespace trivane::recording

@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "record_writer.h"
+#include "recording/record.h"
+#include "recording/record_error.h"
+#include "temp_dir.h"
+
+namespace trivane::recording {
+namespace {
+
+using testing::TempDir;
+using testing::WriterOptions;
+using testing::WriterRecord;
+
+struct ReadBack {
+    RecordSource source;
+    std::vector<std::vector<double>> values;
+    std::vector<double> seconds;
+    std::vector<std::vector<int>> status;
+};
+
+ReadBack readAll(const std::string& path, ValueBasis basis = ValueBasis::AsRecorded) {
+    ReadBack back{openRecord(path), {}, {}, {}};
+    RecordReader reader(back.source, basis);
+    SampleBlock block;
+    // A small block size, so that blocks and line ends do not coincide.
+    while (reader.read(block, 7)) {
+        for (std::size_t i = 0; i < block.count; ++i) {
+            const double* row = block.analogRow(i);
+            back.values.emplace_back(row, row + block.analogCount);
+            back.seconds.push_back(block.seconds[i]);
+            std::vector<int> bits;
+            for (std::size_t s = 0; s < back.source.config.status.size(); ++s) {
+                bits.push_back(block.statusBit(i, s) ? 1 : 0);
+            }
+            back.status.push_back(bits);
+        }
+    }
+    return back;
+}
+
+// A small record whose values exercise signs, offsets and the status words:
+// 3 analog channels and 18 status channels (two binary words).
+WriterRecord smallRecord(std::size_t samples, DataFormat format) {
+    WriterRecord record;
+    record.analog = {{"IA", "A", "A", 0.01, -2.5, 600, 1, 'P'},
+                     {"IB", "B", "A", 0.02, 0.0, 600, 1, 'S'},
+                     {"VC", "C", "kV", 0.5, 1.0, 1000, 0.1, 'P'}};
+    for (int s = 0; s < 18; ++s) {
+        record.status.push_back("S" + std::to_string(s + 1));
+    }
+    const double scale = format == DataFormat::Binary ? 100.0 : 1e5;
+    for (std::size_t n = 0; n < samples; ++n) {
+        const double x = std::sin(0.7 * static_cast<double>(n));
+        record.values.push_back({scale * x, -scale * x / 2, scale * x * x});
+        std::vector<int> bits;
+        for (int s = 0; s < 18; ++s) {
+            bits.push_back(static_cast<int>((n + static_cast<std::size_t>(s)) % 3 == 0));
+        }
+        record.statusValues.push_back(bits);
+        record.timestamps.push_back(static_cast<std::int64_t>(n * 250));
+    }
+    return record;
+}
+
+struct ReaderCase {
+    const char* name;
+    WriterOptions options;
+    double firstRate = 4000.0;  ///< for the expected times of rate sections
+};
+
+WriterOptions options(int revision, DataFormat format) {
+    WriterOptions o;
+    o.revision = revision;
+    o.format = format;
+    o.rates = {{4000.0, 40}};
+    return o;
+}
+
+WriterOptions with(WriterOptions o, void (*change)(WriterOptions&)) {
+    change(o);
+    return o;
+}
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, ReadsBackWhatWasWritten) {
+    const ReaderCase& c = GetParam();
+    TempDir dir;
+    WriterRecord record = smallRecord(40, c.options.format);
+    const std::string path = testing::writeRecord(dir.path(), "rec", record, c.options);
+
+    const ReadBack back = readAll(path);
+    const RecordConfig& config = back.source.config;
+    EXPECT_EQ(config.revision, c.options.omitYear ? 1991 : c.options.revision);
+    EXPECT_EQ(config.format, c.options.format);
+    ASSERT_EQ(config.analog.size(), 3U);
+    ASSERT_EQ(config.status.size(), 18U);
+    EXPECT_EQ(config.analog[0].name, "IA");
+    EXPECT_EQ(config.start.day, 24);
+    EXPECT_EQ(config.start.month, 3);
+    EXPECT_EQ(config.start.year, 2011);
+    ASSERT_EQ(back.values.size(), record.values.size());
+    for (std::size_t n = 0; n < record.values.size(); ++n) {
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            EXPECT_EQ(back.values[n][ch], record.values[n][ch]) << "sample " << n + 1;
+        }
+        EXPECT_EQ(back.status[n], record.statusValues[n]) << "sample " << n + 1;
+    }
+    // Times: from the rate sections, accumulating across them, or from the
+    // timestamps times the multiplier.
+    std::vector<double> expected;
+    if (c.options.rates.empty()) {
+        const double unit = c.options.timeMultiplier * (c.options.nanoseconds ? 1e-9 : 1e-6);
+        for (const auto stamp : record.timestamps) {
+            expected.push_back(static_cast<double>(stamp) * unit);
+        }
+    } else {
+        double t = 0.0;
+        std::uint64_t first = 1;
+        for (const RateSection& section : c.options.rates) {
+            for (std::uint64_t n = first; n <= section.lastSample; ++n) {
+                expected.push_back(t + static_cast<double>(n - first) / section.rateHz);
+            }
+            t += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+            first = section.lastSample + 1;
+        }
+    }
+    ASSERT_EQ(back.seconds.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_NEAR(back.seconds[n], expected[n], 1e-12) << "sample " << n + 1;
+    }
+}
+
+const DataFormat kFormats[] = {DataFormat::Ascii, DataFormat::Binary, DataFormat::Binary32,
+                               DataFormat::Float32};
+
+std::vector<ReaderCase> readerCases() {
+    std::vector<ReaderCase> cases;
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (const int revision : {1991, 1999, 2013}) {
+        for (const DataFormat format : kFormats) {
+            names.push_back("r" + std::to_string(revision) + "_" + std::string(formatName(format)));
+            cases.push_back({names.back().c_str(), options(revision, format)});
+        }
+    }
+    for (const DataFormat format : kFormats) {
+        const std::string f(formatName(format));
+        names.push_back("cff_" + f);
+        cases.push_back({names.back().c_str(),
+                         with(options(2013, format), [](WriterOptions& o) { o.combined = true; })});
+        names.push_back("crlf_eof_byte_" + f);
+        cases.push_back({names.back().c_str(), with(options(1999, format), [](WriterOptions& o) {
+                             o.crlf = true;
+                             o.eofByte = true;
+                         })});
+        names.push_back("cff_crlf_" + f);
+        cases.push_back({names.back().c_str(), with(options(2013, format), [](WriterOptions& o) {
+                             o.combined = true;
+                             o.crlf = true;
+                         })});
+    }
+    cases.push_back(
+        {"station_line_without_year",
+         with(options(1991, DataFormat::Ascii), [](WriterOptions& o) { o.omitYear = true; })});
+    cases.push_back({"blank_offset", with(options(1999, DataFormat::Binary),
+                                          [](WriterOptions& o) { o.blankOffset = true; })});
+    cases.push_back(
+        {"two_rate_sections", with(options(1999, DataFormat::Binary32), [](WriterOptions& o) {
+             o.rates = {{4000.0, 25}, {1000.0, 40}};
+         })});
+    cases.push_back({"no_rate_timestamps_and_multiplier",
+                     with(options(1999, DataFormat::Binary), [](WriterOptions& o) {
+                         o.rates.clear();
+                         o.timeMultiplier = 2.5;
+                     })});
+    cases.push_back(
+        {"nanosecond_timestamps", with(options(2013, DataFormat::Float32), [](WriterOptions& o) {
+             o.rates.clear();
+             o.nanoseconds = true;
+         })});
+    cases.push_back({"latin1_station", with(options(2013, DataFormat::Ascii),
+                                            [](WriterOptions& o) { o.latin1Station = true; })});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ReaderTable, ::testing::ValuesIn(readerCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderScaling, ConvertsThroughTheRatioOnRequest) {
+    TempDir dir;
+    WriterRecord record = smallRecord(40, DataFormat::Binary32);
+    const std::string path =
+        testing::writeRecord(dir.path(), "rec", record, options(2013, DataFormat::Binary32));
+    const ReadBack primary = readAll(path, ValueBasis::Primary);
+    const ReadBack secondary = readAll(path, ValueBasis::Secondary);
+    // IA is recorded as primary (600:1), IB as secondary (600:1), VC as primary (1000:0.1).
+    EXPECT_DOUBLE_EQ(primary.values[3][0], record.values[3][0]);
+    EXPECT_DOUBLE_EQ(primary.values[3][1], record.values[3][1] * 600.0);
+    EXPECT_DOUBLE_EQ(secondary.values[3][0], record.values[3][0] / 600.0);
+    EXPECT_DOUBLE_EQ(secondary.values[3][1], record.values[3][1]);
+    EXPECT_DOUBLE_EQ(secondary.values[3][2], record.values[3][2] * 0.1 / 1000.0);
+}
+
+TEST(ReaderScaling, A1991RecordHasNoRatioToConvertWith) {
+    TempDir dir;
+    WriterRecord record = smallRecord(40, DataFormat::Ascii);
+    const std::string path =
+        testing::writeRecord(dir.path(), "old", record, options(1991, DataFormat::Ascii));
+    EXPECT_EQ(readAll(path).values.size(), 40U);
+    try {
+        readAll(path, ValueBasis::Secondary);
+        FAIL() << "expected a RecordError";
+    } catch (const RecordError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  dir.path() +
+                      "/old.dat: channel IA (configuration line 3) gives no transformer "
+                      "ratio, so it has no secondary values");
+    }
+}
+
+// The published samples, as other writers made them.
+std::string sample(const std::string& name) {
+    return std::string(TRIVANE_RECORDING_SAMPLES) + "/" + name;
+}
+
+TEST(SampleRecords, AsciiWith2013TimeLinesAndSecondaryValues) {
+    const ReadBack back = readAll(sample("sample_ascii.cfg"));
+    const RecordConfig& config = back.source.config;
+    EXPECT_EQ(config.station, "SMARTSTATION");
+    EXPECT_EQ(config.revision, 2013);
+    EXPECT_EQ(config.timeCode, "-5h30");
+    EXPECT_EQ(config.leapSecond, "3");
+    ASSERT_EQ(back.values.size(), 40U);
+    // Sample 1: IA = -83, 3I0 = -8; sample 14 sets status 51A.
+    EXPECT_DOUBLE_EQ(back.values[0][0], 0.1138916015625 * -83 + 0.05694580078125);
+    EXPECT_DOUBLE_EQ(back.values[0][3], 0.1138916015625 * -8 + 0.05694580078125);
+    EXPECT_EQ(back.status[12][0], 0);
+    EXPECT_EQ(back.status[13][0], 1);
+    EXPECT_NEAR(back.seconds[39], 39.0 / 1200.0, 1e-15);
+}
+
+TEST(SampleRecords, MissingDataMarkersBecomeGaps) {
+    TempDir dir;
+    const auto readPair = [&](const char* cfg, const char* dat) {
+        std::filesystem::copy_file(sample(cfg), dir.path() + "/m.cfg",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(sample(dat), dir.path() + "/m.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        return readAll(dir.path() + "/m.cfg");
+    };
+    // ASCII 99999: IA in sample 2, IB in sample 3.
+    const ReadBack ascii = readPair("sample_ascii.cfg", "sample_ascii_missing.dat");
+    EXPECT_FALSE(std::isnan(ascii.values[0][0]));
+    EXPECT_TRUE(std::isnan(ascii.values[1][0]));
+    EXPECT_FALSE(std::isnan(ascii.values[1][1]));
+    EXPECT_TRUE(std::isnan(ascii.values[2][1]));
+    // BINARY 0x8000: channel n in sample n.
+    const ReadBack binary = readPair("sample_bin.cfg", "sample_bin_missing.dat");
+    for (std::size_t n = 0; n < 4; ++n) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(std::isnan(binary.values[n][c]), n == c) << n << "," << c;
+        }
+    }
+}
+
+TEST(SampleRecords, Binary1999WithSixteenStatusChannels) {
+    const ReadBack back = readAll(sample("sample_bin.cfg"));
+    ASSERT_EQ(back.values.size(), 5U);
+    EXPECT_EQ(back.source.config.revision, 1999);
+    EXPECT_EQ(back.source.config.status.size(), 16U);
+    // Sample 1 VA raw 0x9E6D = -24979.
+    EXPECT_DOUBLE_EQ(back.values[0][0], 0.000361849 * -24979);
+}
+
+TEST(SampleRecords, Float32CombinedFileWithoutNominalFrequency) {
+    const ReadBack back = readAll(sample("sample_float32.cff"));
+    const RecordConfig& config = back.source.config;
+    EXPECT_EQ(config.format, DataFormat::Float32);
+    EXPECT_FALSE(config.nominalFrequency.has_value());
+    EXPECT_TRUE(config.nanosecondTimestamps);
+    EXPECT_EQ(back.values.size(), 301U);
+    EXPECT_EQ(config.analog[0].name, "test/out1");
+}
+
+TEST(SampleRecords, CombinedAsciiMatchesTheSeparateFiles) {
+    const ReadBack combined = readAll(sample("sample_ascii.cff"));
+    const ReadBack separate = readAll(sample("sample_ascii.cfg"));
+    EXPECT_EQ(combined.values, separate.values);
+    EXPECT_EQ(combined.status, separate.status);
+}
+
+TEST(SampleRecords, Latin1AndUtf8NamesComeOutAsUtf8) {
+    EXPECT_EQ(openRecord(sample("sample_iso8859-1.cfg")).config.station,
+              "Esta\xC3\xA7\xC3\xA3o de Medi\xC3\xA7\xC3\xA3o");
+    EXPECT_EQ(readAll(sample("sample_iso8859-1_bin.cfg")).values.size(), 40U);
+    std::ifstream raw(sample("sample_ascii_utf-8.cfg"), std::ios::binary);
+    std::ostringstream text;
+    text << raw.rdbuf();
+    const RecordConfig utf8 = parseConfig(text.str(), "sample_ascii_utf-8.cfg");
+    EXPECT_EQ(utf8.device, "IED123");
+    const std::string firstLine = text.str().substr(0, text.str().find('\n'));
+    EXPECT_EQ(utf8.station, firstLine.substr(0, firstLine.find(",IED123")));
+}
+
+TEST(SampleRecords, SubstituteCharactersEndTheConfiguration) {
+    std::ifstream file(sample("sample_sub_char.cfg"), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const RecordConfig config = parseConfig(text.str(), "sample_sub_char.cfg");
+    EXPECT_EQ(config.timeQuality, "B");
+    EXPECT_EQ(config.leapSecond, "3");
+}
+
+}  // namespace
+}  // namespace trivane::recording

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace trivane::recording::testing {
+namespace {
+
+std::string number(double value) {
+    std::ostringstream text;
+    text.precision(17);
+    text << value;
+    return text.str();
+}
+
+void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+std::string configText(const WriterRecord& record, const WriterOptions& options) {
+    const char* end = options.crlf ? "\r\n" : "\n";
+    std::ostringstream cfg;
+    cfg << (options.latin1Station ? "Esta\xE7\xE3o" : "TEST STATION") << ",RECORDER";
+    if (!options.omitYear) {
+        cfg << "," << options.revision;
+    }
+    cfg << end;
+    cfg << record.analog.size() + record.status.size() << "," << record.analog.size() << "A,"
+        << record.status.size() << "D" << end;
+    for (std::size_t i = 0; i < record.analog.size(); ++i) {
+        const WriterChannel& c = record.analog[i];
+        cfg << i + 1 << "," << c.name << "," << c.phase << ",LINE1," << c.unit << "," << number(c.a)
+            << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ",0,-32767,32767";
+        if (options.revision != 1991) {
+            cfg << "," << number(c.primary) << "," << number(c.secondary) << "," << c.scaling;
+        }
+        cfg << end;
+    }
+    for (std::size_t i = 0; i < record.status.size(); ++i) {
+        cfg << i + 1 << "," << record.status[i];
+        if (options.revision != 1991) {
+            cfg << ",,LINE1";
+        }
+        cfg << ",0" << end;
+    }
+    cfg << number(options.frequency) << end;
+    cfg << options.rates.size() << end;
+    if (options.rates.empty()) {
+        cfg << "0," << record.values.size() << end;
+    }
+    for (const RateSection& section : options.rates) {
+        cfg << number(section.rateHz) << "," << section.lastSample << end;
+    }
+    const char* date = options.revision == 1991 ? "03/24/11" : "24/03/2011";
+    const char* fraction = options.nanoseconds ? "12:30:00.000000000" : "12:30:00.000000";
+    cfg << date << "," << fraction << end;
+    cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000") << end;
+    cfg << formatName(options.format) << end;
+    if (options.revision != 1991) {
+        cfg << number(options.timeMultiplier) << end;
+    }
+    if (options.revision == 2013) {
+        cfg << "+1h,+1h" << end << "0,0" << end;
+    }
+    return cfg.str();
+}
+
+// Rounds each value as the format stores it and returns the raw numbers.
+std::vector<std::vector<double>> quantise(WriterRecord& record, DataFormat format) {
+    std::vector<std::vector<double>> raws;
+    for (auto& sample : record.values) {
+        std::vector<double> raw(sample.size());
+        for (std::size_t c = 0; c < sample.size(); ++c) {
+            const WriterChannel& channel = record.analog[c];
+            if (std::isnan(sample[c])) {
+                raw[c] = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
+            const double x = (sample[c] - channel.b) / channel.a;
+            raw[c] = format == DataFormat::Float32 ? static_cast<double>(static_cast<float>(x))
+                                                   : std::round(x);
+            sample[c] = channel.a * raw[c] + channel.b;
+        }
+        raws.push_back(std::move(raw));
+    }
+    return raws;
+}
+
+std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<double>>& raws,
+                      const WriterOptions& options) {
+    std::string out;
+    const char* end = options.crlf ? "\r\n" : "\n";
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+        const std::int64_t stamp = record.timestamps[i];
+        if (options.format == DataFormat::Ascii) {
+            out += std::to_string(i + 1) + "," + std::to_string(stamp);
+            for (const double raw : raws[i]) {
+                out += "," + (std::isnan(raw) ? std::string("99999")
+                                              : std::to_string(static_cast<long long>(raw)));
+            }
+            for (const int bit : record.statusValues[i]) {
+                out += "," + std::to_string(bit);
+            }
+            out += end;
+            continue;
+        }
+        putLittleEndian(out, i + 1, 4);
+        putLittleEndian(out, static_cast<std::uint64_t>(stamp), 4);
+        for (const double raw : raws[i]) {
+            switch (options.format) {
+                case DataFormat::Binary:
+                    putLittleEndian(out,
+                                    std::isnan(raw) ? 0x8000U
+                                                    : static_cast<std::uint16_t>(
+                                                          static_cast<std::int16_t>(raw)),
+                                    2);
+                    break;
+                case DataFormat::Binary32:
+                    putLittleEndian(out,
+                                    std::isnan(raw) ? 0x80000000U
+                                                    : static_cast<std::uint32_t>(
+                                                          static_cast<std::int32_t>(raw)),
+                                    4);
+                    break;
+                default: {
+                    const float value = static_cast<float>(raw);
+                    std::uint32_t bits = 0;
+                    std::memcpy(&bits, &value, sizeof bits);
+                    putLittleEndian(out, bits, 4);
+                    break;
+                }
+            }
+        }
+        for (std::size_t w = 0; w < (record.status.size() + 15) / 16; ++w) {
+            std::uint32_t word = 0;
+            for (std::size_t k = 0; k < 16 && w * 16 + k < record.status.size(); ++k) {
+                word |= static_cast<std::uint32_t>(record.statusValues[i][w * 16 + k] & 1) << k;
+            }
+            putLittleEndian(out, word, 2);
+        }
+    }
+    if (options.eofByte) {
+        out.push_back('\x1A');
+    }
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+}  // namespace
+
+std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
+                        const WriterOptions& options) {
+    const std::string cfg = configText(record, options);
+    const auto raws = quantise(record, options.format);
+    const std::string data = dataBytes(record, raws, options);
+    if (!options.combined) {
+        writeFile(dir + "/" + stem + ".cfg", cfg);
+        writeFile(dir + "/" + stem + ".dat", data);
+        return dir + "/" + stem + ".cfg";
+    }
+    const char* end = options.crlf ? "\r\n" : "\n";
+    std::string cff = std::string("--- file type: CFG ---") + end + cfg;
+    cff += std::string("--- file type: INF ---") + end + end;
+    cff += std::string("--- file type: HDR ---") + end + end;
+    cff += "--- file type: DAT " + std::string(formatName(options.format));
+    if (options.format != DataFormat::Ascii) {
+        cff += ": " + std::to_string(data.size() - (options.eofByte ? 1 : 0));
+    }
+    cff += std::string(" ---") + end + data;
+    writeFile(dir + "/" + stem + ".cff", cff);
+    return dir + "/" + stem + ".cff";
+}
+
+WriterRecord faultRecord(const FaultScenario& s, DataFormat format) {
+    WriterRecord record;
+    double peakV = 0.0;
+    double peakI = 0.0;
+    for (int p = 0; p < 3; ++p) {
+        peakV = std::max(peakV, s.voltage[p].magnitude * std::sqrt(2.0));
+        peakI = std::max({peakI, s.currentBefore[p].magnitude * std::sqrt(2.0),
+                          s.currentAfter[p].magnitude * std::sqrt(2.0) * (1.0 + s.dcShare)});
+    }
+    // Room for the whole swing in each format's integers; FLOAT32 stores
+    // the values themselves.
+    const double span = format == DataFormat::Binary     ? 30000.0
+                        : format == DataFormat::Ascii    ? 1e9
+                        : format == DataFormat::Binary32 ? 1e9
+                                                         : 1.0;
+    const double aV = format == DataFormat::Float32 ? 1.0 : peakV * 1.05 / span;
+    const double aI = format == DataFormat::Float32 ? 1.0 : peakI * 1.05 / span;
+    const char* phases[] = {"A", "B", "C"};
+    for (int p = 0; p < 3; ++p) {
+        record.analog.push_back({std::string("V") + phases[p], phases[p], "kV", aV, 0.0});
+    }
+    for (int p = 0; p < 3; ++p) {
+        record.analog.push_back({std::string("I") + phases[p], phases[p], "kA", aI, 0.0});
+    }
+    record.status = {"TRIP"};
+    const auto count = static_cast<std::size_t>(std::llround(s.seconds * s.rate));
+    for (std::size_t n = 0; n < count; ++n) {
+        const double t = static_cast<double>(n) / s.rate;
+        std::vector<double> sample;
+        for (int p = 0; p < 3; ++p) {
+            sample.push_back(instantaneous(s.voltage[p], s.frequency, t));
+        }
+        for (int p = 0; p < 3; ++p) {
+            if (t < s.faultAt) {
+                sample.push_back(instantaneous(s.currentBefore[p], s.frequency, t));
+            } else {
+                const double peak = s.currentAfter[p].magnitude * std::sqrt(2.0);
+                sample.push_back(instantaneous(s.currentAfter[p], s.frequency, t) +
+                                 s.dcShare * peak * std::exp(-(t - s.faultAt) / s.dcTauSeconds));
+            }
+        }
+        record.values.push_back(std::move(sample));
+        record.statusValues.push_back({t >= s.faultAt ? 1 : 0});
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    return record;
+}
+
+}  // namespace trivane::recording::testing

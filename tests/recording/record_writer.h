@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/sequence_components.h"
+#include "recording/config.h"
+
+// Writes COMTRADE records of known content for the tests: any revision, data
+// format and the quirks real writers show, so that each reading and each
+// estimate can be checked against what went in.
+
+namespace trivane::recording::testing {
+
+struct WriterChannel {
+    std::string name;
+    std::string phase;
+    std::string unit = "A";
+    double a = 1.0;
+    double b = 0.0;
+    double primary = 1.0;
+    double secondary = 1.0;
+    char scaling = 'P';
+};
+
+struct WriterOptions {
+    int revision = 2013;
+    DataFormat format = DataFormat::Binary32;
+    bool combined = false;     ///< one .cff instead of .cfg + .dat
+    bool crlf = false;         ///< CR LF line ends
+    bool eofByte = false;      ///< a trailing 0x1A after the data
+    bool blankOffset = false;  ///< write b = 0 as an empty field
+    bool omitYear = false;     ///< station line without a revision (1991)
+    bool latin1Station = false;
+    bool nanoseconds = false;  ///< 2013 nanosecond start time
+    double timeMultiplier = 1.0;
+    double frequency = 50.0;
+    /// Empty: nrates = 0, the samples timed by their timestamps.
+    std::vector<RateSection> rates;
+};
+
+struct WriterRecord {
+    std::vector<WriterChannel> analog;
+    std::vector<std::string> status;
+    /// Per sample, per analog channel, in the recorded units; NaN = missing.
+    /// writeRecord replaces them with what the file holds after rounding.
+    std::vector<std::vector<double>> values;
+    std::vector<std::vector<int>> statusValues;
+    std::vector<std::int64_t> timestamps;  ///< raw, one per sample
+};
+
+/// Writes `stem`.cfg + .dat (or .cff) into `dir` and returns the path to open.
+std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
+                        const WriterOptions& options);
+
+/// A fault-like record: balanced voltages VA, VB, VC throughout; currents IA,
+/// IB, IC balanced until `faultAt`, then `currentAfter` with a decaying DC
+/// offset on each phase; a status channel TRIP set from the fault on.
+struct FaultScenario {
+    double frequency = 50.0;
+    double rate = 1000.0;
+    double seconds = 0.5;
+    double faultAt = 0.1;
+    std::array<Phasor, 3> voltage{{{63.5, 0.0}, {63.5, -120.0}, {63.5, 120.0}}};
+    std::array<Phasor, 3> currentBefore{{{1.0, -30.0}, {1.0, -150.0}, {1.0, 90.0}}};
+    std::array<Phasor, 3> currentAfter{{{12.0, -80.0}, {1.5, -160.0}, {1.2, 95.0}}};
+    double dcShare = 0.8;  ///< offset at the fault, as a share of the phase's peak
+    double dcTauSeconds = 0.01;
+};
+
+/// The scenario's samples, with channel scaling that suits `format`.
+WriterRecord faultRecord(const FaultScenario& scenario, DataFormat format);
+
+/// The RMS phasor value of `p` as the waveform √2·|p|·cos(ωt + angle).
+inline double instantaneous(const Phasor& p, double frequency, double t) {
+    constexpr double pi = 3.141592653589793;
+    return std::sqrt(2.0) * p.magnitude *
+           std::cos(2.0 * pi * frequency * t + p.angleDegrees * pi / 180.0);
+}
+
+}  // namespace trivane::recording::testing
