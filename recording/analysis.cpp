@@ -16,6 +16,8 @@ namespace {
 // is 1e-9 of the largest phase, and the magnitudes scaled back afterwards.
 constexpr double kEngineBand = 0.005;
 constexpr double kZeroShare = 1e-9;
+constexpr double kMinSamplesPerCycle = 4.0;
+constexpr double kMaxSamplesPerCycle = 1 << 20;
 
 // TODO(issue 9): the engine gains the IEC factor and |I0|/|I1| beside the
 // unbalance; call those and drop this adapter.
@@ -108,6 +110,14 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
         throw RecordError::inFile(file, "the frequency must be a positive number of hertz");
     }
     frequency_ = *frequency;
+    // Checked here so that no window is sized from an absurd rate.
+    const double perCycle = samplesPerCycle(config, frequency_);
+    if (!config.rates.empty() &&
+        (perCycle < kMinSamplesPerCycle || perCycle > kMaxSamplesPerCycle)) {
+        throw RecordError::inFile(file, std::to_string(perCycle) +
+                                            " samples per cycle: phasors need between 4 and " +
+                                            std::to_string(static_cast<int>(kMaxSamplesPerCycle)));
+    }
     if (settings_.step.kind == WindowStep::Kind::Samples && settings_.step.samples == 0) {
         throw RecordError::inFile(file, "the window step must be at least one sample");
     }
@@ -158,23 +168,22 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
                 row[s] = analog[channels[s]];
             }
             estimator.push(now, row.data());
-            if (!estimator.ready()) {
-                continue;
-            }
+            // Readiness is asked only when a window could be due: once the
+            // first window is out, that is once per step, not per sample.
             bool due = false;
             if (timedSteps) {
                 // A small tolerance, so that times formed as n / rate still
                 // meet a due time formed by adding periods.
                 const double tolerance = 1e-7 * stepSeconds;
-                if (!nextDue || now >= *nextDue - tolerance) {
+                if ((!nextDue || now >= *nextDue - tolerance) && estimator.ready()) {
                     due = true;
                     nextDue = nextDue ? *nextDue + stepSeconds : now + stepSeconds;
                     while (*nextDue < now + tolerance) {
                         *nextDue += stepSeconds;
                     }
                 }
-            } else {
-                due = sinceLast % settings_.step.samples == 0;
+            } else if (sinceLast > 0 || estimator.ready()) {
+                due = sinceLast % settings_.step.samples == 0 && estimator.ready();
                 ++sinceLast;
             }
             if (!due || now < from) {

@@ -15,6 +15,7 @@ namespace {
 // Far beyond any real recorder's samples per cycle; keeps a record with
 // absurd timestamps from growing one window without bound.
 constexpr std::size_t kMaxWindowSamples = std::size_t{1} << 24;
+constexpr double kMaxSamplesPerCycle = 1 << 20;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double cyclesSpanned(PhasorFilter filter) {
@@ -87,7 +88,12 @@ PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::s
       period_(1.0 / frequencyHz),
       samplesPerCycle_(samplesPerCycle),
       history_(channels, 2.0 / frequencyHz,
-               static_cast<std::size_t>(std::ceil(4.0 * std::max(samplesPerCycle, 4.0))) + 16) {}
+               4096 +
+                   static_cast<std::size_t>(
+                       std::ceil(16.0 * (std::isfinite(samplesPerCycle)
+                                             ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
+                                             : 4.0))) +
+                   16) {}
 
 void PhasorEstimator::push(double seconds, const double* values) {
     if (history_.size() > 0) {
@@ -99,6 +105,13 @@ void PhasorEstimator::push(double seconds, const double* values) {
         } else {
             runSpacing_ = spacing;
             uniformRun_ = 2;
+            runGrid_ = nullptr;
+            const double perCycle = period_ / runSpacing_;
+            const long long whole = std::llround(perCycle);
+            if (std::abs(perCycle - static_cast<double>(whole)) <= 1e-7 * perCycle &&
+                filterFits(whole) && perCycle <= kMaxSamplesPerCycle) {
+                runGrid_ = &gridFor(static_cast<int>(whole));
+            }
         }
     } else {
         uniformRun_ = 1;
@@ -152,16 +165,8 @@ const PhasorEstimator::Grid& PhasorEstimator::gridFor(int perCycle) const {
 }
 
 PhasorEstimator::Plan PhasorEstimator::plan() const {
-    if (uniformRun_ >= 2) {
-        const double perCycle = period_ / runSpacing_;
-        const long long whole = std::llround(perCycle);
-        if (std::abs(perCycle - static_cast<double>(whole)) <= 1e-7 * perCycle &&
-            filterFits(whole) && whole <= static_cast<long long>(kMaxWindowSamples)) {
-            const Grid& grid = gridFor(static_cast<int>(whole));
-            if (uniformRun_ >= static_cast<std::size_t>(grid.points)) {
-                return {&grid, false};
-            }
-        }
+    if (runGrid_ != nullptr && uniformRun_ >= static_cast<std::size_t>(runGrid_->points)) {
+        return {runGrid_, false};
     }
     // An even grid of its own; at least 8 points, a multiple of 4 so that
     // every filter's window falls on it.

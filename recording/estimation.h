@@ -97,6 +97,8 @@ private:
     std::vector<double> weights_;
     std::size_t preparedFor_ = 0;  ///< history.pushed() when nodes_ was filled
     double runSpacing_ = 0.0;
+    /// The grid the samples fall on at runSpacing_, if they do (cached per run).
+    const Grid* runGrid_ = nullptr;
     std::size_t uniformRun_ = 0;
 };
 

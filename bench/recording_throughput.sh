@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Throughput and peak memory of reading a COMTRADE record and estimating its
+# phasors and sequence components (one CSV row per cycle and group, written
+# to /dev/null), against `cat FILE > /dev/null` as the floor.
+#
+#   bench/recording_throughput.sh [path/to/recording_bench]
+#
+# Generates, in /tmp, BINARY records of 100 MB and 1 GB (8 analog channels,
+# 4800 Hz) and ASCII records of 100 MB and 200 MB, and removes each after its
+# run. Needs GNU time (package "time") and about 1.2 GB free in /tmp.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bench="${1:-build/dev/bench/recording_bench}"
+if [ ! -x "$bench" ]; then
+  echo "no recording_bench at $bench; build it first (cmake --build --preset dev)" >&2
+  exit 2
+fi
+if [ ! -x /usr/bin/time ]; then
+  echo "GNU time is missing: apt-get install time" >&2
+  exit 2
+fi
+
+workdir="$(mktemp -d /tmp/trivane-recording-bench.XXXXXX)"
+trap 'rm -rf "$workdir"' EXIT
+
+seconds_of() { # command... → elapsed seconds, best of three
+  local best=""
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%e %M' -o "$workdir/time" "$@" >/dev/null 2>"$workdir/err"
+    read -r s peak <"$workdir/time"
+    if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best="$s"
+      best_peak="$peak"
+    fi
+  done
+  echo "$best $best_peak"
+}
+
+printf '%-7s %8s %10s %8s %10s %14s %12s %8s\n' format MB samples "cat s" "bench s" "samples/s" \
+  "peak KiB" "x cat"
+for spec in binary:100000000 binary:1000000000 ascii:100000000 ascii:200000000; do
+  format="${spec%%:*}"
+  bytes="${spec##*:}"
+  stem="$workdir/rec-$format-$bytes"
+  samples=$("$bench" generate "$format" "$bytes" "$stem")
+  size=$(stat -c %s "$stem.dat")
+  cat "$stem.dat" >/dev/null  # the page cache, so that both runs read from memory
+  read -r cat_s _ < <(seconds_of cat "$stem.dat")
+  read -r run_s peak < <(seconds_of "$bench" analyse "$stem.cfg")
+  awk -v f="$format" -v size="$size" -v n="$samples" -v c="$cat_s" -v r="$run_s" -v p="$peak" \
+    'BEGIN { printf "%-7s %8.0f %10d %8.2f %10.2f %14.0f %12d %8.1f   %.0f MB/s\n",
+             f, size / 1e6, n, c, r, (r > 0 ? n / r : 0), p, (c > 0 ? r / c : 0),
+             (r > 0 ? size / 1e6 / r : 0) }'
+  rm -f "$stem.dat" "$stem.cfg"
+done

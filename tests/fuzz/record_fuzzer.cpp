@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libFuzzer target over the configuration parser and the sample decoders.
+// An input is configuration text, the line "--- data ---", then the data
+// bytes; scripts/fuzz makes the seeds from the sample records that way.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "recording/config.h"
+#include "recording/estimation.h"
+#include "recording/groups.h"
+#include "recording/record_error.h"
+#include "recording/samples.h"
+
+using namespace trivane::recording;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+    constexpr std::string_view separator = "\n--- data ---\n";
+    const auto at = input.find(separator);
+    const std::string_view cfg = input.substr(0, at);
+    const std::string data(at == std::string_view::npos ? std::string_view()
+                                                        : input.substr(at + separator.size()));
+    try {
+        const RecordConfig config = parseConfig(cfg, "fuzz.cfg");
+        try {
+            findGroups(config, "fuzz.cfg");
+        } catch (const RecordError&) {
+        }
+        std::istringstream in(data);
+        const ValueBasis basis = size % 3 == 0   ? ValueBasis::Primary
+                                 : size % 3 == 1 ? ValueBasis::Secondary
+                                                 : ValueBasis::AsRecorded;
+        SampleDecoder decoder(config, in, "fuzz.dat", data.size(), basis);
+        // The estimator sees whatever times and values the decoder lets through.
+        PhasorEstimator estimator(PhasorFilter::Cosine, 50.0, 1, 20.0);
+        SampleBlock block;
+        while (decoder.read(block, 5)) {
+            for (std::size_t i = 0; i < block.count; ++i) {
+                const double value = block.analogCount > 0 ? block.analogRow(i)[0] : 0.0;
+                estimator.push(block.seconds[i], &value);
+                if (estimator.ready()) {
+                    (void)estimator.estimate(0);
+                }
+            }
+        }
+    } catch (const RecordError&) {
+        // A damaged record is an expected outcome; only crashes and
+        // sanitizer reports are findings.
+    }
+    return 0;
+}
