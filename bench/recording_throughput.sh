@@ -25,21 +25,24 @@ fi
 workdir="$(mktemp -d /tmp/trivane-recording-bench.XXXXXX)"
 trap 'rm -rf "$workdir"' EXIT
 
-seconds_of() { # command... → elapsed seconds, best of three
-  local best=""
+# Elapsed seconds, CPU seconds (user + system) and peak RSS, best of three
+# by elapsed time. CPU seconds are the steadier figure on a shared machine.
+seconds_of() {
+  local best="" best_cpu="" best_peak=""
   for _ in 1 2 3; do
-    /usr/bin/time -f '%e %M' -o "$workdir/time" "$@" >/dev/null 2>"$workdir/err"
-    read -r s peak <"$workdir/time"
+    /usr/bin/time -f '%e %U %S %M' -o "$workdir/time" "$@" >/dev/null 2>"$workdir/err"
+    read -r s user sys peak <"$workdir/time"
     if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; then
       best="$s"
+      best_cpu=$(awk -v u="$user" -v k="$sys" 'BEGIN { printf "%.2f", u + k }')
       best_peak="$peak"
     fi
   done
-  echo "$best $best_peak"
+  echo "$best $best_cpu $best_peak"
 }
 
-printf '%-7s %8s %10s %8s %10s %14s %12s %8s\n' format MB samples "cat s" "bench s" "samples/s" \
-  "peak KiB" "x cat"
+printf '%-7s %6s %10s %7s %7s %8s %8s %12s %9s %7s %9s\n' format MB samples "cat s" \
+  "cat cpu" "bench s" "cpu s" "samples/s" "peak KiB" "x cat" "MB/s"
 for spec in binary:100000000 binary:1000000000 ascii:100000000 ascii:200000000; do
   format="${spec%%:*}"
   bytes="${spec##*:}"
@@ -47,11 +50,12 @@ for spec in binary:100000000 binary:1000000000 ascii:100000000 ascii:200000000; 
   samples=$("$bench" generate "$format" "$bytes" "$stem")
   size=$(stat -c %s "$stem.dat")
   cat "$stem.dat" >/dev/null  # the page cache, so that both runs read from memory
-  read -r cat_s _ < <(seconds_of cat "$stem.dat")
-  read -r run_s peak < <(seconds_of "$bench" analyse "$stem.cfg")
-  awk -v f="$format" -v size="$size" -v n="$samples" -v c="$cat_s" -v r="$run_s" -v p="$peak" \
-    'BEGIN { printf "%-7s %8.0f %10d %8.2f %10.2f %14.0f %12d %8.1f   %.0f MB/s\n",
-             f, size / 1e6, n, c, r, (r > 0 ? n / r : 0), p, (c > 0 ? r / c : 0),
+  read -r cat_s cat_cpu _ < <(seconds_of cat "$stem.dat")
+  read -r run_s run_cpu peak < <(seconds_of "$bench" analyse "$stem.cfg")
+  awk -v f="$format" -v size="$size" -v n="$samples" -v c="$cat_s" -v cc="$cat_cpu" \
+    -v r="$run_s" -v rc="$run_cpu" -v p="$peak" \
+    'BEGIN { printf "%-7s %6.0f %10d %7.2f %7.2f %8.2f %8.2f %12.0f %9d %7.1f %9.0f\n",
+             f, size / 1e6, n, c, cc, r, rc, (r > 0 ? n / r : 0), p, (c > 0 ? r / c : 0),
              (r > 0 ? size / 1e6 / r : 0) }'
   rm -f "$stem.dat" "$stem.cfg"
 done
