@@ -37,7 +37,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
     disclamer->setPalette(memoPalette);
 
-    Version->setText(QStringLiteral("Version 1.0"));
+    // The designed text is a placeholder; the box shows the project's version.
+    Version->setText(QStringLiteral("Version " TRIVANE_VERSION_SHORT));
     for (QLabel* label : {ProductName, Version, Copyright, Label1}) {
         label->adjustSize();
     }

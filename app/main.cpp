@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     try {
         app.SetTitle(QStringLiteral("Trivane"));
         app.setWindowIcon(programIcon());
+        // Lets a Wayland desktop match the window to the installed desktop entry.
+        app.setDesktopFileName(QStringLiteral(TRIVANE_APP_ID));
         mainForm.emplace(GUI_F);
         aboutForm.emplace(AboutBox);
         (*mainForm)->show();

@@ -1,0 +1,43 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# bash completion for trivane-cli
+
+_trivane_cli() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        -h | --help | --version)
+            return
+            ;;
+        -i | --input)
+            # "-" reads the sets from standard input.
+            _filedir
+            [[ $cur == - || -z $cur ]] && COMPREPLY+=(-)
+            return
+            ;;
+        -f | --format)
+            COMPREPLY=($(compgen -W 'text csv json' -- "$cur"))
+            return
+            ;;
+        -p | --precision)
+            COMPREPLY=($(compgen -W '{0..15}' -- "$cur"))
+            return
+            ;;
+        --svg)
+            _filedir svg
+            return
+            ;;
+    esac
+
+    # Phasors such as -j2 start with "-" too: after "--" only phasors follow.
+    local i
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == -- ]] && return
+    done
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--help --version --input --format --precision
+            --as-window --svg --' -- "$cur"))
+    fi
+} &&
+    complete -F _trivane_cli trivane-cli
