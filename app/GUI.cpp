@@ -5,11 +5,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPalette>
 #include <QScopeGuard>
 #include <QWidget>
 #include <array>
-#include <cstddef>
 #include <initializer_list>
 #include <memory>
 
@@ -33,7 +33,6 @@ QString helpFilePath(const QString& programDirectory) {
 namespace {
 
 using trivane::platform::formatTwoDecimals;
-namespace MessageBoxFlags = trivane::platform::MessageBoxFlags;
 
 constexpr QColor kSilver{192, 192, 192};
 
@@ -55,18 +54,6 @@ void setWidth(QWidget* widget, int width) {
 }
 void setHeight(QWidget* widget, int height) {
     widget->resize(widget->width(), height);
-}
-
-std::size_t positionOf(trivane::Phase phase) {
-    switch (phase) {
-        case trivane::Phase::A:
-            return 0;
-        case trivane::Phase::B:
-            return 1;
-        case trivane::Phase::C:
-            break;
-    }
-    return 2;
 }
 
 }  // namespace
@@ -208,18 +195,12 @@ double TGUI_F::Normalize_Angle(double angle) {
 void TGUI_F::Calculate_BClick() {
     results_P->setVisible(true);
 
-    const std::array<double, 3> magnitudes{mag1_E->GetValue(), mag2_E->GetValue(),
-                                           mag3_E->GetValue()};
-    const std::array<double, 3> angles{Normalize_Angle(phase1_E->GetValue()),
-                                       Normalize_Angle(phase2_E->GetValue()),
-                                       Normalize_Angle(phase3_E->GetValue())};
-
     // The pairs run A → B → C cyclically from the leading phase.
-    const std::size_t lead = positionOf(trivane::leadingPhase(angles[0], angles[1], angles[2]));
-    std::array<trivane::Phasor, 3> pairs;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        pairs[i] = {magnitudes[(lead + i) % 3], angles[(lead + i) % 3]};
-    }
+    std::array<trivane::Phasor, 3> pairs =
+        trivane::orderLikeWindow({mag1_E->GetValue(), phase1_E->GetValue()},
+                                 {mag2_E->GetValue(), phase2_E->GetValue()},
+                                 {mag3_E->GetValue(), phase3_E->GetValue()})
+            .phasors;
 
     if (testMode_) {
         phase1_E->SetValue(pairs[0].angleDegrees);
@@ -246,10 +227,8 @@ void TGUI_F::Calculate_BClick() {
 
         if (unbalance >= 0.0) {
             u_ST->setText(formatTwoDecimals(unbalance));
-            // A 64-bit significand holds u × 100 exactly, so the percentage is
-            // rounded from the true product, not from a rounded double.
-            const long double percent = static_cast<long double>(unbalance) * 100.0L;
-            u_percent_ST->setText(formatTwoDecimals(percent) + QStringLiteral(" %"));
+            u_percent_ST->setText(formatTwoDecimals(trivane::toPercent(unbalance)) +
+                                  QStringLiteral(" %"));
             u_percent_ST->setVisible(true);
         } else {
             u_percent_ST->setVisible(false);
@@ -257,7 +236,8 @@ void TGUI_F::Calculate_BClick() {
         }
     } catch (...) {
         desktop_->messageBox(this, QString::fromLatin1(kCalculationErrorText),
-                             QStringLiteral("Calculation Error"), MessageBoxFlags::OkNoIcon);
+                             QStringLiteral("Calculation Error"), QMessageBox::NoIcon,
+                             QMessageBox::Ok);
     }
 }
 
@@ -293,7 +273,7 @@ void TGUI_F::Contents1Click() {
     const QString helpFile = trivane::helpFilePath(trivane::platform::programDirectory());
     if (!desktop_->openWithViewer(this, helpFile)) {
         desktop_->messageBox(this, QString::fromLatin1(kHelpMissingText),
-                             QStringLiteral("Help File Open Error"),
-                             MessageBoxFlags::OkWarningIcon);
+                             QStringLiteral("Help File Open Error"), QMessageBox::Warning,
+                             QMessageBox::Ok);
     }
 }

@@ -58,8 +58,6 @@ private:
     void sizeLabelsToText();
     void styleResultTexts();
     void connectCommands();
-    void showResults(double zeroMag, double zeroAngle, double posMag, double posAngle,
-                     double negMag, double negAngle, double unbalance);
 
     const bool testMode_;
     trivane::platform::Desktop* desktop_;

@@ -1,8 +1,11 @@
 #include "engine/decimal_format.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 
 namespace trivane {
 namespace {
@@ -81,14 +84,75 @@ char digitAt(const DecimalDigits& d, long index) {
     return d.digits[static_cast<std::size_t>(index)];
 }
 
+// The fast path rounds |value| · 10^decimals to the nearest integer in double
+// arithmetic. The exact routine first rounds to 18 significant digits; below
+// 10^12 that moves the scaled value by less than 1e-5, and the conversion to
+// double and the scaling add less than 3e-4, so whenever the scaled value lies
+// further than kTieMargin from a half both round the same way. Near a half, or
+// for large values, the exact routine decides.
+constexpr int kMaxFastDecimals = 9;
+constexpr double kFastLimit = 1e12;
+constexpr double kTieMargin = 1e-3;
+
+constexpr double kScale[kMaxFastDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// "00" to "99", so that the digits come out two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes `units` with the point `decimals` places from the right and at least
+// one integer digit.
+void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
+                  char decimalPoint) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    const bool zero = units == 0;
+    while (units >= 100) {
+        first -= 2;
+        std::memcpy(first, &kDigitPairs[2 * (units % 100)], 2);
+        units /= 100;
+    }
+    if (units >= 10) {
+        first -= 2;
+        std::memcpy(first, &kDigitPairs[2 * units], 2);
+    } else {
+        *--first = static_cast<char>('0' + units);
+    }
+    while (end - first < decimals + 1) {
+        *--first = '0';
+    }
+    const char* const point = end - decimals;
+
+    char text[32];
+    char* p = text;
+    if (negative && !zero) {
+        *p++ = '-';
+    }
+    p = std::copy(static_cast<const char*>(first), point, p);
+    if (decimals > 0) {
+        *p++ = decimalPoint;
+        p = std::copy(point, static_cast<const char*>(end), p);
+    }
+    out.append(text, static_cast<std::size_t>(p - text));
+}
+
 }  // namespace
 
-std::string formatDecimal(long double value, int decimals, char decimalPoint) {
+void appendDecimalExactly(std::string& out, long double value, int decimals, char decimalPoint) {
     if (std::isnan(value)) {
-        return "NaN";
+        out += "NaN";
+        return;
     }
     if (std::isinf(value)) {
-        return value < 0 ? "-INF" : "INF";
+        out += value < 0 ? "-INF" : "INF";
+        return;
     }
     decimals = decimals < 0 ? 0 : decimals;
 
@@ -98,23 +162,44 @@ std::string formatDecimal(long double value, int decimals, char decimalPoint) {
     }
     roundToDecimals(d, decimals);
 
-    std::string text;
-    for (long i = 0; i < d.pointPosition; ++i) {
-        text.push_back(digitAt(d, i));
-    }
-    if (text.empty()) {
-        text.push_back('0');
-    }
-    if (decimals > 0) {
-        text.push_back(decimalPoint);
-        for (long i = 0; i < decimals; ++i) {
-            text.push_back(digitAt(d, d.pointPosition + i));
-        }
-    }
     const bool roundsToZero = d.digits.find_first_not_of('0') == std::string::npos;
     if (d.negative && !roundsToZero) {
-        text.insert(text.begin(), '-');
+        out.push_back('-');
     }
+    if (d.pointPosition <= 0) {
+        out.push_back('0');
+    }
+    for (long i = 0; i < d.pointPosition; ++i) {
+        out.push_back(digitAt(d, i));
+    }
+    if (decimals > 0) {
+        out.push_back(decimalPoint);
+        for (long i = 0; i < decimals; ++i) {
+            out.push_back(digitAt(d, d.pointPosition + i));
+        }
+    }
+}
+
+void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint) {
+    if (decimals >= 0 && decimals <= kMaxFastDecimals) {
+        const double scaled = std::fabs(static_cast<double>(value)) * kScale[decimals];
+        // Also false for NaN, which the exact routine spells out.
+        if (scaled < kFastLimit) {
+            const auto whole = static_cast<std::uint64_t>(scaled);
+            const double fraction = scaled - static_cast<double>(whole);
+            if (std::fabs(fraction - 0.5) > kTieMargin) {
+                appendScaled(out, std::signbit(value), whole + (fraction > 0.5 ? 1U : 0U), decimals,
+                             decimalPoint);
+                return;
+            }
+        }
+    }
+    appendDecimalExactly(out, value, decimals, decimalPoint);
+}
+
+std::string formatDecimal(long double value, int decimals, char decimalPoint) {
+    std::string text;
+    appendDecimal(text, value, decimals, decimalPoint);
     return text;
 }
 

@@ -32,19 +32,31 @@ Phase leadingPhase(double foldedA, double foldedB, double foldedC) {
     return Phase::C;
 }
 
-std::array<Phasor, 3> orderLikeWindow(const Phasor& a, const Phasor& b, const Phasor& c) {
-    const Phasor fa{a.magnitude, normalizeAngle(a.angleDegrees)};
-    const Phasor fb{b.magnitude, normalizeAngle(b.angleDegrees)};
-    const Phasor fc{c.magnitude, normalizeAngle(c.angleDegrees)};
-    switch (leadingPhase(fa.angleDegrees, fb.angleDegrees, fc.angleDegrees)) {
+char letterOf(Phase phase) {
+    switch (phase) {
         case Phase::A:
-            return {fa, fb, fc};
+            return 'A';
         case Phase::B:
-            return {fb, fc, fa};
+            return 'B';
         case Phase::C:
             break;
     }
-    return {fc, fa, fb};
+    return 'C';
+}
+
+OrderedPhasors orderLikeWindow(const Phasor& a, const Phasor& b, const Phasor& c) {
+    const std::array<Phasor, 3> folded{Phasor{a.magnitude, normalizeAngle(a.angleDegrees)},
+                                       Phasor{b.magnitude, normalizeAngle(b.angleDegrees)},
+                                       Phasor{c.magnitude, normalizeAngle(c.angleDegrees)}};
+    const auto lead = static_cast<std::size_t>(
+        leadingPhase(folded[0].angleDegrees, folded[1].angleDegrees, folded[2].angleDegrees));
+    OrderedPhasors ordered;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t given = (lead + i) % 3;
+        ordered.phasors[i] = folded[given];
+        ordered.phases[i] = static_cast<Phase>(given);
+    }
+    return ordered;
 }
 
 }  // namespace trivane

@@ -18,12 +18,24 @@ double normalizeAngle(double degrees);
 
 enum class Phase { A, B, C };
 
+/// 'A', 'B' or 'C'.
+char letterOf(Phase phase);
+
+/// Three phasors in the order they go to the engine, each with the phase it
+/// was given as.
+struct OrderedPhasors {
+    std::array<Phasor, 3> phasors{};
+    std::array<Phase, 3> phases{Phase::A, Phase::B, Phase::C};
+
+    Phase leading() const { return phases[0]; }
+};
+
 /// The phase whose folded angle is nearest 0 in whole degrees; ties go to the
 /// earlier of A, B, C.
 Phase leadingPhase(double foldedA, double foldedB, double foldedC);
 
 /// Folds the three angles and rotates (A, B, C) so the leading phase comes
 /// first.
-std::array<Phasor, 3> orderLikeWindow(const Phasor& a, const Phasor& b, const Phasor& c);
+OrderedPhasors orderLikeWindow(const Phasor& a, const Phasor& b, const Phasor& c);
 
 }  // namespace trivane

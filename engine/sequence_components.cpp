@@ -2,11 +2,11 @@
 
 #include <cfenv>
 #include <cmath>
+#include <numbers>
 
 namespace trivane {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // 2π/3 and 4π/3 as the double arithmetic of the reference computation forms
 // them; a² is built from its own angle rather than as a·a.
 constexpr double kTheta1 = 2.0943951023931953;
@@ -31,7 +31,7 @@ Complex divideBy3(Complex x) {
 }
 
 Complex fromPolar(const Phasor& p) {
-    const double theta = p.angleDegrees * kPi / 180.0;
+    const double theta = p.angleDegrees * std::numbers::pi / 180.0;
     return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
 }
 
@@ -46,7 +46,7 @@ Phasor toSnappedPolar(Complex c) {
     if (magnitude == 0.0) {
         return {0.0, 0.0};
     }
-    return {magnitude, snapped(std::atan2(c.im, c.re) * 180.0 / kPi)};
+    return {magnitude, snapped(std::atan2(c.im, c.re) * 180.0 / std::numbers::pi)};
 }
 
 void requireFinite(const Phasor& p) {
@@ -96,6 +96,18 @@ private:
     std::fexcept_t saved_{};
 };
 
+// A huge component over a tiny I1 can exceed the double range.
+std::optional<double> ratioToPositive(double magnitude, double positive) {
+    if (positive == 0.0) {
+        return std::nullopt;
+    }
+    const double ratio = magnitude / positive;
+    if (!std::isfinite(ratio)) {
+        return std::nullopt;
+    }
+    return ratio;
+}
+
 bool allFinite(Complex c) {
     return std::isfinite(c.re) && std::isfinite(c.im);
 }
@@ -137,14 +149,16 @@ SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c) 
 
     const double m1 = result.positive.magnitude;
     const double m2 = result.negative.magnitude;
-    if (m1 == 0.0 && m2 == 0.0) {
-        result.unbalance = kInvalidUnbalance;
-    } else if (m2 > m1) {
-        result.unbalance = m1 / m2;
-    } else {
-        result.unbalance = m2 / m1;
+    if (m1 != 0.0 || m2 != 0.0) {
+        result.unbalance = m2 > m1 ? m1 / m2 : m2 / m1;
     }
+    result.voltageUnbalance = ratioToPositive(m2, m1);
+    result.zeroToPositive = ratioToPositive(result.zero.magnitude, m1);
     return result;
+}
+
+long double toPercent(double ratio) {
+    return static_cast<long double>(ratio) * 100.0L;
 }
 
 }  // namespace trivane
@@ -159,5 +173,5 @@ double Calc_Sequence_Components(double& mag1, double& ang1, double& mag2, double
     ang2 = result.positive.angleDegrees;
     mag3 = result.negative.magnitude;
     ang3 = result.negative.angleDegrees;
-    return result.unbalance;
+    return result.unbalance.value_or(-1.0);
 }

@@ -8,8 +8,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), desktop_(&trivane::platform::systemDesktop()) {}
 
 void TApplication::ShowException(const QString& message) {
-    desktop_->messageBox(activeWindow(), message, Title(),
-                         trivane::platform::MessageBoxFlags::OkErrorIcon);
+    desktop_->messageBox(activeWindow(), message, Title(), QMessageBox::Critical, QMessageBox::Ok);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -2,31 +2,18 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace trivane::platform {
-namespace {
-
-QMessageBox::Icon iconFor(unsigned flags) {
-    switch (flags & 0xF0U) {
-        case MessageBoxFlags::OkErrorIcon:
-            return QMessageBox::Critical;
-        case MessageBoxFlags::OkWarningIcon:
-            return QMessageBox::Warning;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
-}  // namespace
-
-void SystemDesktop::messageBox(QWidget* owner, const QString& text, const QString& caption,
-                               unsigned flags) {
-    QMessageBox box(iconFor(flags), caption, text, QMessageBox::Ok, owner);
+QMessageBox::StandardButton SystemDesktop::messageBox(QWidget* owner, const QString& text,
+                                                      const QString& caption,
+                                                      QMessageBox::Icon icon,
+                                                      QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, caption, text, buttons, owner);
     // Without an owner the box still has to stop the whole program.
     box.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
+    return box.standardButton(box.clickedButton());
 }
 
 bool SystemDesktop::openWithViewer(QWidget* /*owner*/, const QString& filePath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -10,19 +11,15 @@ class QWidget;
 
 namespace trivane::platform {
 
-namespace MessageBoxFlags {
-inline constexpr unsigned OkNoIcon = 0x00;
-inline constexpr unsigned OkErrorIcon = 0x10;
-inline constexpr unsigned OkWarningIcon = 0x30;
-}  // namespace MessageBoxFlags
-
 class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    /// A modal box with one OK button, modal to `owner`; returns when closed.
-    virtual void messageBox(QWidget* owner, const QString& text, const QString& caption,
-                            unsigned flags) = 0;
+    /// A box modal to `owner` (to the whole program without one); returns the
+    /// button that closed it.
+    virtual QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text,
+                                                   const QString& caption, QMessageBox::Icon icon,
+                                                   QMessageBox::StandardButtons buttons) = 0;
 
     /// Opens `filePath` with the desktop's viewer for its type; false when the
     /// file does not exist or no viewer can take it.
@@ -32,8 +29,9 @@ public:
 /// The real desktop: QMessageBox and the desktop's default viewer.
 class SystemDesktop final : public Desktop {
 public:
-    void messageBox(QWidget* owner, const QString& text, const QString& caption,
-                    unsigned flags) override;
+    QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text,
+                                           const QString& caption, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons) override;
     bool openWithViewer(QWidget* owner, const QString& filePath) override;
 };
 

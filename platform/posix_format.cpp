@@ -2,17 +2,20 @@
 
 #include <locale.h>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 namespace trivane::platform {
 namespace {
 
-// The C library's printf and scanf follow the thread's locale, which
-// QApplication sets to the user's. A "C" locale_t installed for the duration
-// of one call gives the POSIX conversions without touching other threads or
-// the process-wide setting.
+// The C library's scanf follows the thread's locale, which QApplication sets
+// to the user's. A "C" locale_t installed for the duration of one call gives
+// the POSIX conversion without touching other threads or the process-wide
+// setting.
 locale_t posixLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) {
@@ -32,34 +35,46 @@ private:
     locale_t previous_;
 };
 
-const char* formatOf(PrintfConversion conversion) {
+std::chars_format formatOf(PrintfConversion conversion) {
     switch (conversion) {
         case PrintfConversion::Fixed:
-            return "%.*f%s";
+            return std::chars_format::fixed;
         case PrintfConversion::Exponent:
-            return "%.*e%s";
+            return std::chars_format::scientific;
         case PrintfConversion::General:
-            return "%.*g%s";
+            break;
     }
-    return "%.*g%s";
+    return std::chars_format::general;
 }
+
+// Every decimal digit of a double beyond this many places (or significant
+// digits) is a zero, and printf's text only grows by such zeros, which the
+// cut to kMaxFormattedLength drops anyway; %g drops trailing zeros itself.
+constexpr int kExactPrecision = 1100;
+// The longest digits text for kExactPrecision: sign, 309 integer digits,
+// point, the places, and an exponent.
+constexpr std::size_t kDigitsCapacity = 1 + 309 + 1 + kExactPrecision + 8;
 
 }  // namespace
 
 std::string formatPosix(PrintfConversion conversion, int precision, double value,
                         std::string_view units) {
-    const std::string unitsText(units);
-    char buffer[kMaxFormattedLength + 1];
-    const ScopedPosixLocale posix;
-    // A value like 1e300 in fixed notation needs more than the buffer; the
-    // text is cut, never written past its end.
-    const int length = std::snprintf(buffer, sizeof buffer, formatOf(conversion), precision, value,
-                                     unitsText.c_str());
-    if (length < 0) {
+    // printf takes a negative precision as if none were given.
+    const int places = precision < 0 ? 6 : std::min(precision, kExactPrecision);
+    // std::to_chars writes what printf writes in the C locale, whatever the
+    // thread's locale.
+    std::array<char, kDigitsCapacity> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                            formatOf(conversion), places);
+    if (error != std::errc{}) {
         return {};
     }
-    return std::string(
-        buffer, std::min<std::size_t>(static_cast<std::size_t>(length), kMaxFormattedLength));
+    std::string text(digits.data(), end);
+    text += units;
+    if (text.size() > kMaxFormattedLength) {
+        text.resize(kMaxFormattedLength);
+    }
+    return text;
 }
 
 int scanPosixFloat(const std::string& text, float& out) {

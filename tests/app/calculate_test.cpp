@@ -2,9 +2,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QTest>
 #include <array>
+#include <clocale>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -12,6 +14,7 @@
 
 #include "app/GUI.h"
 #include "tests/app/shown_window.h"
+#include "tests/support/leading_phase_cases.h"
 
 namespace {
 
@@ -28,20 +31,26 @@ struct ResultTexts {
     std::optional<const char*> percent;  ///< none: u_percent_ST hidden
 };
 
+/// `text`, written with a point, as the result texts show it: with the user's
+/// decimal separator.
+QString inUserLocale(const char* text) {
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
 void expectResultTexts(const TGUI_F& w, const ResultTexts& expected) {
     const std::array<const QLabel*, 6> texts{w.zero_seq_mag_ST, w.zero_seq_phase_ST,
                                              w.pos_seq_mag_ST,  w.pos_seq_phase_ST,
                                              w.neg_seq_mag_ST,  w.neg_seq_phase_ST};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (expected.components[i][0] != '\0') {
-            EXPECT_EQ(texts[i]->text(), expected.components[i])
+            EXPECT_EQ(texts[i]->text(), inUserLocale(expected.components[i]))
                 << texts[i]->objectName().toStdString();
         }
     }
-    EXPECT_EQ(w.u_ST->text(), expected.unbalance);
+    EXPECT_EQ(w.u_ST->text(), inUserLocale(expected.unbalance));
     EXPECT_EQ(w.u_percent_ST->isHidden(), !expected.percent.has_value());
     if (expected.percent) {
-        EXPECT_EQ(w.u_percent_ST->text(), *expected.percent);
+        EXPECT_EQ(w.u_percent_ST->text(), inUserLocale(*expected.percent));
     }
 }
 
@@ -70,7 +79,26 @@ TEST_P(CalculateResults, ShowsTheComponentsOfTheOrderedPhases) {
     EXPECT_FALSE(w.results_P->isHidden());
     expectResultTexts(w, c.results);
     EXPECT_EQ(inputsOf(w), c.inputsAfter);
+    // The inputs are POSIX text in every locale; the results are not.
+    const std::array<const TZemSpinEdit*, 6> inputs{w.mag1_E,   w.phase1_E, w.mag2_E,
+                                                    w.phase2_E, w.mag3_E,   w.phase3_E};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_EQ(inputs[i]->findChild<QLineEdit*>()->text(),
+                  QString::number(c.inputsAfter[i], 'f', 2))
+            << inputs[i]->objectName().toStdString();
+    }
     EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+// The table above also runs under LC_ALL=de_DE.UTF-8 (see CMakeLists.txt);
+// that run holds the window to its locales only if the comma really is in
+// force, for Qt and for the C library alike.
+TEST(LocaleUnderTest, IsTheOneTheEnvironmentNames) {
+    if (!qgetenv("LC_ALL").startsWith("de_DE")) {
+        GTEST_SKIP() << "not the comma-locale run";
+    }
+    EXPECT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","));
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 }
 
 const ResultTexts kWorkedExample{
@@ -93,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     {5, 120, 10, 0, 10, -120},
                                     kWorkedExample,
                                     {10, 0, 10, -120, 5, 120}},
+                      CalculateCase{"half_magnitudes",
+                                    false,
+                                    {10.5, 0, 10.5, -120, 10.5, 120},
+                                    {{"0.00", "", "10.50", "0.00", "0.00", ""}, "0.00", "0.00 %"},
+                                    {10.5, 0, 10.5, -120, 10.5, 120}},
                       CalculateCase{"balanced_positive_sequence",
                                     false,
                                     {100, 0, 100, -120, 100, 120},
@@ -111,49 +144,29 @@ INSTANTIATE_TEST_SUITE_P(
                           {100, 0, 100, 0, 100, 0}}),
     [](const ::testing::TestParamInfo<CalculateCase>& info) { return info.param.name; });
 
-struct LeadCase {
-    std::string name;
-    SixInputs inputs;
-    SixInputs writtenBack;
-};
-
-void PrintTo(const LeadCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class LeadingPhase : public ShownWindowTest, public ::testing::WithParamInterface<LeadCase> {};
+class LeadingPhase : public ShownWindowTest,
+                     public ::testing::WithParamInterface<trivane::test::LeadingPhaseCase> {};
 
 // The test build writes the ordered, folded phasors back into the inputs, which
 // shows which phase led.
 TEST_P(LeadingPhase, IsNearestZeroInWholeDegrees) {
-    const LeadCase& c = GetParam();
+    const auto& c = GetParam();
     TGUI_F& w = openWindow(true);
-    enterInputs(w, c.inputs);
+    enterInputs(w, c.entered);
 
     click(w.Calculate_B);
 
     const SixInputs shown = inputsOf(w);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_DOUBLE_EQ(shown[i], c.writtenBack[i]) << "input " << i;
+        EXPECT_DOUBLE_EQ(shown[i], c.ordered[i]) << "input " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, LeadingPhase,
-    ::testing::Values(
-        LeadCase{"fractions_ignored_A_leads",
-                 {10, 0.7, 20, -0.4, 30, 120},
-                 {10, 0.7, 20, -0.4, 30, 120}},
-        LeadCase{
-            "whole_degrees_let_B_lead", {10, 2, 20, 1.9, 30, -1.5}, {20, 1.9, 30, -1.5, 10, 2}},
-        LeadCase{"C_leads", {10, 90, 20, -45, 30, 5}, {30, 5, 10, 90, 20, -45}},
-        LeadCase{
-            "tie_goes_to_the_earlier", {10, 50, 20, -7.2, 30, 7.9}, {20, -7.2, 30, 7.9, 10, 50}},
-        LeadCase{"350_competes_as_10", {10, 350, 20, 100, 30, -200}, {10, -10, 20, 100, 30, 160}},
-        LeadCase{"200_7_competes_as_159",
-                 {10, 200.7, 20, -160.2, 30, 170},
-                 {10, 200.7 - 360, 20, -160.2, 30, 170}}),
-    [](const ::testing::TestParamInfo<LeadCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Angles, LeadingPhase,
+                         ::testing::ValuesIn(trivane::test::kLeadingPhaseCases),
+                         [](const ::testing::TestParamInfo<trivane::test::LeadingPhaseCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(ShownWindowTest, SecondCalculateOnWrittenBackInputsShowsTheSame) {
     TGUI_F& w = openWindow(true);
@@ -217,7 +230,8 @@ TEST_F(ShownWindowTest, EngineFaultShowsOneErrorBoxAndLeavesTheWindowUsable) {
     EXPECT_EQ(box.owner, &w);
     EXPECT_EQ(box.text, "There was an unexpected error\nin the calculation.");
     EXPECT_EQ(box.caption, "Calculation Error");
-    EXPECT_EQ(box.flags, 0U);
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_FALSE(w.results_P->isHidden());
     EXPECT_EQ(w.zero_seq_mag_ST->text(), "0.00") << "no result was written";
 

@@ -200,7 +200,8 @@ TEST_F(ShownWindowTest, ContentsWarnsWhenTheHelpPageCannotBeOpened) {
               "It may not have been installed or may have been erased.\n"
               "The Trivanemay have to be reinstalled\n"
               "to have access to these files.");
-    EXPECT_EQ(box.flags, 0x30U);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
 }
 
 }  // namespace

@@ -192,15 +192,11 @@ std::string shown(long double value) {
 }
 
 std::string shownPercent(std::optional<double> ratio) {
-    return ratio ? shown(static_cast<long double>(*ratio) * 100.0L) + " %" : "Invalid";
+    return ratio ? shown(trivane::toPercent(*ratio)) + " %" : "Invalid";
 }
 
 std::string shownFixed(double value, int decimals) {
     return trivane::formatDecimal(value, decimals);
-}
-
-char letterOf(trivane::Phase phase) {
-    return phase == trivane::Phase::A ? 'A' : phase == trivane::Phase::B ? 'B' : 'C';
 }
 
 class PageExample : public ::testing::TestWithParam<Example> {};
@@ -244,12 +240,10 @@ void checkSet(const Example& e) {
         expectEnterable(p.angleDegrees, -720, 720);
     }
     const auto& [a, b, c] = entered;
-    const std::array<Phasor, 3> ordered =
-        e.reference == "a" ? entered : trivane::orderLikeWindow(a, b, c);
+    const trivane::OrderedPhasors window = trivane::orderLikeWindow(a, b, c);
+    const std::array<Phasor, 3> ordered = e.reference == "a" ? entered : window.phasors;
     const trivane::SequenceComponents components =
         trivane::decompose(ordered[0], ordered[1], ordered[2]);
-    const bool unbalanceValid = components.unbalance >= 0.0;
-    const double i1 = components.positive.magnitude;
 
     auto component = [](const Phasor& p, const std::string& text) {
         const bool withAngle = text.find("\u2220") != std::string::npos;
@@ -276,13 +270,13 @@ void checkSet(const Example& e) {
         } else if (quantity == "i2") {
             expected = component(components.negative, text);
         } else if (quantity == "ratio") {
-            expected = unbalanceValid ? shown(components.unbalance) : "Invalid";
+            expected = components.unbalance ? shown(*components.unbalance) : "Invalid";
         } else if (quantity == "percent") {
             // The window hides its percentage field when the ratio is Invalid.
-            expected = unbalanceValid ? shownPercent(components.unbalance)
-                                      : (text.empty() ? "" : "Invalid");
+            expected = components.unbalance ? shownPercent(components.unbalance)
+                                            : (text.empty() ? "" : "Invalid");
         } else if (quantity == "iec") {
-            expected = i1 != 0.0 ? shownPercent(components.negative.magnitude / i1) : "Invalid";
+            expected = shownPercent(components.voltageUnbalance);
         } else if (quantity == "lvur") {
             expected = shownPercent(trivane::lineVoltageUnbalance(a, b, c));
         } else if (quantity == "pvur") {
@@ -298,10 +292,7 @@ void checkSet(const Example& e) {
         } else if (quantity == "vca") {
             expected = lineToLine(c, a);
         } else if (quantity == "leads") {
-            expected = std::string(
-                1, letterOf(trivane::leadingPhase(trivane::normalizeAngle(a.angleDegrees),
-                                                  trivane::normalizeAngle(b.angleDegrees),
-                                                  trivane::normalizeAngle(c.angleDegrees))));
+            expected = std::string(1, trivane::letterOf(window.leading()));
         } else {
             ADD_FAILURE() << "unknown quantity " << quantity;
             continue;
@@ -334,8 +325,9 @@ void checkLeading(const Example& e) {
                    std::to_string(static_cast<long>(std::abs(std::trunc(angle))));
     }
     EXPECT_EQ(*e.value("counted"), counted);
-    EXPECT_EQ(*e.value("leads"),
-              std::string(1, letterOf(trivane::leadingPhase(folded[0], folded[1], folded[2]))));
+    EXPECT_EQ(
+        *e.value("leads"),
+        std::string(1, trivane::letterOf(trivane::leadingPhase(folded[0], folded[1], folded[2]))));
 }
 
 void checkFormat(const Example& e) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+
+#include "engine/sequence_components.h"
 
 namespace {
 
@@ -55,6 +59,88 @@ TEST(DecimalFormat, NamesNonFiniteValues) {
     EXPECT_EQ(trivane::formatDecimal(std::numeric_limits<double>::quiet_NaN(), 2), "NaN");
     EXPECT_EQ(trivane::formatDecimal(std::numeric_limits<double>::infinity(), 2), "INF");
     EXPECT_EQ(trivane::formatDecimal(-std::numeric_limits<double>::infinity(), 2), "-INF");
+}
+
+TEST(DecimalFormat, AppendsAfterWhatTheBufferHolds) {
+    std::string text = "u = ";
+    trivane::appendDecimal(text, 0.125, 2);
+    trivane::appendDecimal(text, -7.0, 1, ',');
+    EXPECT_EQ(text, "u = 0.13-7,0");
+}
+
+// The fast path must never give other digits than the exact routine.
+std::string exactly(long double value, int decimals, char decimalPoint = '.') {
+    std::string text;
+    trivane::appendDecimalExactly(text, value, decimals, decimalPoint);
+    return text;
+}
+
+void expectSameAsExactRoutine(long double value, int decimals) {
+    ASSERT_EQ(trivane::formatDecimal(value, decimals), exactly(value, decimals))
+        << "value " << static_cast<double>(value) << " (" << std::hexfloat
+        << static_cast<double>(value) << std::defaultfloat << "), decimals " << decimals;
+}
+
+TEST(DecimalFormatFastPath, MatchesTheExactRoutineOnItsOwnExamples) {
+    for (const FormatCase& example :
+         {FormatCase{"", 2.675, 2, "2.67"}, FormatCase{"", 0.125, 2, "0.13"},
+          FormatCase{"", -0.125, 2, "-0.13"}, FormatCase{"", -0.004, 2, "0.00"},
+          FormatCase{"", -0.0L, 2, "0.00"}, FormatCase{"", 999.995L, 2, "1000.00"},
+          FormatCase{"", 5.0L / 3, 6, "1.666667"}, FormatCase{"", 2.5, 0, "3"},
+          FormatCase{"", 123.456789012, 9, "123.456789012"}}) {
+        EXPECT_EQ(exactly(example.value, example.decimals), example.expected);
+        EXPECT_EQ(trivane::formatDecimal(example.value, example.decimals), example.expected);
+    }
+    EXPECT_EQ(trivane::formatDecimal(-0.125, 2, ','), exactly(-0.125, 2, ','));
+}
+
+TEST(DecimalFormatFastPath, MatchesTheExactRoutineAtHalvesAndAcrossMagnitudes) {
+    std::mt19937_64 random(20240611);
+    std::uniform_int_distribution<int> decimalsOf(0, 10);
+    std::uniform_real_distribution<double> exponentOf(-12.0, 22.0);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = decimalsOf(random);
+        // Values at and a few units in the last place around a half of the
+        // last shown place, where the two roundings could disagree.
+        const double half =
+            (static_cast<double>(random() % 2000001) - 1000000.0 + 0.5) / std::pow(10.0, decimals);
+        double nearHalf = half;
+        for (int step = 0; step < 3; ++step) {
+            nearHalf = std::nextafter(nearHalf, (i % 2 != 0) ? 1e300 : -1e300);
+        }
+        expectSameAsExactRoutine(half, decimals);
+        expectSameAsExactRoutine(nearHalf, decimals);
+        const double anyValue = std::pow(10.0, exponentOf(random)) * ((i % 3 == 0) ? -1 : 1);
+        expectSameAsExactRoutine(anyValue, decimals);
+        // A percentage is formed in long double, beyond double's precision.
+        expectSameAsExactRoutine(trivane::toPercent(anyValue), decimals);
+    }
+}
+
+// Just below the fast path's limit the double scaling is at its coarsest.
+TEST(DecimalFormatFastPath, MatchesTheExactRoutineAtTheEdgeOfItsRange) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(0.9, 1.0);
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        const double limit = 1e12 / std::pow(10.0, decimals);
+        for (int i = 0; i < 20000; ++i) {
+            expectSameAsExactRoutine(limit * mantissa(random), decimals);
+            // Halves of the last place near the limit.
+            const double half = (std::floor(limit * mantissa(random)) + 0.5);
+            expectSameAsExactRoutine(half / std::pow(10.0, decimals), decimals);
+        }
+    }
+}
+
+TEST(DecimalFormatFastPath, LeavesNonFiniteAndWideValuesToTheExactRoutine) {
+    for (const long double value :
+         {std::numeric_limits<long double>::quiet_NaN(),
+          std::numeric_limits<long double>::infinity(),
+          -std::numeric_limits<long double>::infinity(), 1e300L, -123456789012.345L}) {
+        for (const int decimals : {0, 2, 9, 14}) {
+            expectSameAsExactRoutine(value, decimals);
+        }
+    }
 }
 
 }  // namespace

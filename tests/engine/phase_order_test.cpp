@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -46,6 +48,7 @@ TEST(AngleFolding, StaysWithin181DegreesOverTheWholeInputRange) {
 
 struct LeadCase {
     std::string name;
+    Phase leading;
     Phasor a, b, c;
     Phasor first, second, third;
 };
@@ -56,33 +59,72 @@ void PrintTo(const LeadCase& c, std::ostream* os) {
 
 class LeadingPhase : public ::testing::TestWithParam<LeadCase> {};
 
+const std::map<Phase, std::array<Phase, 3>> kCyclicFrom = {
+    {Phase::A, {Phase::A, Phase::B, Phase::C}},
+    {Phase::B, {Phase::B, Phase::C, Phase::A}},
+    {Phase::C, {Phase::C, Phase::A, Phase::B}},
+};
+
 TEST_P(LeadingPhase, NearestToZeroInWholeDegreesLeadsInCyclicOrder) {
     const LeadCase& tc = GetParam();
-    const auto ordered = trivane::orderLikeWindow(tc.a, tc.b, tc.c);
+    const trivane::OrderedPhasors ordered = trivane::orderLikeWindow(tc.a, tc.b, tc.c);
     const Phasor expected[3] = {tc.first, tc.second, tc.third};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(ordered[i].magnitude, expected[i].magnitude) << "pair " << i;
-        EXPECT_NEAR(ordered[i].angleDegrees, expected[i].angleDegrees, 1e-12) << "pair " << i;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ordered.phasors[i].magnitude, expected[i].magnitude) << "pair " << i;
+        EXPECT_NEAR(ordered.phasors[i].angleDegrees, expected[i].angleDegrees, 1e-12)
+            << "pair " << i;
     }
+    EXPECT_EQ(ordered.phases, kCyclicFrom.at(tc.leading));
+    EXPECT_EQ(ordered.leading(), tc.leading);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Window, LeadingPhase,
     ::testing::Values(
-        LeadCase{"ALeadsWhenNearest", {10, 0}, {10, -120}, {5, 120}, {10, 0}, {10, -120}, {5, 120}},
-        LeadCase{"BLeadsThenCThenA", {5, 120}, {10, 0}, {10, -120}, {10, 0}, {10, -120}, {5, 120}},
-        LeadCase{"CLeadsThenAThenB", {1, 100}, {2, -100}, {3, 5}, {3, 5}, {1, 100}, {2, -100}},
+        LeadCase{"ALeadsWhenNearest",
+                 Phase::A,
+                 {10, 0},
+                 {10, -120},
+                 {5, 120},
+                 {10, 0},
+                 {10, -120},
+                 {5, 120}},
+        LeadCase{"BLeadsThenCThenA",
+                 Phase::B,
+                 {5, 120},
+                 {10, 0},
+                 {10, -120},
+                 {10, 0},
+                 {10, -120},
+                 {5, 120}},
+        LeadCase{
+            "CLeadsThenAThenB", Phase::C, {1, 100}, {2, -100}, {3, 5}, {3, 5}, {1, 100}, {2, -100}},
         LeadCase{"FractionsIgnoredSoTieGoesToA",
+                 Phase::A,
                  {1, 0.7},
                  {2, -0.4},
                  {3, 120},
                  {1, 0.7},
                  {2, -0.4},
                  {3, 120}},
-        LeadCase{"WholeDegreesTwoOneOne", {1, 2}, {2, 1.9}, {3, -1.5}, {2, 1.9}, {3, -1.5}, {1, 2}},
-        LeadCase{
-            "FoldedBeforeCompeting", {1, 350}, {2, 20}, {3, 200.7}, {1, -10}, {2, 20}, {3, -159.3}},
+        LeadCase{"WholeDegreesTwoOneOne",
+                 Phase::B,
+                 {1, 2},
+                 {2, 1.9},
+                 {3, -1.5},
+                 {2, 1.9},
+                 {3, -1.5},
+                 {1, 2}},
+        LeadCase{"FoldedBeforeCompeting",
+                 Phase::A,
+                 {1, 350},
+                 {2, 20},
+                 {3, 200.7},
+                 {1, -10},
+                 {2, 20},
+                 {3, -159.3}},
         LeadCase{"FoldedAngleCompetesByItsWholePart",
+                 Phase::A,
                  {1, 200.7},
                  {2, 160},
                  {3, -170},

@@ -173,7 +173,8 @@ TEST(Decomposition, ValueCoreAgreesWithTheInOutForm) {
     EXPECT_EQ(r.zero, (Phasor{m1, a1}));
     EXPECT_EQ(r.positive, (Phasor{m2, a2}));
     EXPECT_EQ(r.negative, (Phasor{m3, a3}));
-    EXPECT_EQ(r.unbalance, u);
+    ASSERT_TRUE(r.unbalance.has_value());
+    EXPECT_EQ(*r.unbalance, u);
 }
 
 // The decomposition is invertible: Ia = I0 + I1 + I2, Ib = I0 + a²I1 + aI2,
@@ -209,8 +210,9 @@ TEST(Decomposition, ComponentsRecombineIntoThePhases) {
             EXPECT_NEAR(rebuilt[k].re, expected.re, 1e-9 * scale) << "set " << i << " phase " << k;
             EXPECT_NEAR(rebuilt[k].im, expected.im, 1e-9 * scale) << "set " << i << " phase " << k;
         }
-        EXPECT_GE(r.unbalance, 0.0);
-        EXPECT_LE(r.unbalance, 1.0);
+        ASSERT_TRUE(r.unbalance.has_value());
+        EXPECT_GE(*r.unbalance, 0.0);
+        EXPECT_LE(*r.unbalance, 1.0);
     }
 }
 

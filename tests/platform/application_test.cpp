@@ -75,8 +75,8 @@ TEST_F(TApplicationTest, StandardExceptionShowsItsMessageAndTheLoopGoesOn) {
     const auto& box = desktop_.messageBoxes.front();
     EXPECT_EQ(box.text, QStringLiteral("boom"));
     EXPECT_EQ(box.caption, QStringLiteral("Trivane"));
-    EXPECT_EQ(box.flags, trivane::platform::MessageBoxFlags::OkErrorIcon);
-    EXPECT_EQ(box.flags, 0x10U);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
 }
 
 TEST_F(TApplicationTest, MessageKeepsItsUtf8Text) {
@@ -95,7 +95,7 @@ TEST_F(TApplicationTest, OtherExceptionShowsAnEmptyMessage) {
     ASSERT_EQ(desktop_.messageBoxes.size(), 1U);
     EXPECT_TRUE(desktop_.messageBoxes.front().text.isEmpty());
     EXPECT_EQ(desktop_.messageBoxes.front().caption, QStringLiteral("Trivane"));
-    EXPECT_EQ(desktop_.messageBoxes.front().flags, 0x10U);
+    EXPECT_EQ(desktop_.messageBoxes.front().icon, QMessageBox::Critical);
 }
 
 TEST_F(TApplicationTest, HandlerThatReturnsShowsNothing) {

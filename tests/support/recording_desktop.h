@@ -9,23 +9,27 @@
 namespace trivane::test {
 
 /// A Desktop that records every request instead of showing or opening
-/// anything; openWithViewer answers `openSucceeds`.
+/// anything; a message box answers `messageBoxAnswer`, openWithViewer
+/// answers `openSucceeds`.
 class RecordingDesktop final : public platform::Desktop {
 public:
     struct MessageBoxRequest {
         QWidget* owner;
         QString text;
         QString caption;
-        unsigned flags;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
     };
     struct OpenRequest {
         QWidget* owner;
         QString filePath;
     };
 
-    void messageBox(QWidget* owner, const QString& text, const QString& caption,
-                    unsigned flags) override {
-        messageBoxes.push_back({owner, text, caption, flags});
+    QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text,
+                                           const QString& caption, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons) override {
+        messageBoxes.push_back({owner, text, caption, icon, buttons});
+        return messageBoxAnswer;
     }
     bool openWithViewer(QWidget* owner, const QString& filePath) override {
         opened.push_back({owner, filePath});
@@ -33,6 +37,7 @@ public:
     }
 
     bool openSucceeds = true;
+    QMessageBox::StandardButton messageBoxAnswer = QMessageBox::Ok;
     std::vector<MessageBoxRequest> messageBoxes;
     std::vector<OpenRequest> opened;
 };

@@ -1,4 +1,4 @@
-#include "tools/cli/batch_line.h"
+#include "tools/cli/input.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/leading_phase_cases.h"
+#include "tests/tools/temporary_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using trivane::cli::test::contentOf;
+using trivane::cli::test::writeFile;
 
 struct ProcessRun {
     int code = -1;
@@ -28,17 +33,6 @@ std::string shellQuoted(const std::string& text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
-}
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 class CliProcess : public ::testing::Test {
@@ -166,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "\"10@x\" is not a phasor: the angle \"x\" is not a number"},
         CommandCase{"UnknownFormat", {"-f", "xml", "1", "2", "3"}, 2, "", "xml"},
+        CommandCase{
+            "FormatByItsEnumNumber", {"-f", "1", "1", "2", "3"}, 2, "", "1 not in {text,csv,json}"},
         CommandCase{"PrecisionOutOfRange", {"-p", "16", "1", "2", "3"}, 2, "", "16"},
         CommandCase{"InputAndPhasors", {"--input", "x.csv", "1", "2", "3"}, 2, "", "xcludes"},
         CommandCase{"SvgInBatch", {"--input", "x.csv", "--svg", "d.svg"}, 2, "", "xcludes"},
@@ -185,5 +181,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "calculation failed: floating-point overflow"}),
     [](const auto& info) { return info.param.name; });
+
+class AsWindowProcess : public CliProcess,
+                        public ::testing::WithParamInterface<trivane::test::LeadingPhaseCase> {};
+
+std::string shortest(double value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// The report lists the inputs as they went to the engine: a letter, the
+// magnitude and the folded angle on each line.
+TEST_P(AsWindowProcess, LetsThePhaseTheWindowWouldLeadLead) {
+    const auto& c = GetParam();
+    std::vector<std::string> arguments = {"--as-window", "--precision", "9"};
+    for (std::size_t i = 0; i < 6; i += 2) {
+        arguments.push_back(shortest(c.entered[i]) + "@" + shortest(c.entered[i + 1]));
+    }
+    const ProcessRun result = run(arguments);
+    ASSERT_EQ(result.code, 0) << result.err;
+
+    std::istringstream report(result.out);
+    std::string line;
+    std::getline(report, line);
+    EXPECT_NE(line.find(std::string("phase ") + c.letters[0] + " leads"), std::string::npos)
+        << line;
+    std::getline(report, line);  // the column headings
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::getline(report, line);
+        std::istringstream fields(line);
+        std::string letter;
+        double magnitude = 0.0;
+        double angle = 0.0;
+        fields >> letter >> magnitude >> angle;
+        EXPECT_EQ(letter, std::string(1, c.letters[i])) << line;
+        EXPECT_NEAR(magnitude, c.ordered[2 * i], 1e-9) << line;
+        EXPECT_NEAR(angle, c.ordered[2 * i + 1], 1e-9) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeadingPhase, AsWindowProcess,
+                         ::testing::ValuesIn(trivane::test::kLeadingPhaseCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

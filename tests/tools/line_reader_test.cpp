@@ -1,31 +1,23 @@
-#include "tools/cli/line_reader.h"
+#include "tools/cli/streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/tools/temporary_file.h"
 
 namespace {
 
 using trivane::cli::LineReader;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File fileWith(const std::string& content) {
-    File file(std::tmpfile());
-    std::fwrite(content.data(), 1, content.size(), file.get());
-    std::rewind(file.get());
-    return file;
-}
+using File = trivane::cli::test::TemporaryFile;
+using trivane::cli::test::temporaryFileWith;
 
 // Each line as "number:text", or "number:TOO LONG".
 std::vector<std::string> linesOf(const std::string& content) {
-    const File file = fileWith(content);
+    const File file = temporaryFileWith(content);
     LineReader reader(file.get());
     std::vector<std::string> lines;
     while (const auto line = reader.next()) {

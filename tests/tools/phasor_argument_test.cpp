@@ -1,4 +1,4 @@
-#include "tools/cli/phasor_argument.h"
+#include "tools/cli/input.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/tools/captured_run.h"
-#include "tools/cli/result_format.h"
+#include "tools/cli/report.h"
 
 namespace {
 

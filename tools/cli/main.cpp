@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "tools/cli/cli_run.h"
-#include "tools/cli/phasor_argument.h"
+#include "tools/cli/input.h"
+#include "tools/cli/run.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ constexpr const char* kFooter =
 struct CommandLine {
     std::vector<std::string> phasors;
     std::string input;
-    std::string format = "text";
+    OutputFormat format = OutputFormat::Text;
     int precision = 2;
     bool asWindow = false;
     std::string svg;
@@ -82,17 +83,9 @@ int usageError(const std::string& message) {
     return static_cast<int>(ExitCode::Usage);
 }
 
-// The option's validator has already refused any other name.
-OutputFormat formatNamed(const std::string& name) {
-    if (name == "csv") {
-        return OutputFormat::Csv;
-    }
-    return name == "json" ? OutputFormat::Json : OutputFormat::Text;
-}
-
 int run(const CommandLine& line) {
     const trivane::cli::RunOptions options{
-        formatNamed(line.format), line.precision,
+        line.format, line.precision,
         line.asWindow ? trivane::cli::Reference::LikeWindow : trivane::cli::Reference::PhaseA};
 
     if (!line.input.empty()) {
@@ -135,9 +128,15 @@ int main(int argc, char** argv) {
         app.add_option("phasors", line.phasors, "Phasors of phases A, B and C (one set)");
     auto* input = app.add_option("-i,--input", line.input,
                                  "Read sets from FILE (- for standard input), one per line");
+    const std::map<std::string, OutputFormat> formats{
+        {"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
     app.add_option("-f,--format", line.format, "Output format (see below)")
-        ->check(CLI::IsMember({"text", "csv", "json"}))
-        ->capture_default_str();
+        ->transform(CLI::CheckedTransformer(formats).description(""))
+        // Added last so that it runs first: only the names, not the enum's
+        // numbers the transformer would also let through.
+        ->transform(CLI::IsMember({"text", "csv", "json"}))
+        ->type_name("TEXT")
+        ->default_str("text");
     app.add_option("-p,--precision", line.precision, "Decimal places of every number")
         ->check(CLI::Range(0, 15))
         ->capture_default_str();

@@ -1,14 +1,17 @@
-#include "tools/cli/result_format.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/cli/report.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "tools/cli/decimal_text.h"
+#include "engine/decimal_format.h"
 
 namespace trivane::cli {
+
 namespace {
 
 constexpr std::string_view kInvalid = "Invalid";
@@ -34,19 +37,17 @@ std::optional<long double> percentOf(const std::optional<double>& ratio) {
     return toPercent(*ratio);
 }
 
-RowValues valuesOf(const SetResult& result) {
-    const SequenceComponents& c = result.components;
-    const Ratios& r = result.ratios;
+RowValues valuesOf(const SequenceComponents& c) {
     return {c.zero.magnitude,
             c.zero.angleDegrees,
             c.positive.magnitude,
             c.positive.angleDegrees,
             c.negative.magnitude,
             c.negative.angleDegrees,
-            r.unbalance,
-            percentOf(r.unbalance),
-            percentOf(r.voltageUnbalance),
-            percentOf(r.zeroToPositive)};
+            c.unbalance,
+            percentOf(c.unbalance),
+            percentOf(c.voltageUnbalance),
+            percentOf(c.zeroToPositive)};
 }
 
 void appendLineNumber(std::string& out, std::uint64_t line) {
@@ -77,7 +78,8 @@ public:
         out.back() = '\n';
     }
 
-    void appendRow(std::string& out, std::uint64_t line, const SetResult& result) const override {
+    void appendRow(std::string& out, std::uint64_t line,
+                   const SequenceComponents& result) const override {
         if (numbered_) {
             appendLineNumber(out, line);
             out += ',';
@@ -105,7 +107,8 @@ public:
 
     void appendHeader(std::string&) const override {}
 
-    void appendRow(std::string& out, std::uint64_t line, const SetResult& result) const override {
+    void appendRow(std::string& out, std::uint64_t line,
+                   const SequenceComponents& result) const override {
         out += '{';
         if (numbered_) {
             out += "\"line\":";
@@ -153,7 +156,8 @@ public:
         out += '\n';
     }
 
-    void appendRow(std::string& out, std::uint64_t line, const SetResult& result) const override {
+    void appendRow(std::string& out, std::uint64_t line,
+                   const SequenceComponents& result) const override {
         if (numbered_) {
             const std::size_t start = out.size();
             appendLineNumber(out, line);
@@ -215,26 +219,8 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-std::string decimal(long double value, int decimals) {
-    std::string text;
-    appendDecimal(text, value, decimals);
-    return text;
-}
-
 std::string percentOrInvalid(const std::optional<double>& ratio, int decimals) {
-    return ratio ? decimal(toPercent(*ratio), decimals) + " %" : std::string(kInvalid);
-}
-
-char letterOf(Phase phase) {
-    switch (phase) {
-        case Phase::A:
-            return 'A';
-        case Phase::B:
-            return 'B';
-        case Phase::C:
-            break;
-    }
-    return 'C';
+    return ratio ? formatDecimal(toPercent(*ratio), decimals) + " %" : std::string(kInvalid);
 }
 
 }  // namespace
@@ -251,48 +237,46 @@ std::unique_ptr<RowWriter> makeRowWriter(OutputFormat format, int decimals, bool
     return std::make_unique<TextRowWriter>(decimals, numbered);
 }
 
-std::string describeSet(const PreparedSet& set, Reference reference, const SetResult& result,
+std::string describeSet(const OrderedPhasors& set, Reference reference, const SequenceComponents& c,
                         int decimals) {
     std::string out;
     if (reference == Reference::PhaseA) {
         out += "Inputs (phase A is the reference)\n";
     } else {
         out += "Inputs as the window orders them (angles folded, phase ";
-        out += letterOf(set.leading);
+        out += letterOf(set.leading());
         out += " leads)\n";
     }
     AlignedTable inputs;
     inputs.addRow({"", "Magnitude", "Angle (deg)"});
-    const int leading = static_cast<int>(set.leading);
-    for (int i = 0; i < 3; ++i) {
-        const Phasor& p = set.phasors[static_cast<std::size_t>(i)];
-        inputs.addRow({std::string(1, letterOf(static_cast<Phase>((leading + i) % 3))),
-                       decimal(p.magnitude, decimals), decimal(p.angleDegrees, decimals)});
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Phasor& p = set.phasors[i];
+        inputs.addRow({std::string(1, letterOf(set.phases[i])),
+                       formatDecimal(p.magnitude, decimals),
+                       formatDecimal(p.angleDegrees, decimals)});
     }
     inputs.appendTo(out, "  ");
 
-    const SequenceComponents& c = result.components;
     out += "\nSequence components\n";
     AlignedTable components;
     components.addRow({"", "Magnitude", "Angle (deg)"});
-    components.addRow(
-        {"I0  zero", decimal(c.zero.magnitude, decimals), decimal(c.zero.angleDegrees, decimals)});
-    components.addRow({"I1  positive", decimal(c.positive.magnitude, decimals),
-                       decimal(c.positive.angleDegrees, decimals)});
-    components.addRow({"I2  negative", decimal(c.negative.magnitude, decimals),
-                       decimal(c.negative.angleDegrees, decimals)});
+    components.addRow({"I0  zero", formatDecimal(c.zero.magnitude, decimals),
+                       formatDecimal(c.zero.angleDegrees, decimals)});
+    components.addRow({"I1  positive", formatDecimal(c.positive.magnitude, decimals),
+                       formatDecimal(c.positive.angleDegrees, decimals)});
+    components.addRow({"I2  negative", formatDecimal(c.negative.magnitude, decimals),
+                       formatDecimal(c.negative.angleDegrees, decimals)});
     components.appendTo(out, "  ");
 
-    const Ratios& r = result.ratios;
     out += '\n';
     AlignedTable ratios;
     ratios.addRow({"Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)",
-                   r.unbalance ? decimal(*r.unbalance, decimals) : std::string(kInvalid),
-                   r.unbalance ? percentOrInvalid(r.unbalance, decimals) : std::string()});
+                   c.unbalance ? formatDecimal(*c.unbalance, decimals) : std::string(kInvalid),
+                   c.unbalance ? percentOrInvalid(c.unbalance, decimals) : std::string()});
     ratios.addRow({"IEC voltage unbalance factor, |I2| / |I1|", "",
-                   percentOrInvalid(r.voltageUnbalance, decimals)});
+                   percentOrInvalid(c.voltageUnbalance, decimals)});
     ratios.addRow(
-        {"Zero-sequence ratio, |I0| / |I1|", "", percentOrInvalid(r.zeroToPositive, decimals)});
+        {"Zero-sequence ratio, |I0| / |I1|", "", percentOrInvalid(c.zeroToPositive, decimals)});
     ratios.appendTo(out, "");
     return out;
 }

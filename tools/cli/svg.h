@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "tools/cli/set_calculation.h"
+#include "engine/phase_order.h"
+#include "engine/sequence_components.h"
+#include "tools/cli/report.h"
 
 namespace trivane::cli {
 
@@ -12,7 +15,7 @@ namespace trivane::cli {
 /// its three phase phasors, all to one scale. Phases keep their customary
 /// colours and also differ in dash pattern and arrowhead, so that the diagram
 /// still reads when printed in grey. Numbers carry `decimals` places.
-std::string phasorDiagramSvg(const PreparedSet& set, Reference reference,
+std::string phasorDiagramSvg(const OrderedPhasors& set, Reference reference,
                              const SequenceComponents& components, int decimals);
 
 /// `text` with the five XML special characters replaced by entities.

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>
 #include <cstdio>
 #include <string>
 
-#include "tools/cli/result_format.h"
+#include "engine/phase_order.h"
+#include "tools/cli/report.h"
+
+// One run of the program once its command line is read: a single set or a
+// batch, from the inputs to the exit code.
 
 namespace trivane::cli {
 
@@ -21,6 +26,10 @@ struct RunOptions {
     int decimals = 2;
     Reference reference = Reference::PhaseA;
 };
+
+/// Phases A, B, C in the order they go to the engine: as given, or as the
+/// window orders them.
+OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference);
 
 /// Calculates one set and writes its result to `output`, and the phasor
 /// diagram to `svgPath` unless it is empty. Failures go to `errors`.

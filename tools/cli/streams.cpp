@@ -1,10 +1,12 @@
-#include "tools/cli/line_reader.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/cli/streams.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace trivane::cli {
+
 namespace {
 
 constexpr std::size_t kBufferSize = 1024 * 1024;
@@ -86,6 +88,51 @@ InputLine LineReader::finish(std::string_view text) {
         text.remove_prefix(kByteOrderMark.size());
     }
     return InputLine{text, lineNumber_, false};
+}
+
+namespace {
+
+[[noreturn]] void failed() {
+    throw StreamError(std::string("cannot write the output: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+BufferedOutput::BufferedOutput(std::FILE* file) : file_(file) {
+    text_.reserve(kBlockSize + 4096);
+}
+
+void BufferedOutput::writeIfFull() {
+    if (text_.size() >= kBlockSize) {
+        write();
+    }
+}
+
+void BufferedOutput::finish() {
+    write();
+    if (std::fflush(file_) != 0) {
+        failed();
+    }
+}
+
+void BufferedOutput::write() {
+    if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) {
+        failed();
+    }
+    text_.clear();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw StreamError("cannot write " + path + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) {
+        throw StreamError("cannot write " + path + ": " +
+                          std::strerror(written ? errno : writeError));
+    }
 }
 
 }  // namespace trivane::cli

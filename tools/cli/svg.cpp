@@ -1,17 +1,19 @@
-#include "tools/cli/phasor_diagram.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/cli/svg.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
-#include "tools/cli/decimal_text.h"
+#include "engine/decimal_format.h"
 
 namespace trivane::cli {
+
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kPanelSize = 250.0;
 constexpr double kScaleRadius = 95.0;  // pixels of the scale circle
 constexpr double kMargin = 20.0;
@@ -21,8 +23,8 @@ constexpr double kHeight = 480.0;
 
 // Red, yellow and blue, darkened where needed to stand out on white paper;
 // dash pattern and arrowhead tell the phases apart in grey.
+// Indexed by Phase.
 struct PhaseStyle {
-    char letter;
     char id;
     std::string_view colour;
     std::string_view colourName;
@@ -31,9 +33,9 @@ struct PhaseStyle {
     std::string_view arrowFill;
 };
 constexpr std::array<PhaseStyle, 3> kPhaseStyles = {{
-    {'A', 'a', "#c62828", "red", "", "solid", "#c62828"},
-    {'B', 'b', "#b8860b", "yellow", "9 4", "dashed", "#ffffff"},
-    {'C', 'c', "#1565c0", "blue", "2 3", "dotted", "#1565c0"},
+    {'a', "#c62828", "red", "", "solid", "#c62828"},
+    {'b', "#b8860b", "yellow", "9 4", "dashed", "#ffffff"},
+    {'c', "#1565c0", "blue", "2 3", "dotted", "#1565c0"},
 }};
 
 struct DrawnPhasor {
@@ -80,14 +82,9 @@ private:
     std::string text_;
 };
 
-std::string decimal(double value, int decimals) {
-    std::string text;
-    appendDecimal(text, value, decimals);
-    return text;
-}
-
 std::string polarText(const Phasor& p, int decimals) {
-    return decimal(p.magnitude, decimals) + "\u2220" + decimal(p.angleDegrees, decimals) + "\u00B0";
+    return formatDecimal(p.magnitude, decimals) + "\u2220" +
+           formatDecimal(p.angleDegrees, decimals) + "\u00B0";
 }
 
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is not below `largest`.
@@ -136,7 +133,7 @@ void appendStroke(SvgText& svg, const PhaseStyle& style) {
 
 void appendPhasor(SvgText& svg, double cx, double cy, double pixelsPerUnit, const DrawnPhasor& p) {
     const PhaseStyle& style = kPhaseStyles[p.phase];
-    const double theta = p.angleDegrees * kPi / 180.0;
+    const double theta = p.angleDegrees * std::numbers::pi / 180.0;
     const double length = p.magnitude * pixelsPerUnit;
     const double dx = std::cos(theta);
     const double dy = -std::sin(theta);  // SVG's y axis points down
@@ -206,8 +203,8 @@ void appendLegend(SvgText& svg, double scale) {
         appendStroke(svg, style);
         svg << " marker-end=\"url(#arrow-" << style.id << ")\"/>\n";
         appendText(svg, x + 62, top + 4,
-                   std::string("Phase ") + style.letter + " (" + std::string(style.colourName) +
-                       ", " + std::string(style.lineName) + ")",
+                   std::string("Phase ") + letterOf(static_cast<Phase>(i)) + " (" +
+                       std::string(style.colourName) + ", " + std::string(style.lineName) + ")",
                    "font-size=\"12\"");
     }
     appendText(svg, kMargin + 10.0, top + 28,
@@ -219,13 +216,15 @@ void appendLegend(SvgText& svg, double scale) {
 
 }  // namespace
 
-std::string phasorDiagramSvg(const PreparedSet& set, Reference reference,
+std::string phasorDiagramSvg(const OrderedPhasors& set, Reference reference,
                              const SequenceComponents& components, int decimals) {
-    // Position i of the prepared set belongs to this phase (the leading one first).
+    // The style of the phase at each position of the ordered set.
     const auto phaseAt = [&](int position) {
-        return static_cast<std::size_t>((static_cast<int>(set.leading) + position) % 3);
+        return static_cast<std::size_t>(set.phases[static_cast<std::size_t>(position)]);
     };
-    const auto letterAt = [&](int position) { return kPhaseStyles[phaseAt(position)].letter; };
+    const auto letterAt = [&](int position) {
+        return letterOf(set.phases[static_cast<std::size_t>(position)]);
+    };
 
     std::vector<Panel> panels;
     Panel inputs{"inputs", "Phasors", {}, {}};
@@ -235,8 +234,8 @@ std::string phasorDiagramSvg(const PreparedSet& set, Reference reference,
         const PhaseStyle& style = kPhaseStyles[phaseAt(i)];
         inputs.groups.push_back(
             {std::string("input-") + style.id,
-             {{phaseAt(i), p.magnitude, p.angleDegrees, std::string(1, style.letter)}}});
-        inputs.captions.push_back(std::string(1, style.letter) + " = " + polarText(p, decimals));
+             {{phaseAt(i), p.magnitude, p.angleDegrees, std::string(1, letterAt(i))}}});
+        inputs.captions.push_back(std::string(1, letterAt(i)) + " = " + polarText(p, decimals));
         largest = std::max(largest, std::fabs(p.magnitude));
     }
     panels.push_back(std::move(inputs));

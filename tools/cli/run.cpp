@@ -1,27 +1,18 @@
-#include "tools/cli/cli_run.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/cli/run.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 
-#include "tools/cli/batch_line.h"
-#include "tools/cli/buffered_output.h"
-#include "tools/cli/line_reader.h"
-#include "tools/cli/phasor_diagram.h"
+#include "tools/cli/input.h"
+#include "tools/cli/streams.h"
+#include "tools/cli/svg.h"
 
 namespace trivane::cli {
 namespace {
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw StreamError("cannot write " + path + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) {
-        throw StreamError("cannot write " + path + ": " +
-                          std::strerror(written ? errno : writeError));
-    }
+SequenceComponents calculate(const OrderedPhasors& set) {
+    const auto& [first, second, third] = set.phasors;
+    return decompose(first, second, third);
 }
 
 void reportLine(std::FILE* errors, std::uint64_t line, const std::string& problem) {
@@ -30,10 +21,18 @@ void reportLine(std::FILE* errors, std::uint64_t line, const std::string& proble
 
 }  // namespace
 
+OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference) {
+    if (reference == Reference::PhaseA) {
+        return {phases};
+    }
+    const auto& [a, b, c] = phases;
+    return orderLikeWindow(a, b, c);
+}
+
 ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPath,
                    const RunOptions& options, std::FILE* output, std::FILE* errors) {
-    const PreparedSet set = prepare(phases, options.reference);
-    SetResult result;
+    const OrderedPhasors set = prepare(phases, options.reference);
+    SequenceComponents result;
     try {
         result = calculate(set);
     } catch (const ArithmeticFault& fault) {
@@ -42,8 +41,7 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
     }
     try {
         if (!svgPath.empty()) {
-            writeFile(svgPath, phasorDiagramSvg(set, options.reference, result.components,
-                                                options.decimals));
+            writeFile(svgPath, phasorDiagramSvg(set, options.reference, result, options.decimals));
         }
         BufferedOutput out(output);
         if (options.format == OutputFormat::Text) {

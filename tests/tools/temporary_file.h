@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+// Files for the CLI tests: anonymous streams for in-process runs, named files
+// for runs of the real program. Every helper reads and writes bytes as they
+// are, with no newline translation.
+
+namespace trivane::cli::test {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+/// An anonymous file, removed when closed.
+using TemporaryFile = std::unique_ptr<std::FILE, FileCloser>;
+
+/// An anonymous file holding `content`, read from its start.
+inline TemporaryFile temporaryFileWith(const std::string& content) {
+    TemporaryFile file(std::tmpfile());
+    std::fwrite(content.data(), 1, content.size(), file.get());
+    std::rewind(file.get());
+    return file;
+}
+
+/// Everything in `file`, from its start.
+inline std::string contentOf(std::FILE* file) {
+    std::rewind(file);
+    std::string content;
+    char block[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(block, 1, sizeof block, file)) > 0) {
+        content.append(block, read);
+    }
+    return content;
+}
+
+inline std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+}  // namespace trivane::cli::test
