@@ -85,18 +85,30 @@ TEST_P(WindowLayout, FollowsThePhaseALabelWidth) {
     EXPECT_EQ(w.centralWidget()->size(), QSize(c.clientWidth, c.clientHeight));
 }
 
-// Columns: mode, label width | result box height, input left, phase box width,
-// client width, results width, result box width, result text left | lefts of
-// the phase boxes, result boxes and buttons | unbalance top, results height,
-// client height.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     LabelWidths, WindowLayout,
     ::testing::Values(
-        LayoutCase{"designed_width", false, 79, 45, 103, 181, 575, 559, 175, 107, {8, 197, 386}, {8, 192, 376}, {50, 250, 450}, 69, 94, 228},
-        LayoutCase{"designed_width_test_mode", true, 79, 75, 103, 181, 575, 559, 175, 107, {8, 197, 386}, {8, 192, 376}, {50, 250, 450}, 99, 124, 258},
-        LayoutCase{"wider_label", false, 85, 45, 109, 187, 593, 577, 181, 113, {8, 203, 398}, {8, 198, 388}, {50, 259, 468}, 69, 94, 228},
-        LayoutCase{"centring_truncates", false, 80, 45, 104, 182, 578, 562, 176, 108, {8, 198, 388}, {8, 193, 378}, {50, 251, 453}, 69, 94, 228}),
+        LayoutCase{.name = "designed_width", .testMode = false, .phaseLabelWidth = 79,
+                   .resultBoxHeight = 45, .inputLeft = 103, .phaseBoxWidth = 181, .clientWidth = 575,
+                   .resultsWidth = 559, .resultBoxWidth = 175, .resultTextLeft = 107,
+                   .phaseBoxLefts = {8, 197, 386}, .resultBoxLefts = {8, 192, 376}, .buttonLefts = {50, 250, 450},
+                   .unbalanceTop = 69, .resultsHeight = 94, .clientHeight = 228},
+        LayoutCase{.name = "designed_width_test_mode", .testMode = true, .phaseLabelWidth = 79,
+                   .resultBoxHeight = 75, .inputLeft = 103, .phaseBoxWidth = 181, .clientWidth = 575,
+                   .resultsWidth = 559, .resultBoxWidth = 175, .resultTextLeft = 107,
+                   .phaseBoxLefts = {8, 197, 386}, .resultBoxLefts = {8, 192, 376}, .buttonLefts = {50, 250, 450},
+                   .unbalanceTop = 99, .resultsHeight = 124, .clientHeight = 258},
+        LayoutCase{.name = "wider_label", .testMode = false, .phaseLabelWidth = 85,
+                   .resultBoxHeight = 45, .inputLeft = 109, .phaseBoxWidth = 187, .clientWidth = 593,
+                   .resultsWidth = 577, .resultBoxWidth = 181, .resultTextLeft = 113,
+                   .phaseBoxLefts = {8, 203, 398}, .resultBoxLefts = {8, 198, 388}, .buttonLefts = {50, 259, 468},
+                   .unbalanceTop = 69, .resultsHeight = 94, .clientHeight = 228},
+        LayoutCase{.name = "centring_truncates", .testMode = false, .phaseLabelWidth = 80,
+                   .resultBoxHeight = 45, .inputLeft = 104, .phaseBoxWidth = 182, .clientWidth = 578,
+                   .resultsWidth = 562, .resultBoxWidth = 176, .resultTextLeft = 108,
+                   .phaseBoxLefts = {8, 198, 388}, .resultBoxLefts = {8, 193, 378}, .buttonLefts = {50, 251, 453},
+                   .unbalanceTop = 69, .resultsHeight = 94, .clientHeight = 228}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 // clang-format on
 
