@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Rows per second and peak memory of trivane-cli on large batch files: one
-# million random sets, then ten million to show that memory stays flat.
+# million random sets, then ten million to show that memory stays flat; each
+# at the default two decimals and at six, which should cost little more.
 #
 #   bench/cli_throughput.sh [path/to/trivane-cli] [rows...]
 #
 # The default binary is build/dev/tools/trivane-cli (cmake --preset dev); the
-# default row counts are 1000000 and 10000000. Needs awk and GNU time
-# (package "time").
+# default row counts are 1000000 and 10000000; PRECISIONS="2 6" sets the
+# decimals. Needs awk and GNU time (package "time").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,7 @@ cli="${1:-build/dev/tools/trivane-cli}"
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000000 10000000)
+read -r -a precisions <<<"${PRECISIONS:-2 6}"
 
 if [ ! -x "$cli" ]; then
   echo "no trivane-cli at $cli; build it first (cmake --preset dev && cmake --build --preset dev)" >&2
@@ -40,17 +42,20 @@ generate() {
   }'
 }
 
-printf '%12s %10s %10s %14s %14s\n' rows "MB in" seconds rows/s "peak RSS KiB"
+printf '%12s %10s %10s %10s %14s %14s\n' rows "MB in" decimals seconds rows/s "peak RSS KiB"
 for rows in "${counts[@]}"; do
   file="$workdir/sets-$rows.csv"
   generate "$rows" >"$file"
   size_mb=$(( $(stat -c %s "$file") / 1000000 ))
   # Warm the page cache so that the figure is the program's, not the disk's.
   cat "$file" >/dev/null
-  /usr/bin/time -f '%e %M' -o "$workdir/time" \
-    "$cli" --input "$file" --format csv >/dev/null
-  read -r seconds peak_kib <"$workdir/time"
-  rate=$(awk -v r="$rows" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }')
-  printf '%12s %10s %10s %14s %14s\n' "$rows" "$size_mb" "$seconds" "$rate" "$peak_kib"
+  for precision in "${precisions[@]}"; do
+    /usr/bin/time -f '%e %M' -o "$workdir/time" \
+      "$cli" --input "$file" --format csv --precision "$precision" >/dev/null
+    read -r seconds peak_kib <"$workdir/time"
+    rate=$(awk -v r="$rows" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }')
+    printf '%12s %10s %10s %10s %14s %14s\n' "$rows" "$size_mb" "$precision" "$seconds" "$rate" \
+      "$peak_kib"
+  done
   rm -f "$file"
 done
