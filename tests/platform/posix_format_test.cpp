@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -163,26 +164,45 @@ TEST_F(CommaLocaleTest, ScansWithAPoint) {
     EXPECT_EQ(out, 2.5F);
 }
 
-TEST_F(CommaLocaleTest, AgreesWithToCharsOverARangeOfValues) {
-    // std::to_chars is specified as printf in the C locale and ignores the
-    // locale altogether, which makes it an independent reference.
-    const double values[] = {
-        0.0,    -0.0,   1.0,  -1.0,          0.1,          2.675, 1234.5670166015625,
-        5000.0, -720.0, 1e-7, 123456789.125, 6.02214076e23};
-    const std::pair<PrintfConversion, std::chars_format> conversions[] = {
-        {PrintfConversion::Fixed, std::chars_format::fixed},
-        {PrintfConversion::Exponent, std::chars_format::scientific},
-        {PrintfConversion::General, std::chars_format::general}};
+// printf in a "C" locale_t of its own is the independent reference for text
+// that formatPosix writes without any locale.
+std::string printfInTheCLocale(const char* format, int precision, double value) {
+    const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(posix);
+    std::string text(4096, '\0');
+    const int length = std::snprintf(text.data(), text.size(), format, precision, value);
+    uselocale(previous);
+    freelocale(posix);
+    text.resize(std::min<std::size_t>(static_cast<std::size_t>(length), kMaxFormattedLength));
+    return text;
+}
+
+TEST_F(CommaLocaleTest, AgreesWithPrintfInTheCLocaleOverARangeOfValues) {
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             0.1,
+                             2.675,
+                             1234.5670166015625,
+                             5000.0,
+                             -720.0,
+                             1e-7,
+                             123456789.125,
+                             6.02214076e23,
+                             1e300,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::nan("")};
+    const std::pair<PrintfConversion, const char*> conversions[] = {
+        {PrintfConversion::Fixed, "%.*f"},
+        {PrintfConversion::Exponent, "%.*e"},
+        {PrintfConversion::General, "%.*g"}};
     for (const auto& [conversion, format] : conversions) {
         for (const double value : values) {
-            for (int precision = 0; precision <= 12; precision += 3) {
-                char expected[kMaxFormattedLength];
-                const auto result =
-                    std::to_chars(expected, expected + sizeof expected, value, format, precision);
-                ASSERT_EQ(result.ec, std::errc());
+            for (const int precision : {-3, 0, 3, 6, 9, 12, 40, 800, 1500}) {
                 EXPECT_EQ(formatPosix(conversion, precision, value, ""),
-                          std::string(expected, result.ptr))
-                    << "value " << value << ", precision " << precision;
+                          printfInTheCLocale(format, precision, value))
+                    << format << " value " << value << ", precision " << precision;
             }
         }
     }
