@@ -2,7 +2,11 @@
 // The recording library end to end, for bench/recording_throughput.sh:
 //
 //   recording_bench generate ascii|binary BYTES DIR/STEM   writes a record of about BYTES
-//   recording_bench analyse FILE.cfg [full|half|cosine]    one CSV row per window and group
+//   recording_bench analyse FILE.cfg [full|half|cosine] [csv|count]
+//                                                           one CSV row per window and group,
+//                                                           or (count) only count them, to
+//                                                           tell the library's share from
+//                                                           the formatting's
 //
 // The generated record is a 60 Hz feeder at 4800 Hz: VA, VB, VC, VN, IA, IB,
 // IC, IN, with a fault that raises phase A's current halfway through.
@@ -111,7 +115,7 @@ void append(std::string& row, double value) {
     row.append(text, end);
 }
 
-int analyse(const std::string& path, const std::string& filter) {
+int analyse(const std::string& path, const std::string& filter, bool csv) {
     const RecordSource source = openRecord(path);
     AnalysisSettings settings;
     settings.filter = filter == "half"     ? PhasorFilter::HalfCycle
@@ -122,6 +126,10 @@ int analyse(const std::string& path, const std::string& filter) {
     out.reserve(1 << 20);
     unsigned long long rows = 0;
     analysis.run([&](const GroupWindow& w) {
+        ++rows;
+        if (!csv) {
+            return;
+        }
         append(out, w.seconds);
         out += ',';
         out += analysis.groups()[w.group].name;
@@ -150,7 +158,6 @@ int analyse(const std::string& path, const std::string& filter) {
             }
             out += '\n';
         }
-        ++rows;
         if (out.size() > (1 << 20) - 512) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();
@@ -168,8 +175,9 @@ int main(int argc, char** argv) {
         if (argc == 5 && std::strcmp(argv[1], "generate") == 0) {
             return generate(std::strcmp(argv[2], "ascii") == 0, std::stoull(argv[3]), argv[4]);
         }
-        if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "analyse") == 0) {
-            return analyse(argv[2], argc == 4 ? argv[3] : "full");
+        if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "analyse") == 0) {
+            const bool csv = argc < 5 || std::strcmp(argv[4], "count") != 0;
+            return analyse(argv[2], argc >= 4 ? argv[3] : "full", csv);
         }
     } catch (const RecordError& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -177,6 +185,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: recording_bench generate ascii|binary BYTES STEM\n"
-                 "       recording_bench analyse FILE.cfg [full|half|cosine]\n");
+                 "       recording_bench analyse FILE.cfg [full|half|cosine] [csv|count]\n");
     return 2;
 }

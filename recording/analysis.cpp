@@ -144,8 +144,8 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
     PhasorEstimator estimator(settings_.filter, frequency_, channels.size(),
                               samplesPerCycle(source_.config, frequency_));
     RecordReader reader(source_, settings_.basis);
-    SampleBlock block;
-    std::vector<double> row(channels.size());
+    ChannelBlock block;
+    std::vector<const double*> columns(channels.size());
     std::vector<std::complex<double>> phasors(channels.size());
 
     const double period = 1.0 / frequency_;
@@ -157,34 +157,50 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
     const double from = settings_.fromSeconds.value_or(-INFINITY);
     const double to = settings_.toSeconds.value_or(INFINITY);
 
-    while (reader.read(block, 16384)) {
+    // A small tolerance, so that times formed as n / rate still meet a due
+    // time formed by adding periods.
+    const double tolerance = 1e-7 * stepSeconds;
+    while (reader.readChannels(block, channels, 4096)) {
+        // The block goes to the estimator in runs that end where a window may
+        // be due, so that each window still ends at its own sample.
+        std::size_t pushed = 0;
+        const auto pushThrough = [&](std::size_t last) {
+            for (std::size_t s = 0; s < channels.size(); ++s) {
+                columns[s] = block.values[s].data() + pushed;
+            }
+            estimator.append(block.seconds.data() + pushed, columns.data(), last + 1 - pushed);
+            pushed = last + 1;
+        };
         for (std::size_t i = 0; i < block.count; ++i) {
             const double now = block.seconds[i];
             if (now > to) {
                 return;
             }
-            const double* analog = block.analogRow(i);
-            for (std::size_t s = 0; s < channels.size(); ++s) {
-                row[s] = analog[channels[s]];
-            }
-            estimator.push(now, row.data());
             // Readiness is asked only when a window could be due: once the
             // first window is out, that is once per step, not per sample.
             bool due = false;
             if (timedSteps) {
-                // A small tolerance, so that times formed as n / rate still
-                // meet a due time formed by adding periods.
-                const double tolerance = 1e-7 * stepSeconds;
-                if ((!nextDue || now >= *nextDue - tolerance) && estimator.ready()) {
-                    due = true;
-                    nextDue = nextDue ? *nextDue + stepSeconds : now + stepSeconds;
-                    while (*nextDue < now + tolerance) {
-                        *nextDue += stepSeconds;
+                if (!nextDue || now >= *nextDue - tolerance) {
+                    pushThrough(i);
+                    if (estimator.ready()) {
+                        due = true;
+                        nextDue = nextDue ? *nextDue + stepSeconds : now + stepSeconds;
+                        while (*nextDue < now + tolerance) {
+                            *nextDue += stepSeconds;
+                        }
                     }
                 }
-            } else if (sinceLast > 0 || estimator.ready()) {
-                due = sinceLast % settings_.step.samples == 0 && estimator.ready();
-                ++sinceLast;
+            } else {
+                const bool onStep = sinceLast % settings_.step.samples == 0;
+                bool ready = false;
+                if (onStep) {
+                    pushThrough(i);
+                    ready = estimator.ready();
+                }
+                if (sinceLast > 0 || ready) {
+                    due = onStep && ready;
+                    ++sinceLast;
+                }
             }
             if (!due || now < from) {
                 continue;
@@ -203,11 +219,14 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
                 std::array<Phasor, 3> phases;
                 bool usable = referenceUsable;
                 for (std::size_t p = 0; p < 3 && usable; ++p) {
-                    const std::complex<double> x = phasors[groupSlots[g][p]];
+                    const std::size_t slot = groupSlots[g][p];
+                    const std::complex<double> x = phasors[slot];
                     usable = std::isfinite(x.real()) && std::isfinite(x.imag());
                     if (usable) {
-                        phases[p] = {std::abs(x),
-                                     std::abs(x) > 0.0 ? degreesBetween(x, reference) : 0.0};
+                        // The reference is at 0 by definition: x / x need not
+                        // round to exactly 1, and "-0.000000" would puzzle.
+                        const bool measured = slot != referenceSlot && std::abs(x) > 0.0;
+                        phases[p] = {std::abs(x), measured ? degreesBetween(x, reference) : 0.0};
                     }
                 }
                 if (usable) {
@@ -215,6 +234,9 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
                 }
                 sink(window);
             }
+        }
+        if (pushed < block.count) {
+            pushThrough(block.count - 1);
         }
     }
 }

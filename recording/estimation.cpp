@@ -30,6 +30,23 @@ double cyclesSpanned(PhasorFilter filter) {
     return 1.0;
 }
 
+// Σ x[i]·w[i] in four interleaved partial sums: four independent chains of
+// additions instead of one, which the processor can overlap. NaN anywhere
+// still makes the sum NaN.
+double weightedSum(const double* x, const double* w, int n) {
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int j = 0; j < 4; ++j) {
+            sum[j] += x[i + j] * w[i + j];
+        }
+    }
+    for (; i < n; ++i) {
+        sum[0] += x[i] * w[i];
+    }
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 }  // namespace
 
 SampleHistory::SampleHistory(std::size_t channels, double keepSeconds, std::size_t initialCapacity)
@@ -48,6 +65,25 @@ void SampleHistory::push(double seconds, const double* values) {
     }
     ++end_;
     ++pushed_;
+}
+
+void SampleHistory::append(const double* seconds, const double* const* values, std::size_t count) {
+    // Room is made exactly where pushing one by one would make it.
+    std::size_t done = 0;
+    while (done < count) {
+        if (end_ == capacity_) {
+            makeRoom();
+        }
+        const std::size_t n = std::min(count - done, capacity_ - end_);
+        const auto at = static_cast<std::ptrdiff_t>(end_);
+        std::copy_n(seconds + done, n, times_.begin() + at);
+        for (std::size_t c = 0; c < values_.size(); ++c) {
+            std::copy_n(values[c] + done, n, values_[c].begin() + at);
+        }
+        end_ += n;
+        pushed_ += n;
+        done += n;
+    }
 }
 
 // Drops what no later window can reach and moves the rest to the front; grows
@@ -97,26 +133,54 @@ PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::s
 
 void PhasorEstimator::push(double seconds, const double* values) {
     if (history_.size() > 0) {
-        const double spacing = seconds - history_.times()[history_.size() - 1];
-        if (!(spacing > 0.0)) {
-            uniformRun_ = 1;
-        } else if (uniformRun_ >= 2 && std::abs(spacing - runSpacing_) <= 1e-6 * runSpacing_) {
-            ++uniformRun_;
-        } else {
-            runSpacing_ = spacing;
-            uniformRun_ = 2;
-            runGrid_ = nullptr;
-            const double perCycle = period_ / runSpacing_;
-            const long long whole = std::llround(perCycle);
-            if (std::abs(perCycle - static_cast<double>(whole)) <= 1e-7 * perCycle &&
-                filterFits(whole) && perCycle <= kMaxSamplesPerCycle) {
-                runGrid_ = &gridFor(static_cast<int>(whole));
-            }
-        }
+        noteSpacing(history_.times()[history_.size() - 1], seconds);
     } else {
         uniformRun_ = 1;
     }
     history_.push(seconds, values);
+}
+
+void PhasorEstimator::append(const double* seconds, const double* const* values,
+                             std::size_t count) {
+    if (count == 0) {
+        return;
+    }
+    if (history_.size() > 0) {
+        noteSpacing(history_.times()[history_.size() - 1], seconds[0]);
+    } else {
+        uniformRun_ = 1;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        // The common case, an even run going on, without the call.
+        const double spacing = seconds[i] - seconds[i - 1];
+        if (uniformRun_ >= 2 && spacing > 0.0 &&
+            std::abs(spacing - runSpacing_) <= 1e-6 * runSpacing_) {
+            ++uniformRun_;
+        } else {
+            noteSpacing(seconds[i - 1], seconds[i]);
+        }
+    }
+    history_.append(seconds, values, count);
+}
+
+// Follows the run of evenly spaced samples that the newest one extends.
+void PhasorEstimator::noteSpacing(double previous, double seconds) {
+    const double spacing = seconds - previous;
+    if (!(spacing > 0.0)) {
+        uniformRun_ = 1;
+    } else if (uniformRun_ >= 2 && std::abs(spacing - runSpacing_) <= 1e-6 * runSpacing_) {
+        ++uniformRun_;
+    } else {
+        runSpacing_ = spacing;
+        uniformRun_ = 2;
+        runGrid_ = nullptr;
+        const double perCycle = period_ / runSpacing_;
+        const long long whole = std::llround(perCycle);
+        if (std::abs(perCycle - static_cast<double>(whole)) <= 1e-7 * perCycle &&
+            filterFits(whole) && perCycle <= kMaxSamplesPerCycle) {
+            runGrid_ = &gridFor(static_cast<int>(whole));
+        }
+    }
 }
 
 int PhasorEstimator::gridPoints(int perCycle) const {
@@ -251,33 +315,17 @@ std::complex<double> PhasorEstimator::combine(const Grid& grid, const double* x)
     const double* s = grid.sines.data();
     const int m = grid.perCycle;
     switch (filter_) {
-        case PhasorFilter::FullCycle: {
-            double re = 0.0;
-            double im = 0.0;
-            for (int i = 0; i < m; ++i) {
-                re += x[i] * c[i];
-                im -= x[i] * s[i];
-            }
-            return std::complex<double>(re, im) * (std::numbers::sqrt2 / m);
-        }
-        case PhasorFilter::HalfCycle: {
-            double re = 0.0;
-            double im = 0.0;
-            for (int i = 0; i < m / 2; ++i) {
-                re += x[i] * c[i];
-                im -= x[i] * s[i];
-            }
-            return std::complex<double>(re, im) * (2.0 * std::numbers::sqrt2 / m);
-        }
+        // 0 − Σ rather than −Σ, so that an all-zero window gives +0, not −0.
+        case PhasorFilter::FullCycle:
+            return std::complex<double>(weightedSum(x, c, m), 0.0 - weightedSum(x, s, m)) *
+                   (std::numbers::sqrt2 / m);
+        case PhasorFilter::HalfCycle:
+            return std::complex<double>(weightedSum(x, c, m / 2), 0.0 - weightedSum(x, s, m / 2)) *
+                   (2.0 * std::numbers::sqrt2 / m);
         case PhasorFilter::Cosine: {
             const int quarter = m / 4;
-            double now = 0.0;
-            double back = 0.0;
-            for (int i = 0; i < m; ++i) {
-                now += x[quarter + i] * c[i];
-                back += x[i] * c[i];
-            }
-            return std::complex<double>(now, back) * (2.0 / m / std::numbers::sqrt2);
+            return std::complex<double>(weightedSum(x + quarter, c, m), weightedSum(x, c, m)) *
+                   (2.0 / m / std::numbers::sqrt2);
         }
     }
     return {kNaN, kNaN};

@@ -27,6 +27,8 @@ public:
 
     /// Appends one sample; `values` holds one value per channel.
     void push(double seconds, const double* values);
+    /// Appends `count` samples; `values[c]` points at channel c's `count` values.
+    void append(const double* seconds, const double* const* values, std::size_t count);
 
     std::size_t size() const { return end_ - begin_; }
     const double* times() const { return times_.data() + begin_; }
@@ -55,6 +57,9 @@ public:
                     double samplesPerCycle);
 
     void push(double seconds, const double* values);
+    /// Appends `count` samples at once; `values[c]` points at channel c's
+    /// `count` values. The same as pushing them one by one.
+    void append(const double* seconds, const double* const* values, std::size_t count);
 
     /// Whether the history covers a whole window ending at the newest sample.
     bool ready() const;
@@ -73,6 +78,7 @@ private:
         std::vector<double> cosines;
         std::vector<double> sines;
     };
+    void noteSpacing(double previous, double seconds);
     const Grid& gridFor(int perCycle) const;
     int gridPoints(int perCycle) const;
     bool filterFits(long long perCycle) const;

@@ -37,6 +37,12 @@ public:
         return decoder_->read(block, maxSamples);
     }
 
+    /// The next block of the analog channels `channels` only; false at the end.
+    bool readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
+                      std::size_t maxSamples = 4096) {
+        return decoder_->readChannels(block, channels, maxSamples);
+    }
+
 private:
     std::ifstream file_;
     std::optional<SampleDecoder> decoder_;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "recording/record_error.h"
 
@@ -63,6 +64,36 @@ std::vector<ChannelScale> channelScales(const RecordConfig& config, ValueBasis b
     return scales;
 }
 
+// One analog value of a binary sample; the format's missing marker, or a
+// non-finite float, as NaN.
+template <DataFormat Format>
+double binaryValue(const unsigned char* p, const ChannelScale& scale) {
+    if constexpr (Format == DataFormat::Binary) {
+        const auto raw = static_cast<std::int16_t>(littleEndian16(p));
+        return raw == INT16_MIN ? kMissingValue : scale.factor * raw + scale.offset;
+    } else if constexpr (Format == DataFormat::Binary32) {
+        const auto raw = static_cast<std::int32_t>(littleEndian32(p));
+        return raw == INT32_MIN ? kMissingValue : scale.factor * raw + scale.offset;
+    } else {
+        const std::uint32_t bits = littleEndian32(p);
+        float raw;
+        std::memcpy(&raw, &bits, sizeof raw);
+        // A non-finite sample is as unusable as a marked one.
+        return std::isfinite(raw) ? scale.factor * raw + scale.offset : kMissingValue;
+    }
+}
+
+// One channel's values across `count` samples that lie `stride` bytes apart.
+// The scale is taken by value: a reference could alias `out`, which would make
+// the compiler reload it for every value.
+template <DataFormat Format>
+void decodeColumn(const unsigned char* p, std::size_t stride, std::size_t count,
+                  const ChannelScale scale, double* out) {
+    for (std::size_t i = 0; i < count; ++i, p += stride) {
+        out[i] = binaryValue<Format>(p, scale);
+    }
+}
+
 }  // namespace
 
 std::uint64_t SampleDecoder::binarySampleBytes(const RecordConfig& config) {
@@ -113,7 +144,75 @@ public:
         } else {
             readBinary(block, wanted);
         }
-        assignTimes(block);
+        assignTimes(block.firstSample, block.count, block.timestamps.data(), block.seconds.data());
+        return true;
+    }
+
+    bool readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
+                      std::size_t maxSamples) {
+        for (const std::size_t channel : channels) {
+            if (channel >= analogCount_) {
+                throw std::out_of_range("no analog channel " + std::to_string(channel));
+            }
+        }
+        block.values.resize(channels.size());
+        if (config_.format == DataFormat::Ascii) {
+            // Parsing dominates ASCII; the rows are only rearranged.
+            if (!read(rows_, maxSamples)) {
+                return false;
+            }
+            block.firstSample = rows_.firstSample;
+            block.count = rows_.count;
+            block.seconds = rows_.seconds;
+            for (std::size_t k = 0; k < channels.size(); ++k) {
+                block.values[k].resize(rows_.count);
+                for (std::size_t i = 0; i < rows_.count; ++i) {
+                    block.values[k][i] = rows_.analogRow(i)[channels[k]];
+                }
+            }
+            return true;
+        }
+        maxSamples = std::max<std::size_t>(1, maxSamples);
+        block.firstSample = next_;
+        block.count = 0;
+        const std::uint64_t left = config_.sampleCount - (next_ - 1);
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, maxSamples));
+        if (wanted == 0) {
+            return false;
+        }
+        fetchBinary(wanted);
+        block.seconds.resize(wanted);
+        // Only a record without a rate is timed by its timestamps.
+        if (config_.rates.empty()) {
+            stamps_.resize(wanted);
+            for (std::size_t i = 0; i < wanted; ++i) {
+                stamps_[i] = timestampAt(bytes_.data() + i * recordBytes_);
+            }
+        }
+        for (std::size_t k = 0; k < channels.size(); ++k) {
+            block.values[k].resize(wanted);
+            const std::size_t c = channels[k];
+            const unsigned char* first = bytes_.data() + 8 + c * analogBytes(config_.format);
+            double* out = block.values[k].data();
+            switch (config_.format) {
+                case DataFormat::Binary:
+                    decodeColumn<DataFormat::Binary>(first, recordBytes_, wanted, scales_[c], out);
+                    break;
+                case DataFormat::Binary32:
+                    decodeColumn<DataFormat::Binary32>(first, recordBytes_, wanted, scales_[c],
+                                                       out);
+                    break;
+                default:
+                    decodeColumn<DataFormat::Float32>(first, recordBytes_, wanted, scales_[c], out);
+                    break;
+            }
+        }
+        const std::uint64_t first = next_;
+        next_ += wanted;
+        checkTrailingByte();
+        block.count = wanted;
+        assignTimes(first, wanted, stamps_.data(), block.seconds.data());
         return true;
     }
 
@@ -142,7 +241,13 @@ private:
         trailingBytes_ = surplus;
     }
 
-    void readBinary(SampleBlock& block, std::size_t wanted) {
+    static std::int64_t timestampAt(const unsigned char* sample) {
+        const std::uint32_t stamp = littleEndian32(sample + 4);
+        return stamp == 0xFFFFFFFFU ? kMissingTimestamp : static_cast<std::int64_t>(stamp);
+    }
+
+    /// The bytes of the next `wanted` samples into bytes_.
+    void fetchBinary(std::size_t wanted) {
         bytes_.resize(wanted * recordBytes_);
         in_.read(reinterpret_cast<char*>(bytes_.data()),
                  static_cast<std::streamsize>(bytes_.size()));
@@ -152,39 +257,28 @@ private:
             throw RecordError::atSample(file_, next_ + got / recordBytes_,
                                         "the data could not be read");
         }
+    }
+
+    void readBinary(SampleBlock& block, std::size_t wanted) {
+        fetchBinary(wanted);
         const std::size_t width = analogBytes(config_.format);
         for (std::size_t i = 0; i < wanted; ++i) {
             const unsigned char* p = bytes_.data() + i * recordBytes_;
-            const std::uint32_t stamp = littleEndian32(p + 4);
-            block.timestamps[i] =
-                stamp == 0xFFFFFFFFU ? kMissingTimestamp : static_cast<std::int64_t>(stamp);
+            block.timestamps[i] = timestampAt(p);
             p += 8;
             double* values = block.analog.data() + i * analogCount_;
-            switch (config_.format) {
-                case DataFormat::Binary:
-                    for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
-                        const auto raw = static_cast<std::int16_t>(littleEndian16(p));
-                        values[c] = raw == INT16_MIN ? kMissingValue
-                                                     : scales_[c].factor * raw + scales_[c].offset;
-                    }
-                    break;
-                case DataFormat::Binary32:
-                    for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
-                        const auto raw = static_cast<std::int32_t>(littleEndian32(p));
-                        values[c] = raw == INT32_MIN ? kMissingValue
-                                                     : scales_[c].factor * raw + scales_[c].offset;
-                    }
-                    break;
-                default:
-                    for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
-                        const std::uint32_t bits = littleEndian32(p);
-                        float raw;
-                        std::memcpy(&raw, &bits, sizeof raw);
-                        // A non-finite sample is as unusable as a marked one.
-                        values[c] = std::isfinite(raw) ? scales_[c].factor * raw + scales_[c].offset
-                                                       : kMissingValue;
-                    }
-                    break;
+            for (std::size_t c = 0; c < analogCount_; ++c, p += width) {
+                switch (config_.format) {
+                    case DataFormat::Binary:
+                        values[c] = binaryValue<DataFormat::Binary>(p, scales_[c]);
+                        break;
+                    case DataFormat::Binary32:
+                        values[c] = binaryValue<DataFormat::Binary32>(p, scales_[c]);
+                        break;
+                    default:
+                        values[c] = binaryValue<DataFormat::Float32>(p, scales_[c]);
+                        break;
+                }
             }
             for (std::size_t w = 0; w < statusWords_; ++w, p += 2) {
                 block.status[i * statusWords_ + w] = littleEndian16(p);
@@ -192,6 +286,12 @@ private:
         }
         block.count = wanted;
         next_ += wanted;
+        checkTrailingByte();
+    }
+
+    // Some writers end the file with one DOS end-of-file byte (0x1A); read
+    // once the last sample is out.
+    void checkTrailingByte() {
         if (next_ - 1 == config_.sampleCount && trailingBytes_ > 0) {
             char last = 0;
             in_.read(&last, 1);
@@ -407,27 +507,36 @@ private:
 
     // --- time ------------------------------------------------------------
 
-    void assignTimes(SampleBlock& block) {
+    /// Seconds of the `count` samples from number `first` on; `stamps` is
+    /// read only for a record without a rate.
+    void assignTimes(std::uint64_t first, std::size_t count, const std::int64_t* stamps,
+                     double* seconds) {
         if (!config_.rates.empty()) {
-            for (std::size_t i = 0; i < block.count; ++i) {
-                const std::uint64_t n = block.firstSample + i;
-                while (n > config_.rates[section_].lastSample) {
+            std::size_t i = 0;
+            while (i < count) {
+                while (first + i > config_.rates[section_].lastSample) {
                     const RateSection& done = config_.rates[section_];
                     sectionStart_ +=
                         static_cast<double>(done.lastSample - sectionFirst_ + 1) / done.rateHz;
                     sectionFirst_ = done.lastSample + 1;
                     ++section_;
                 }
-                block.seconds[i] = sectionStart_ + static_cast<double>(n - sectionFirst_) /
-                                                       config_.rates[section_].rateHz;
+                // The samples of this block in this section, timed in one plain loop.
+                const RateSection& section = config_.rates[section_];
+                const auto end = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(count, section.lastSample - first + 1));
+                for (; i < end; ++i) {
+                    seconds[i] = sectionStart_ +
+                                 static_cast<double>(first + i - sectionFirst_) / section.rateHz;
+                }
             }
             return;
         }
         // Without a rate, the timestamps are the only clock.
         const double unit = config_.timestampSeconds();
-        for (std::size_t i = 0; i < block.count; ++i) {
-            const std::int64_t stamp = block.timestamps[i];
-            const std::uint64_t n = block.firstSample + i;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int64_t stamp = stamps[i];
+            const std::uint64_t n = first + i;
             if (stamp == kMissingTimestamp) {
                 throw RecordError::atSample(
                     file_, n, "no timestamp, and the record has no sampling rate to time it by");
@@ -438,7 +547,7 @@ private:
                 throw RecordError::atSample(file_, n, "the timestamp goes back in time");
             }
             lastTimestamp_ = stamp;
-            block.seconds[i] = static_cast<double>(stamp - firstTimestamp_) * unit;
+            seconds[i] = static_cast<double>(stamp - firstTimestamp_) * unit;
         }
     }
 
@@ -455,6 +564,8 @@ private:
     std::uint64_t recordBytes_ = 0;
     std::uint64_t trailingBytes_ = 0;
     std::vector<unsigned char> bytes_;
+    std::vector<std::int64_t> stamps_;
+    SampleBlock rows_;  ///< ASCII samples on their way to a ChannelBlock
 
     std::vector<char> text_;
     std::size_t textBegin_ = 0;
@@ -476,6 +587,11 @@ SampleDecoder::~SampleDecoder() = default;
 
 bool SampleDecoder::read(SampleBlock& block, std::size_t maxSamples) {
     return impl_->read(block, maxSamples);
+}
+
+bool SampleDecoder::readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
+                                 std::size_t maxSamples) {
+    return impl_->readChannels(block, channels, maxSamples);
 }
 
 }  // namespace trivane::recording

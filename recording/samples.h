@@ -40,6 +40,16 @@ struct SampleBlock {
     }
 };
 
+/// Consecutive samples of chosen analog channels, channel-major, for work
+/// that goes one channel at a time. A missing value is NaN.
+struct ChannelBlock {
+    std::uint64_t firstSample = 1;  ///< 1-based number of the first sample here
+    std::size_t count = 0;
+    std::vector<double> seconds;  ///< from the record's first sample
+    /// One array of `count` values per chosen channel, in the order chosen.
+    std::vector<std::vector<double>> values;
+};
+
 /// Decodes samples from `in`. `byteLength` is how many bytes the data holds
 /// (the file's size, or a .cff section's declared size); it is required for the
 /// binary formats and checked against the sample count before anything is
@@ -55,6 +65,13 @@ public:
     /// Replaces `block` with the next samples (at most `maxSamples`, at least
     /// one); false once every sample has been read.
     bool read(SampleBlock& block, std::size_t maxSamples = 4096);
+
+    /// Like read(), but only the analog channels `channels` (indices into the
+    /// configuration's analog channels), each into its own array; binary data
+    /// are decoded straight into those arrays, and other channels skipped.
+    /// Damage is reported as read() reports it. Do not mix with read().
+    bool readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
+                      std::size_t maxSamples = 4096);
 
     /// Bytes one binary sample takes: number, timestamp, analog values and
     /// status words.

@@ -82,6 +82,29 @@ TEST_P(DamagedRecord, IsReportedWithItsPlace) {
     }
 }
 
+// The analysis decodes the chosen channels only; damage must be reported
+// there exactly as above.
+TEST_P(DamagedRecord, IsReportedAlikeWhenOnlySomeChannelsAreRead) {
+    const Damage& d = GetParam();
+    TempDir dir;
+    writeGood(dir.path(), d.format);
+    std::string cfg = readFile(dir.path() + "/rec.cfg");
+    std::string dat = readFile(dir.path() + "/rec.dat");
+    d.damage(cfg, dat);
+    writeFile(dir.path() + "/rec.cfg", cfg);
+    writeFile(dir.path() + "/rec.dat", dat);
+    try {
+        const RecordSource source = openRecord(dir.path() + "/rec.cfg");
+        RecordReader reader(source, ValueBasis::AsRecorded);
+        ChannelBlock block;
+        while (reader.readChannels(block, {source.config.analog.size() - 1}, 2)) {
+        }
+        FAIL() << "read without an error";
+    } catch (const RecordError& error) {
+        EXPECT_EQ(std::string(error.what()), dir.path() + "/rec." + d.file + ":" + d.reason);
+    }
+}
+
 const Damage kDamages[] = {
     {"total_count_disagrees", DataFormat::Ascii,
      [](std::string& cfg, std::string&) { replaceOnce(cfg, "3,2A,1D", "4,2A,1D"); }, "cfg",

@@ -44,6 +44,33 @@ ReadBack readAll(const std::string& path, ValueBasis basis = ValueBasis::AsRecor
     return back;
 }
 
+// Chosen channels, channel-major: each chosen channel's values in sample order.
+struct ColumnsBack {
+    std::vector<std::vector<double>> values;
+    std::vector<double> seconds;
+};
+
+ColumnsBack readColumns(const std::string& path, const std::vector<std::size_t>& channels) {
+    const RecordSource source = openRecord(path);
+    RecordReader reader(source, ValueBasis::AsRecorded);
+    ColumnsBack back{std::vector<std::vector<double>>(channels.size()), {}};
+    ChannelBlock block;
+    while (reader.readChannels(block, channels, 7)) {
+        back.seconds.insert(back.seconds.end(), block.seconds.begin(), block.seconds.end());
+        for (std::size_t k = 0; k < channels.size(); ++k) {
+            EXPECT_EQ(block.values[k].size(), block.count);
+            back.values[k].insert(back.values[k].end(), block.values[k].begin(),
+                                  block.values[k].end());
+        }
+    }
+    return back;
+}
+
+// Equal values, or both missing.
+bool sameValue(double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : a == b;
+}
+
 // A small record whose values exercise signs, offsets and the status words:
 // 3 analog channels and 18 status channels (two binary words).
 WriterRecord smallRecord(std::size_t samples, DataFormat format) {
@@ -190,6 +217,27 @@ std::vector<ReaderCase> readerCases() {
     return cases;
 }
 
+// Decoding only some channels, straight into one array each, is a separate
+// path through the binary formats; it must give what the whole samples give.
+TEST_P(ReaderTable, ChosenChannelsReadAsInTheWholeSamples) {
+    const ReaderCase& c = GetParam();
+    TempDir dir;
+    WriterRecord record = smallRecord(40, c.options.format);
+    const std::string path = testing::writeRecord(dir.path(), "rec", record, c.options);
+
+    const std::vector<std::size_t> chosen = {2, 0};
+    const ColumnsBack columns = readColumns(path, chosen);
+    const ReadBack whole = readAll(path);
+    ASSERT_EQ(columns.seconds, whole.seconds);
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        ASSERT_EQ(columns.values[k].size(), record.values.size());
+        for (std::size_t n = 0; n < record.values.size(); ++n) {
+            EXPECT_EQ(columns.values[k][n], record.values[n][chosen[k]])
+                << "channel " << chosen[k] << ", sample " << n + 1;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, ReaderTable, ::testing::ValuesIn(readerCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -255,12 +303,29 @@ TEST(SampleRecords, MissingDataMarkersBecomeGaps) {
                                    std::filesystem::copy_options::overwrite_existing);
         return readAll(dir.path() + "/m.cfg");
     };
+    // The same gaps where the channels are read one array each, in reverse.
+    const auto expectSameGapsByChannel = [&](const ReadBack& whole) {
+        const std::size_t channels = whole.values.front().size();
+        std::vector<std::size_t> reversed;
+        for (std::size_t c = channels; c-- > 0;) {
+            reversed.push_back(c);
+        }
+        const ColumnsBack columns = readColumns(dir.path() + "/m.cfg", reversed);
+        for (std::size_t k = 0; k < channels; ++k) {
+            ASSERT_EQ(columns.values[k].size(), whole.values.size());
+            for (std::size_t n = 0; n < whole.values.size(); ++n) {
+                EXPECT_TRUE(sameValue(columns.values[k][n], whole.values[n][reversed[k]]))
+                    << "channel " << reversed[k] << ", sample " << n + 1;
+            }
+        }
+    };
     // ASCII 99999: IA in sample 2, IB in sample 3.
     const ReadBack ascii = readPair("sample_ascii.cfg", "sample_ascii_missing.dat");
     EXPECT_FALSE(std::isnan(ascii.values[0][0]));
     EXPECT_TRUE(std::isnan(ascii.values[1][0]));
     EXPECT_FALSE(std::isnan(ascii.values[1][1]));
     EXPECT_TRUE(std::isnan(ascii.values[2][1]));
+    expectSameGapsByChannel(ascii);
     // BINARY 0x8000: channel n in sample n.
     const ReadBack binary = readPair("sample_bin.cfg", "sample_bin_missing.dat");
     for (std::size_t n = 0; n < 4; ++n) {
@@ -268,6 +333,7 @@ TEST(SampleRecords, MissingDataMarkersBecomeGaps) {
             EXPECT_EQ(std::isnan(binary.values[n][c]), n == c) << n << "," << c;
         }
     }
+    expectSameGapsByChannel(binary);
 }
 
 TEST(SampleRecords, Binary1999WithSixteenStatusChannels) {
