@@ -172,6 +172,18 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             pushed = last + 1;
         };
         for (std::size_t i = 0; i < block.count; ++i) {
+            if (timedSteps && nextDue) {
+                // Between windows nothing is asked of a sample: skip to the
+                // next one due (or past the end of the range).
+                const double dueFrom = *nextDue - tolerance;
+                const double* times = block.seconds.data();
+                while (i < block.count && times[i] < dueFrom && times[i] <= to) {
+                    ++i;
+                }
+                if (i == block.count) {
+                    break;
+                }
+            }
             const double now = block.seconds[i];
             if (now > to) {
                 return;

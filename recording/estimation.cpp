@@ -150,15 +150,27 @@ void PhasorEstimator::append(const double* seconds, const double* const* values,
     } else {
         uniformRun_ = 1;
     }
-    for (std::size_t i = 1; i < count; ++i) {
-        // The common case, an even run going on, without the call.
-        const double spacing = seconds[i] - seconds[i - 1];
-        if (uniformRun_ >= 2 && spacing > 0.0 &&
-            std::abs(spacing - runSpacing_) <= 1e-6 * runSpacing_) {
-            ++uniformRun_;
-        } else {
-            noteSpacing(seconds[i - 1], seconds[i]);
+    std::size_t i = 1;
+    while (i < count) {
+        if (uniformRun_ >= 2) {
+            // The common case, an even run going on, in a tight loop.
+            const double spacing = runSpacing_;
+            const double slack = 1e-6 * runSpacing_;
+            const std::size_t from = i;
+            while (i < count) {
+                const double step = seconds[i] - seconds[i - 1];
+                if (!(step > 0.0 && std::abs(step - spacing) <= slack)) {
+                    break;
+                }
+                ++i;
+            }
+            uniformRun_ += i - from;
+            if (i == count) {
+                break;
+            }
         }
+        noteSpacing(seconds[i - 1], seconds[i]);
+        ++i;
     }
     history_.append(seconds, values, count);
 }

@@ -89,7 +89,15 @@ double binaryValue(const unsigned char* p, const ChannelScale& scale) {
 template <DataFormat Format>
 void decodeColumn(const unsigned char* p, std::size_t stride, std::size_t count,
                   const ChannelScale scale, double* out) {
-    for (std::size_t i = 0; i < count; ++i, p += stride) {
+    // Four at a time: the loop's own work would otherwise rival the decoding.
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 4 * stride) {
+        out[i] = binaryValue<Format>(p, scale);
+        out[i + 1] = binaryValue<Format>(p + stride, scale);
+        out[i + 2] = binaryValue<Format>(p + 2 * stride, scale);
+        out[i + 3] = binaryValue<Format>(p + 3 * stride, scale);
+    }
+    for (; i < count; ++i, p += stride) {
         out[i] = binaryValue<Format>(p, scale);
     }
 }
