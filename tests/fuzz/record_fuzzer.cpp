@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recording/config.h"
 #include "recording/estimation.h"
@@ -29,10 +30,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             findGroups(config, "fuzz.cfg");
         } catch (const RecordError&) {
         }
-        std::istringstream in(data);
         const ValueBasis basis = size % 3 == 0   ? ValueBasis::Primary
                                  : size % 3 == 1 ? ValueBasis::Secondary
                                                  : ValueBasis::AsRecorded;
+        // The channel-major path the analysis takes, with runs appended to
+        // the estimator at once.
+        try {
+            std::istringstream in(data);
+            SampleDecoder decoder(config, in, "fuzz.dat", data.size(), basis);
+            std::vector<std::size_t> channels;
+            for (std::size_t c = config.analog.size(); c-- > 0;) {
+                channels.push_back(c);
+            }
+            PhasorEstimator estimator(PhasorFilter::FullCycle, 50.0, channels.empty() ? 0 : 1,
+                                      20.0);
+            ChannelBlock block;
+            while (decoder.readChannels(block, channels, 5)) {
+                if (!channels.empty()) {
+                    const double* first = block.values[0].data();
+                    estimator.append(block.seconds.data(), &first, block.count);
+                    if (estimator.ready()) {
+                        (void)estimator.estimate(0);
+                    }
+                }
+            }
+        } catch (const RecordError&) {
+        }
+        std::istringstream in(data);
         SampleDecoder decoder(config, in, "fuzz.dat", data.size(), basis);
         // The estimator sees whatever times and values the decoder lets through.
         PhasorEstimator estimator(PhasorFilter::Cosine, 50.0, 1, 20.0);
