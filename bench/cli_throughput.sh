@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rows per second and peak memory of trivane-cli on large batch files: one
 # million random sets, then ten million to show that memory stays flat; each
 # at the default two decimals and at six, which should cost little more.

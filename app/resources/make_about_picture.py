@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Renders about.jpg, the picture at the top of the About box.
 
 The picture is a 362 x 172 baseline JFIF colour JPEG: an unbalanced set of

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders trivane.svg to the PNG icon sizes in icons/.
 # Needs rsvg-convert (Debian package librsvg2-bin). Run from anywhere.
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks the layout: the
 # program's real file has help/help.htm beside it, and bin/trivane leads there;
 # the desktop files, manual pages, completion and copyright are where a

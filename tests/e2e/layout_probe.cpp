@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the size that the main window lays itself out to on this display and
 // with this font: "<window width> <window height> <client width> <client height>".
 // The end-to-end test compares the real program's window against it.

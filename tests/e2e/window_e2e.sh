@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb: its window must appear at the top-left
 # corner with the build's title ("Trivane" when shipped) and the laid-out
 # size, and a click on Exit must end the process with exit code 0. The

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Draws the worked example with trivane-cli --svg and checks the diagram.
 
 Usage: check_phasor_diagram.py TRIVANE_CLI OUTPUT_SVG

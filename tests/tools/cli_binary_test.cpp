@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real trivane-cli: exit codes, standard error and argument handling
 // are only visible from outside the process.
 
