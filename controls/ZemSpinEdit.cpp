@@ -6,8 +6,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QValidator>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "platform/CSpinButton.h"
@@ -19,6 +21,7 @@ constexpr int kInitialWidth = 70;
 constexpr int kInitialHeight = 21;
 constexpr int kButtonWidth = 15;
 constexpr int kTypedLengthLimit = 64;
+constexpr int kWheelNotch = QWheelEvent::DefaultDeltasPerStep;
 
 constexpr char kEnter = 13;
 constexpr char kLineFeed = 10;
@@ -206,8 +209,17 @@ void TZemSpinEdit::Show_Value() {
 }
 
 void TZemSpinEdit::Read_Value() {
+    QString text = FEdit->text();
+    // Results speak the user's locale, so a user who reads "1,67" types "5,5";
+    // the POSIX scan would stop at that comma and silently read 5.
+    if (QLocale().decimalPoint() == QStringLiteral(",")) {
+        const qsizetype comma = text.indexOf(QLatin1Char(','));
+        if (comma >= 0) {
+            text[comma] = QLatin1Char('.');
+        }
+    }
     float typed = 0.0F;
-    if (trivane::platform::scanPosixFloat(FEdit->text().toStdString(), typed) < 1) {
+    if (trivane::platform::scanPosixFloat(text.toStdString(), typed) < 1) {
         return;
     }
     if (std::isnan(typed) || typed < FMin) {
@@ -282,8 +294,22 @@ bool TZemSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != FEdit) {
         return QWidget::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
-        char key = typedCharacter(*static_cast<QKeyEvent*>(event));
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // The arrow keys are the keyboard's button halves.
+        if (keyEvent->key() == Qt::Key_Up) {
+            UpClick(FEdit);
+            return true;
+        }
+        if (keyEvent->key() == Qt::Key_Down) {
+            DownClick(FEdit);
+            return true;
+        }
+        char key = typedCharacter(*keyEvent);
         if (key != 0) {
             KeyPressed(FEdit, key);
             if (key == 0) {
@@ -303,6 +329,21 @@ bool TZemSpinEdit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TZemSpinEdit::wheelEvent(QWheelEvent* event) {
+    // A fine-grained wheel or touchpad sends parts of a notch; a step is taken
+    // for each whole notch (120 eighths of a degree), as the button would.
+    wheelNotches_ += event->angleDelta().y();
+    while (wheelNotches_ >= kWheelNotch) {
+        wheelNotches_ -= kWheelNotch;
+        UpClick(this);
+    }
+    while (wheelNotches_ <= -kWheelNotch) {
+        wheelNotches_ += kWheelNotch;
+        DownClick(this);
+    }
+    event->accept();
 }
 
 void TZemSpinEdit::UpClick(QObject* /*Sender*/) {

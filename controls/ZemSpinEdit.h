@@ -94,6 +94,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Each wheel notch steps like a click on the matching button half.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void UpClick(QObject* Sender);
@@ -114,4 +116,5 @@ private:
     double FMax = 0.0;
     bool FWrapValue = false;
     bool windowCreated_ = false;
+    int wheelNotches_ = 0;  // wheel turn not yet stepped, in eighths of a degree
 };

@@ -7,12 +7,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/CSpinButton.h"
@@ -136,6 +140,7 @@ struct TypedCase {
     bool wrap = false;
     double min = 0;
     double max = 5000;
+    const char* locale = "C";
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os) {
@@ -146,6 +151,11 @@ class TypedText : public SpinEditTest, public ::testing::WithParamInterface<Type
 
 TEST_P(TypedText, IsReadBackOnConfirmation) {
     const TypedCase& tc = GetParam();
+    const QLocale previousLocale;
+    QLocale::setDefault(QLocale(QString::fromLatin1(tc.locale)));
+    const auto restoreLocale =
+        qScopeGuard([previousLocale] { QLocale::setDefault(previousLocale); });
+    ASSERT_EQ(QLocale().decimalPoint(), tc.locale == std::string("C") ? "." : ",");
     useMagnitudeSettings();
     spin()->SetMin(tc.min);
     spin()->SetMax(tc.max);
@@ -207,6 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"MinAboveMaxTestsMinFirst", 3, "5", Confirm::Enter, 10, "10.00", 1, "", false, 10,
                   0},
         TypedCase{"CommaEndsTheNumber", 7, "2,5", Confirm::Enter, 2, "2.00", 1},
+        TypedCase{"CommaIsTheDecimalPointInACommaLocale", 7, "5,5", Confirm::Enter, 5.5, "5.50", 1,
+                  "", false, 0, 5000, "de_DE.UTF-8"},
+        TypedCase{"PointStillReadsInACommaLocale", 7, "5.5", Confirm::Enter, 5.5, "5.50", 1, "",
+                  false, 0, 5000, "de_DE.UTF-8"},
+        TypedCase{"OnlyTheFirstCommaIsThePointInACommaLocale", 7, "1,5,5", Confirm::Leave, 1.5,
+                  "1.50", 1, "", false, 0, 5000, "de_DE.UTF-8"},
+        TypedCase{"CommaLocaleStillPullsToMax", 7, "6000,5", Confirm::Enter, 5000, "5000.00", 1, "",
+                  false, 0, 5000, "de_DE.UTF-8"},
         TypedCase{"LeadingBlanksAreSkipped", 5000, "  7", Confirm::Enter, 7, "7.00", 1},
         TypedCase{"UnitsAreIgnored", 7, "5000.00 V", Confirm::Enter, 5000, "5000.00 V", 1, " V"},
         TypedCase{"ReadsInSinglePrecision", 5000, "1234.567", Confirm::Enter, 1234.5670166015625,
@@ -316,6 +334,21 @@ INSTANTIATE_TEST_SUITE_P(SpinEdit, HandlersSee,
                              return info.param.name;
                          });
 
+// The three ways a user steps the value; each must take the button's path.
+enum class StepBy { Click, ArrowKey, Wheel };
+
+std::string nameOf(StepBy by) {
+    switch (by) {
+        case StepBy::Click:
+            return "Click";
+        case StepBy::ArrowKey:
+            return "ArrowKey";
+        case StepBy::Wheel:
+            break;
+    }
+    return "Wheel";
+}
+
 struct StepCase {
     std::string name;
     double min;
@@ -327,25 +360,44 @@ struct StepCase {
     QString text;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Stepping : public SpinEditTest, public ::testing::WithParamInterface<StepCase> {};
+class Stepping : public SpinEditTest,
+                 public ::testing::WithParamInterface<std::tuple<StepCase, StepBy>> {
+protected:
+    void step(Action direction, StepBy by) {
+        const bool up = direction == Action::Up;
+        switch (by) {
+            case StepBy::Click:
+                up ? clickUp() : clickDown();
+                break;
+            case StepBy::ArrowKey:
+                edit_->setFocus();
+                QTest::keyClick(edit_, up ? Qt::Key_Up : Qt::Key_Down);
+                break;
+            case StepBy::Wheel: {
+                // One notch, sent over the text box as a mouse would.
+                const QPoint at(edit_->width() / 2, edit_->height() / 2);
+                QWheelEvent wheel(at, edit_->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(edit_, &wheel);
+                break;
+            }
+        }
+    }
+};
 
 TEST_P(Stepping, StopsOrWrapsAtTheBound) {
-    const StepCase& tc = GetParam();
+    const auto& [tc, by] = GetParam();
     useMagnitudeSettings();
     spin()->SetMin(tc.min);
     spin()->SetMax(tc.max);
     spin()->SetWrapValue(tc.wrap);
     spin()->SetValue(tc.start);
 
-    tc.direction == Action::Up ? clickUp() : clickDown();
+    step(tc.direction, by);
 
     EXPECT_EQ(spin()->GetValue(), tc.value);
     EXPECT_EQ(edit_->text(), tc.text);
-    // A click fires both events even when it cannot move the value.
+    // A step fires both events even when it cannot move the value.
     const std::string press = tc.direction == Action::Up ? "OnUpButtonPress" : "OnDownButtonPress";
     ASSERT_EQ(log_.size(), 2U);
     EXPECT_EQ(log_[0].event, "OnChange");
@@ -354,17 +406,45 @@ TEST_P(Stepping, StopsOrWrapsAtTheBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     SpinEdit, Stepping,
-    ::testing::Values(
-        StepCase{"UpAtMaxStays", 0, 5000, false, 5000, Action::Up, 5000, "5000.00"},
-        StepCase{"UpAtMaxWrapsToMin", 0, 5000, true, 5000, Action::Up, 0, "0.00"},
-        StepCase{"DownAtMinStays", -720, 720, false, -720, Action::Down, -720, "-720.00"},
-        StepCase{"DownAtMinWrapsToMax", -720, 720, true, -720, Action::Down, 720, "720.00"},
-        StepCase{"UpLandingOnMaxIsTaken", 0, 5000, false, 4999, Action::Up, 5000, "5000.00"},
-        StepCase{"UpPastMaxStopsAtMax", 0, 5000, false, 4999.5, Action::Up, 5000, "5000.00"},
-        StepCase{"UpPastMaxWrapsWithoutOvershoot", 0, 5000, true, 4999.5, Action::Up, 0, "0.00"},
-        StepCase{"DownPastMinWrapsWithoutOvershoot", -720, 720, true, -719.5, Action::Down, 720,
-                 "720.00"}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(
+            StepCase{"UpAtMaxStays", 0, 5000, false, 5000, Action::Up, 5000, "5000.00"},
+            StepCase{"UpAtMaxWrapsToMin", 0, 5000, true, 5000, Action::Up, 0, "0.00"},
+            StepCase{"DownAtMinStays", -720, 720, false, -720, Action::Down, -720, "-720.00"},
+            StepCase{"DownAtMinWrapsToMax", -720, 720, true, -720, Action::Down, 720, "720.00"},
+            StepCase{"UpLandingOnMaxIsTaken", 0, 5000, false, 4999, Action::Up, 5000, "5000.00"},
+            StepCase{"UpPastMaxStopsAtMax", 0, 5000, false, 4999.5, Action::Up, 5000, "5000.00"},
+            StepCase{"UpPastMaxWrapsWithoutOvershoot", 0, 5000, true, 4999.5, Action::Up, 0,
+                     "0.00"},
+            StepCase{"DownPastMinWrapsWithoutOvershoot", -720, 720, true, -719.5, Action::Down, 720,
+                     "720.00"},
+            StepCase{"DownInsideTheRange", 0, 5000, false, 7, Action::Down, 6, "6.00"}),
+        ::testing::Values(StepBy::Click, StepBy::ArrowKey, StepBy::Wheel)),
+    [](const ::testing::TestParamInfo<std::tuple<StepCase, StepBy>>& info) {
+        return std::get<0>(info.param).name + "_By" + nameOf(std::get<1>(info.param));
+    });
+
+TEST_F(SpinEditTest, PartsOfAWheelNotchAddUpToOneStep) {
+    useMagnitudeSettings();
+    spin()->SetValue(7);
+    const QPoint at(edit_->width() / 2, edit_->height() / 2);
+    for (int part = 0; part < 4; ++part) {
+        QWheelEvent wheel(at, edit_->mapToGlobal(at), QPoint(), QPoint(0, 30), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit_, &wheel);
+        EXPECT_EQ(changes(), part < 3 ? 0 : 1) << "after part " << part;
+    }
+    EXPECT_EQ(spin()->GetValue(), 8);
+}
+
+TEST_F(SpinEditTest, ArrowKeyStepsFromUnconfirmedText) {
+    useMagnitudeSettings();
+    replaceText("100");
+    QTest::keyClick(edit_, Qt::Key_Up);
+    EXPECT_EQ(spin()->GetValue(), 101);
+    EXPECT_EQ(edit_->text(), "101.00");
+    EXPECT_EQ(changes(), 1);
+}
 
 TEST_F(SpinEditTest, DefaultControlStepsByNothingButStillNotifies) {
     EXPECT_EQ(edit_->text(), "0");
