@@ -4,18 +4,27 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPalette>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 #include <array>
 #include <initializer_list>
 #include <memory>
 
 #include "app/about.h"
+#include "app/enter_presses_button.h"
+#include "app/help_window.h"
+#include "app/program_icon.h"
+#include "app/result_accessibility.h"
+#include "app/window_palette.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
 #include "platform/desktop.h"
@@ -35,8 +44,6 @@ QString helpFilePath(const QString& programDirectory) {
 namespace {
 
 using trivane::platform::formatTwoDecimals;
-
-constexpr QColor kSilver{192, 192, 192};
 
 const char* const kCalculationErrorText = "There was an unexpected error\nin the calculation.";
 const char* const kHelpMissingText =
@@ -61,7 +68,10 @@ void setHeight(QWidget* widget, int height) {
 }  // namespace
 
 TGUI_F::TGUI_F(QWidget* parent, bool testMode)
-    : QMainWindow(parent), testMode_(testMode), desktop_(&trivane::platform::systemDesktop()) {
+    : QMainWindow(parent),
+      testMode_(testMode),
+      desktop_(&trivane::platform::systemDesktop()),
+      helpPage_(trivane::helpFilePath(trivane::platform::programDirectory())) {
     setupUi(this);
 
     // The form is designed in 8-point type at 96 dpi; holding it at 11 pixels
@@ -73,7 +83,7 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/trivane/icons/trivane-32.png")));
+    setWindowIcon(trivane::programIcon());
     // The window follows the client size that LayoutControls gives the central
     // widget, and the user cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -82,6 +92,8 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     styleResultTexts();
     sizeLabelsToText();
     connectCommands();
+    makeResultsAccessible();
+    new trivane::EnterPressesButton({Calculate_B, Clear_B, Exit_B}, this);
     LayoutControls();
     Clear_BClick();
 }
@@ -90,13 +102,46 @@ void TGUI_F::setDesktop(trivane::platform::Desktop& desktop) {
     desktop_ = &desktop;
 }
 
+void TGUI_F::setHelpPage(const QString& filePath) {
+    helpPage_ = filePath;
+}
+
+void TGUI_F::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // (0, 0) is where the whole window goes, frame included. Qt asks for the
+    // client area there, with static gravity, and a window manager that
+    // honours that puts the title bar above the screen. Qt resets the gravity
+    // when it maps the window, after this event, so the frame is placed once
+    // the window is up.
+    if (!event->spontaneous()) {
+        QMetaObject::invokeMethod(this, &TGUI_F::placeFrameAtTopLeft, Qt::QueuedConnection);
+    }
+}
+
+void TGUI_F::placeFrameAtTopLeft() {
+    if (windowHandle() != nullptr) {
+        windowHandle()->setFramePosition(QPoint(0, 0));
+    }
+}
+
+void TGUI_F::makeResultsAccessible() {
+    // A group box inside another one is otherwise announced by the outer
+    // one's title, so all three result boxes would say "Results".
+    for (QGroupBox* group : findChildren<QGroupBox*>()) {
+        if (group->accessibleName().isEmpty()) {
+            group->setAccessibleName(group->title());
+        }
+    }
+    resultAccessibility_ = new trivane::ResultAccessibility(
+        {zero_seq_mag_ST, zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST, neg_seq_mag_ST,
+         neg_seq_phase_ST, u_ST, u_percent_ST},
+        this);
+}
+
 void TGUI_F::styleResultTexts() {
     for (QLabel* text : {zero_seq_mag_ST, zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST,
                          neg_seq_mag_ST, neg_seq_phase_ST, u_ST, u_percent_ST}) {
-        QPalette textPalette = text->palette();
-        textPalette.setColor(QPalette::Window, Qt::white);
-        textPalette.setColor(QPalette::WindowText, Qt::black);
-        text->setPalette(textPalette);
+        text->setPalette(trivane::resultTextPalette());
     }
 }
 
@@ -119,9 +164,7 @@ void TGUI_F::connectCommands() {
 void TGUI_F::LayoutControls() {
     QWidget* const client = clientArea;
 
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, kSilver);
-    setPalette(windowPalette);
+    setPalette(trivane::silverWindowPalette());
 
     setWindowTitle(testMode_ ? QStringLiteral("Trivane : TEST MODE") : QStringLiteral("Trivane"));
     for (QWidget* phaseRow : {zero_seq_phase_L, pos_seq_phase_L, neg_seq_phase_L, zero_seq_phase_ST,
@@ -241,6 +284,7 @@ void TGUI_F::Calculate_BClick() {
                              QStringLiteral("Calculation Error"), QMessageBox::NoIcon,
                              QMessageBox::Ok);
     }
+    resultAccessibility_->announceChangedValues();
 }
 
 void TGUI_F::Clear_BClick() {
@@ -254,6 +298,7 @@ void TGUI_F::Clear_BClick() {
         text->setText(zero);
     }
     u_percent_ST->setText(zero + QStringLiteral(" %"));
+    resultAccessibility_->announceChangedValues();
 }
 
 void TGUI_F::Exit_BClick() {
@@ -272,10 +317,17 @@ void TGUI_F::About1Click() {
 }
 
 void TGUI_F::Contents1Click() {
-    const QString helpFile = trivane::helpFilePath(trivane::platform::programDirectory());
-    if (!desktop_->openWithViewer(this, helpFile)) {
+    if (!desktop_->openWithViewer(this, helpPage_) && !showHelpInOwnWindow()) {
         desktop_->messageBox(this, QString::fromLatin1(kHelpMissingText),
                              QStringLiteral("Help File Open Error"), QMessageBox::Warning,
                              QMessageBox::Ok);
     }
+}
+
+bool TGUI_F::showHelpInOwnWindow() {
+    // Made on first need, so that the text browser costs the start nothing.
+    if (helpWindow_ == nullptr) {
+        helpWindow_ = new trivane::HelpWindow(this);
+    }
+    return helpWindow_->showPage(helpPage_);
 }

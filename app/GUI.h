@@ -16,6 +16,10 @@
 namespace trivane::platform {
 class Desktop;
 }
+namespace trivane {
+class HelpWindow;
+class ResultAccessibility;
+}  // namespace trivane
 
 #ifndef TRIVANE_TEST_MODE
 #define TRIVANE_TEST_MODE 0
@@ -43,6 +47,13 @@ public:
     /// page; the system desktop unless replaced.
     void setDesktop(trivane::platform::Desktop& desktop);
 
+    /// The page that Contents shows; the help page beside the program unless
+    /// replaced.
+    void setHelpPage(const QString& filePath);
+
+    /// The program's own help viewer once Contents has needed it, else null.
+    trivane::HelpWindow* helpWindow() const { return helpWindow_; }
+
     /// Lays the controls out from the current label widths and sizes the
     /// client area (the central widget) to fit.
     void LayoutControls();
@@ -56,13 +67,22 @@ public:
     /// Folds an angle in degrees into about ±180°, keeping its fraction.
     static double Normalize_Angle(double angle);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void sizeLabelsToText();
     void styleResultTexts();
     void connectCommands();
+    void makeResultsAccessible();
+    void placeFrameAtTopLeft();
+    bool showHelpInOwnWindow();
 
     const bool testMode_;
     trivane::platform::Desktop* desktop_;
+    QString helpPage_;
+    trivane::ResultAccessibility* resultAccessibility_ = nullptr;
+    trivane::HelpWindow* helpWindow_ = nullptr;
 };
 
 /// The main window, from start-up until it is destroyed.

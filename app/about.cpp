@@ -12,6 +12,19 @@
 
 TAboutBox* AboutBox = nullptr;
 
+QPixmap aboutPicture(qreal devicePixelRatio) {
+    // A screen of twice the density or more gets the picture drawn at twice
+    // the pixels, so that it stays sharp; it keeps its size on the box.
+    const bool dense = devicePixelRatio >= 1.5;
+    // Named as JPEG so that Qt's libjpeg reader decodes it without sniffing.
+    QImageReader reader(
+        dense ? QStringLiteral(":/trivane/about@2x.jpg") : QStringLiteral(":/trivane/about.jpg"),
+        QByteArrayLiteral("jpeg"));
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    picture.setDevicePixelRatio(dense ? 2.0 : 1.0);
+    return picture;
+}
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setupUi(this);
 
@@ -23,11 +36,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/trivane/icons/trivane-32.png")));
+    // The notice is there to be read and copied, not edited.
+    disclamer->setReadOnly(true);
     setFixedSize(374, 323);
 
-    // Named as JPEG so that Qt's libjpeg reader decodes it without sniffing.
-    QImageReader pictureReader(QStringLiteral(":/trivane/about.jpg"), QByteArrayLiteral("jpeg"));
-    Image1->setPixmap(QPixmap::fromImage(pictureReader.read()));
+    Image1->setPixmap(aboutPicture(devicePixelRatioF()));
 
     QTextOption centred = disclamer->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);

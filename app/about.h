@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 #include "ui_about.h"
 
@@ -13,6 +14,10 @@ class TAboutBox : public QDialog, public Ui::TAboutBox {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 };
+
+/// The About picture for a screen of `devicePixelRatio`: 362 x 172 on the box,
+/// with twice the pixels from a ratio of 1.5 on.
+QPixmap aboutPicture(qreal devicePixelRatio);
 
 /// The About box made at start-up; the About command points it at its own box
 /// while that box is open.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <QIcon>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "app/GUI.h"
 #include "app/about.h"
+#include "app/program_icon.h"
 #include "platform/application.h"
 
 namespace {
@@ -37,14 +37,6 @@ private:
     std::unique_ptr<Form> form_;
 };
 
-QIcon programIcon() {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/trivane/icons/trivane-%1.png").arg(size), QSize(size, size));
-    }
-    return icon;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +46,7 @@ int main(int argc, char** argv) {
     std::optional<ApplicationForm<TAboutBox>> aboutForm;
     try {
         app.SetTitle(QStringLiteral("Trivane"));
-        app.setWindowIcon(programIcon());
+        app.setWindowIcon(trivane::programIcon());
         // Lets a Wayland desktop match the window to the installed desktop entry.
         app.setDesktopFileName(QStringLiteral(TRIVANE_APP_ID));
         mainForm.emplace(GUI_F);

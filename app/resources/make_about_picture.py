@@ -12,7 +12,9 @@ Needs Pillow (Debian: python3-pil) and the DejaVu fonts (fonts-dejavu-core).
 The output is deterministic for a given Pillow and font version: nothing
 random, no time stamps, no metadata.
 
-Usage: make_about_picture.py [output path]   (default: about.jpg beside this file)
+Usage: make_about_picture.py [output path [pixel ratio]]
+  (default: about.jpg beside this file, ratio 1). Ratio 2 renders the same
+  picture at 724 x 344 for high-density screens: about@2x.jpg.
 """
 
 import math
@@ -182,7 +184,7 @@ def load_fonts():
     }
 
 
-def render():
+def render(pixel_ratio=1):
     fonts = load_fonts()
     canvas = Image.new("RGBA", (s(WIDTH), s(HEIGHT)))
     draw_background(canvas)
@@ -191,13 +193,15 @@ def render():
     draw_phase_diagram(draw, fonts)
     draw_sequence_sets(draw, fonts)
     draw_titles(draw, fonts)
-    return canvas.convert("RGB").resize((WIDTH, HEIGHT), Image.LANCZOS)
+    size = (WIDTH * pixel_ratio, HEIGHT * pixel_ratio)
+    return canvas.convert("RGB").resize(size, Image.LANCZOS)
 
 
 def main():
     default = Path(__file__).resolve().parent / "about.jpg"
     output = Path(sys.argv[1]) if len(sys.argv) > 1 else default
-    picture = render()
+    pixel_ratio = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    picture = render(pixel_ratio)
     # Baseline (not progressive), JFIF, YCbCr without chroma subsampling so the
     # thin coloured lines keep their colour.
     picture.save(

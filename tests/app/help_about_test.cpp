@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "app/GUI.h"
 #include "app/about.h"
+#include "app/help_window.h"
 #include "platform/program_path.h"
 #include "tests/app/shown_window.h"
 #include "tests/support/gui_test.h"
@@ -65,6 +68,39 @@ TEST(AboutBoxTest, ShowsVersionOneAndThePictureAtItsOwnSize) {
     EXPECT_FALSE(box.Image1->hasScaledContents());
     EXPECT_EQ(QImageReader(QStringLiteral(":/trivane/about.jpg")).format(), "jpeg");
 }
+
+TEST(AboutBoxTest, NoticeIsReadOnly) {
+    const TAboutBox box;
+    EXPECT_TRUE(box.disclamer->isReadOnly());
+}
+
+struct PictureCase {
+    std::string name;
+    qreal devicePixelRatio;
+    QSize pixels;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AboutPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(AboutPicture, KeepsItsSizeOnTheBoxWithThePixelsOfTheScreen) {
+    const PictureCase& c = GetParam();
+    const QPixmap picture = aboutPicture(c.devicePixelRatio);
+    EXPECT_EQ(picture.size(), c.pixels);
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(362, 172));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AboutPicture,
+                         ::testing::Values(PictureCase{"normal", 1.0, {362, 172}},
+                                           PictureCase{"one_and_a_quarter", 1.25, {362, 172}},
+                                           PictureCase{"double", 2.0, {724, 344}},
+                                           PictureCase{"triple", 3.0, {724, 344}}),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(AboutBoxTest, HasAFixedSizeWithoutMinimiseOrMaximise) {
     const TAboutBox box;
@@ -186,9 +222,40 @@ TEST_F(ShownWindowTest, ContentsOpensTheHelpPageBesideTheProgram) {
     EXPECT_TRUE(desktop.messageBoxes.empty());
 }
 
+TEST_F(ShownWindowTest, ContentsShowsThePageInItsOwnWindowWhenTheDesktopCannot) {
+    TGUI_F& w = openWindow(false);
+    desktop.openSucceeds = false;
+    const QString page = QStringLiteral(TRIVANE_PROGRAM_DIR "/help/help.htm");
+    w.setHelpPage(page);
+
+    w.Contents1->trigger();
+
+    ASSERT_EQ(desktop.opened.size(), 1U);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    ASSERT_NE(w.helpWindow(), nullptr);
+    EXPECT_TRUE(w.helpWindow()->isVisible());
+    const QTextBrowser* browser = w.helpWindow()->browser();
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
+    EXPECT_TRUE(browser->openLinks());
+    EXPECT_TRUE(browser->toPlainText().contains("Which phase leads"));
+
+    // A second Contents reuses the window.
+    trivane::HelpWindow* const first = w.helpWindow();
+    w.Contents1->trigger();
+    EXPECT_EQ(w.helpWindow(), first);
+}
+
+TEST_F(ShownWindowTest, ContentsMakesNoHelpWindowWhenTheDesktopOpensThePage) {
+    TGUI_F& w = openWindow(false);
+    desktop.openSucceeds = true;
+    w.Contents1->trigger();
+    EXPECT_EQ(w.helpWindow(), nullptr);
+}
+
 TEST_F(ShownWindowTest, ContentsWarnsWhenTheHelpPageCannotBeOpened) {
     TGUI_F& w = openWindow(false);
     desktop.openSucceeds = false;
+    w.setHelpPage(QStringLiteral(TRIVANE_PROGRAM_DIR "/no-such-help/help.htm"));
 
     w.Contents1->trigger();
 
@@ -204,6 +271,7 @@ TEST_F(ShownWindowTest, ContentsWarnsWhenTheHelpPageCannotBeOpened) {
               "to have access to these files.");
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(w.helpWindow() == nullptr || !w.helpWindow()->isVisible());
 }
 
 }  // namespace

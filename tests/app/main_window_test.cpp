@@ -195,7 +195,11 @@ TEST_F(ShownWindowTest, WindowIsSilverFixedAtTheTopLeftWithoutMaximise) {
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(w.pos(), QPoint(0, 0));
-    EXPECT_EQ(w.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    // The program's icon in every size, not one size scaled for the others.
+    EXPECT_EQ(
+        w.windowIcon().availableSizes(),
+        (QList<QSize>{
+            {16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 
     const QColor silver(192, 192, 192);
     EXPECT_EQ(w.palette().color(QPalette::Window), silver);

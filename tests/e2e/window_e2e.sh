@@ -5,11 +5,15 @@
 # size, and a click on Exit must end the process with exit code 0. The
 # laid-out size depends on the fonts installed, so layout_probe reports what
 # the window computes here.
+#
+# With "openbox" as the fourth argument the same runs under that window
+# manager, and it is the frame, title bar included, that must stand at (0, 0).
 set -euo pipefail
 
 program=$1
 probe=$2
 title=$3
+window_manager=${4:-none}
 if [ -z "${TRIVANE_E2E_INSIDE_X:-}" ]; then
   export TRIVANE_E2E_INSIDE_X=1
   # -noreset: otherwise the server resets when the probe, its last client,
@@ -20,6 +24,28 @@ fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
+
+wm_pid=""
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+if [ "$window_manager" = openbox ]; then
+  # Its own home, so that it neither reads nor writes the user's settings.
+  wm_home=$(mktemp -d)
+  HOME=$wm_home XDG_CONFIG_HOME=$wm_home XDG_CACHE_HOME=$wm_home openbox --sm-disable &
+  wm_pid=$!
+  # A window manager announces itself on the root window once it manages.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended before it managed the screen"
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+fi
+
 read -r expected_width expected_height client_width client_height < <("$probe")
 echo "laid out: window ${expected_width}x${expected_height}, client ${client_width}x${client_height}"
 [ "$client_width" -eq "$expected_width" ] || fail "the client area is not the window's full width"
@@ -28,7 +54,6 @@ menu_bar=$((expected_height - client_height))
 
 "$program" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq 1 100); do
@@ -49,7 +74,29 @@ echo "window $window: ${width}x${height} at ($left, $top)"
 
 [ "$width" -eq "$expected_width" ] && [ "$height" -eq "$expected_height" ] ||
   fail "window ${width}x${height}, laid out as ${expected_width}x${expected_height}"
-[ "$left" -eq 0 ] && [ "$top" -eq 0 ] || fail "window at ($left, $top), expected (0, 0)"
+if [ "$window_manager" = openbox ]; then
+  # The window manager reports its frame around the client as "left, right,
+  # top, bottom"; it may add it a moment after the window appears, and move
+  # the client into the frame with it.
+  extents=""
+  for _ in $(seq 1 100); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$extents" ] && break
+    sleep 0.1
+  done
+  [ -n "$extents" ] || fail "openbox gave the window no frame"
+  IFS=, read -r frame_left _ frame_top _ <<<"$extents"
+  sleep 0.5
+  info=$(xwininfo -id "$window")
+  left=$(field "Absolute upper-left X")
+  top=$(field "Absolute upper-left Y")
+  echo "frame extents $extents; client at ($left, $top)"
+  [ "$frame_top" -gt 0 ] || fail "the window has no title bar"
+  [ $((left - frame_left)) -eq 0 ] && [ $((top - frame_top)) -eq 0 ] ||
+    fail "frame at ($((left - frame_left)), $((top - frame_top))), expected (0, 0)"
+else
+  [ "$left" -eq 0 ] && [ "$top" -eq 0 ] || fail "window at ($left, $top), expected (0, 0)"
+fi
 
 # Exit_B stands 50 pixels from the client area's right edge: 75 x 25 at top 95.
 xdotool mousemove --window "$window" $((client_width - 50 - 37)) $((menu_bar + 107)) click 1
@@ -59,8 +106,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
-trap - EXIT
 status=0
 wait $pid || status=$?
+pid=""
 [ "$status" -eq 0 ] || fail "exit code $status, expected 0"
 echo "PASS"
