@@ -9,13 +9,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPalette>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 
@@ -44,6 +45,11 @@ QString helpFilePath(const QString& programDirectory) {
 namespace {
 
 using trivane::platform::formatTwoDecimals;
+
+// Up to twenty seconds for a window manager to frame the window, which a
+// loaded machine can take.
+constexpr int kFramePlacementTries = 400;
+constexpr std::chrono::milliseconds kFramePlacementInterval{50};
 
 const char* const kCalculationErrorText = "There was an unexpected error\nin the calculation.";
 const char* const kHelpMissingText =
@@ -111,17 +117,31 @@ void TGUI_F::showEvent(QShowEvent* event) {
     // (0, 0) is where the whole window goes, frame included. Qt asks for the
     // client area there, with static gravity, and a window manager that
     // honours that puts the title bar above the screen. Qt resets the gravity
-    // when it maps the window, after this event, so the frame is placed once
-    // the window is up.
+    // when it maps the window, after this event, and the frame's size is known
+    // only once the window manager has framed it; so the frame is placed from
+    // the event loop, looking again for a few seconds until it stands there.
     if (!event->spontaneous()) {
-        QMetaObject::invokeMethod(this, &TGUI_F::placeFrameAtTopLeft, Qt::QueuedConnection);
+        framePlacementTries_ = kFramePlacementTries;
+        QTimer::singleShot(0, this, &TGUI_F::placeFrameAtTopLeft);
     }
 }
 
 void TGUI_F::placeFrameAtTopLeft() {
-    if (windowHandle() != nullptr) {
-        windowHandle()->setFramePosition(QPoint(0, 0));
+    if (windowHandle() == nullptr || !isVisible() || framePlacementTries_ <= 0) {
+        return;
     }
+    --framePlacementTries_;
+    // Qt's own idea of the frame may lag behind the window manager's, so the
+    // request is repeated until the window manager has framed the window; the
+    // request after that is the last, and the window then goes wherever the
+    // user moves it.
+    const bool framed = !windowHandle()->frameMargins().isNull();
+    windowHandle()->setFramePosition(QPoint(0, 0));
+    if (framed) {
+        framePlacementTries_ = 0;
+        return;
+    }
+    QTimer::singleShot(kFramePlacementInterval, this, &TGUI_F::placeFrameAtTopLeft);
 }
 
 void TGUI_F::makeResultsAccessible() {

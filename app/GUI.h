@@ -83,6 +83,7 @@ private:
     QString helpPage_;
     trivane::ResultAccessibility* resultAccessibility_ = nullptr;
     trivane::HelpWindow* helpWindow_ = nullptr;
+    int framePlacementTries_ = 0;  // left until the frame stands at (0, 0)
 };
 
 /// The main window, from start-up until it is destroyed.

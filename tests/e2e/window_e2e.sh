@@ -86,12 +86,17 @@ if [ "$window_manager" = openbox ]; then
   done
   [ -n "$extents" ] || fail "openbox gave the window no frame"
   IFS=, read -r frame_left _ frame_top _ <<<"$extents"
-  sleep 0.5
-  info=$(xwininfo -id "$window")
-  left=$(field "Absolute upper-left X")
-  top=$(field "Absolute upper-left Y")
-  echo "frame extents $extents; client at ($left, $top)"
   [ "$frame_top" -gt 0 ] || fail "the window has no title bar"
+  # The program places its frame once the window is up; on a loaded machine
+  # that can take a while, so the position is polled, not read once.
+  for _ in $(seq 1 100); do
+    info=$(xwininfo -id "$window")
+    left=$(field "Absolute upper-left X")
+    top=$(field "Absolute upper-left Y")
+    [ $((left - frame_left)) -eq 0 ] && [ $((top - frame_top)) -eq 0 ] && break
+    sleep 0.1
+  done
+  echo "frame extents $extents; client at ($left, $top)"
   [ $((left - frame_left)) -eq 0 ] && [ $((top - frame_top)) -eq 0 ] ||
     fail "frame at ($((left - frame_left)), $((top - frame_top))), expected (0, 0)"
 else
