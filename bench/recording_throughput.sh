@@ -43,9 +43,9 @@ seconds_of() {
 
 printf '%-7s %6s %10s %7s %7s %8s %8s %12s %9s %7s %9s\n' format MB samples "cat s" \
   "cat cpu" "bench s" "cpu s" "samples/s" "peak KiB" "x cat" "MB/s"
-for spec in binary:100000000 binary:1000000000 ascii:100000000 ascii:200000000; do
-  format="${spec%%:*}"
-  bytes="${spec##*:}"
+for sample_record in binary:100000000 binary:1000000000 ascii:100000000 ascii:200000000; do
+  format="${sample_record%%:*}"
+  bytes="${sample_record##*:}"
   stem="$workdir/rec-$format-$bytes"
   samples=$("$bench" generate "$format" "$bytes" "$stem")
   size=$(stat -c %s "$stem.dat")
