@@ -26,6 +26,7 @@
 #include "app/program_icon.h"
 #include "app/result_accessibility.h"
 #include "app/window_palette.h"
+#include "app/result_commands.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
 #include "platform/desktop.h"
@@ -100,6 +101,7 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     connectCommands();
     makeResultsAccessible();
     new trivane::EnterPressesButton({Calculate_B, Clear_B, Exit_B}, this);
+    new ResultCommands(*this);
     LayoutControls();
     Clear_BClick();
 }
@@ -187,11 +189,12 @@ void TGUI_F::LayoutControls() {
     setPalette(trivane::silverWindowPalette());
 
     setWindowTitle(testMode_ ? QStringLiteral("Trivane : TEST MODE") : QStringLiteral("Trivane"));
+    const bool anglesShown = testMode_ || componentAnglesShown_;
     for (QWidget* phaseRow : {zero_seq_phase_L, pos_seq_phase_L, neg_seq_phase_L, zero_seq_phase_ST,
                               pos_seq_phase_ST, neg_seq_phase_ST}) {
-        phaseRow->setVisible(testMode_);
+        phaseRow->setVisible(anglesShown);
     }
-    const QLabel* const lowestResult = testMode_ ? zero_seq_phase_ST : zero_seq_mag_ST;
+    const QLabel* const lowestResult = anglesShown ? zero_seq_phase_ST : zero_seq_mag_ST;
 
     setHeight(zero_GB, lowestResult->y() + lowestResult->height() + 8);
     setHeight(pos_GB, zero_GB->height());
@@ -257,15 +260,20 @@ double TGUI_F::Normalize_Angle(double angle) {
     return trivane::normalizeAngle(angle);
 }
 
+void TGUI_F::setComponentAnglesShown(bool shown) {
+    componentAnglesShown_ = shown;
+    LayoutControls();
+}
+
 void TGUI_F::Calculate_BClick() {
     results_P->setVisible(true);
 
     // The pairs run A → B → C cyclically from the leading phase.
-    std::array<trivane::Phasor, 3> pairs =
-        trivane::orderLikeWindow({mag1_E->GetValue(), phase1_E->GetValue()},
-                                 {mag2_E->GetValue(), phase2_E->GetValue()},
-                                 {mag3_E->GetValue(), phase3_E->GetValue()})
-            .phasors;
+    const trivane::OrderedPhasors ordered = trivane::orderLikeWindow(
+        {mag1_E->GetValue(), phase1_E->GetValue()}, {mag2_E->GetValue(), phase2_E->GetValue()},
+        {mag3_E->GetValue(), phase3_E->GetValue()});
+    std::array<trivane::Phasor, 3> pairs = ordered.phasors;
+    bool shown = false;
 
     if (testMode_) {
         phase1_E->SetValue(pairs[0].angleDegrees);
@@ -299,12 +307,17 @@ void TGUI_F::Calculate_BClick() {
             u_percent_ST->setVisible(false);
             u_ST->setText(QStringLiteral("Invalid"));
         }
+        shown = true;
     } catch (...) {
         desktop_->messageBox(this, QString::fromLatin1(kCalculationErrorText),
                              QStringLiteral("Calculation Error"), QMessageBox::NoIcon,
                              QMessageBox::Ok);
     }
     resultAccessibility_->announceChangedValues();
+    // Outside the guard: a listener's failure is not the calculation's.
+    if (shown) {
+        emit calculated(ordered);
+    }
 }
 
 void TGUI_F::Clear_BClick() {
@@ -319,6 +332,7 @@ void TGUI_F::Clear_BClick() {
     }
     u_percent_ST->setText(zero + QStringLiteral(" %"));
     resultAccessibility_->announceChangedValues();
+    emit cleared();
 }
 
 void TGUI_F::Exit_BClick() {

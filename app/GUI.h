@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "engine/phase_order.h"
 #include "ui_GUI.h"
 
 // The calculator window. Its controls come from GUI.ui and keep their designed
@@ -46,6 +47,10 @@ public:
     /// The desktop that shows this window's message boxes and opens the help
     /// page; the system desktop unless replaced.
     void setDesktop(trivane::platform::Desktop& desktop);
+    trivane::platform::Desktop& desktop() const { return *desktop_; }
+
+    /// The build's test mode, or the one a test gave the constructor.
+    bool testMode() const { return testMode_; }
 
     /// The page that Contents shows; the help page beside the program unless
     /// replaced.
@@ -67,6 +72,16 @@ public:
     /// Folds an angle in degrees into about ±180°, keeping its fraction.
     static double Normalize_Angle(double angle);
 
+    /// Shows or hides the results' angle rows (View › Component Angles) and
+    /// lays the window out again; the test build shows them either way.
+    void setComponentAnglesShown(bool shown);
+
+signals:
+    /// After a Calculate whose results are shown in full.
+    void calculated(const trivane::OrderedPhasors& phasors);
+    /// After Clear.
+    void cleared();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -79,6 +94,7 @@ private:
     bool showHelpInOwnWindow();
 
     const bool testMode_;
+    bool componentAnglesShown_ = false;
     trivane::platform::Desktop* desktop_;
     QString helpPage_;
     trivane::ResultAccessibility* resultAccessibility_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -26,6 +27,12 @@ bool SystemDesktop::openWithViewer(QWidget* /*owner*/, const QString& filePath) 
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+QString SystemDesktop::saveFileName(QWidget* owner, const QString& caption,
+                                    const QString& suggestedPath, const QString& filters,
+                                    QString& selectedFilter) {
+    return QFileDialog::getSaveFileName(owner, caption, suggestedPath, filters, &selectedFilter);
 }
 
 Desktop& systemDesktop() {

@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// The desktop services the program asks for: modal message boxes and opening
-// a file with its viewer. Windows take a Desktop so that tests can watch the
-// requests instead of blocking on a real box.
+// The desktop services the program asks for: modal message boxes, opening a
+// file with its viewer and asking where to save a file. Windows take a Desktop so that tests can
+// watch the requests instead of blocking on a real box.
 
 namespace trivane::platform {
 
@@ -26,15 +26,26 @@ public:
     /// Opens `filePath` with the desktop's viewer for its type; false when the
     /// file does not exist or no viewer can take it.
     virtual bool openWithViewer(QWidget* owner, const QString& filePath) = 0;
+
+    /// Asks, modal to `owner`, where to save a file; `filters` is in Qt's
+    /// "Name (*.ext);;Name (*.ext)" form. Returns the chosen path and puts the
+    /// chosen filter into `selectedFilter`, or returns an empty path when the
+    /// user cancels.
+    virtual QString saveFileName(QWidget* owner, const QString& caption,
+                                 const QString& suggestedPath, const QString& filters,
+                                 QString& selectedFilter) = 0;
 };
 
-/// The real desktop: QMessageBox and the desktop's default viewer.
+/// The real desktop: QMessageBox, the desktop's default viewer and
+/// QFileDialog.
 class SystemDesktop final : public Desktop {
 public:
     QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text,
                                            const QString& caption, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons) override;
     bool openWithViewer(QWidget* owner, const QString& filePath) override;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& suggestedPath,
+                         const QString& filters, QString& selectedFilter) override;
 };
 
 /// The program's desktop. Stateless, so one instance serves every window.

@@ -212,8 +212,10 @@ TEST_F(ShownWindowTest, WindowIsSilverFixedAtTheTopLeftWithoutMaximise) {
 
 TEST_F(ShownWindowTest, HelpMenuHoldsAboutThenContents) {
     const TGUI_F& w = openWindow(false);
-    ASSERT_EQ(w.MainMenu1->actions().size(), 1);
-    EXPECT_EQ(w.MainMenu1->actions().front()->text(), "Help");
+    // Edit and View stand before it.
+    ASSERT_EQ(w.MainMenu1->actions().size(), 3);
+    EXPECT_EQ(w.MainMenu1->actions().back(), w.Help1->menuAction());
+    EXPECT_EQ(w.MainMenu1->actions().back()->text(), "Help");
     ASSERT_EQ(w.Help1->actions().size(), 2);
     EXPECT_EQ(w.Help1->actions()[0], w.About1);
     EXPECT_EQ(w.Help1->actions()[1], w.Contents1);

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+#include "app/shown_calculation.h"
+
+class QAction;
+class QMenu;
+class StaleResultsMarker;
+class TGUI_F;
+
+namespace trivane::app {
+class PhasorDiagramWindow;
+}
+
+/// The Edit and View menus, which take results out of the window and bring
+/// phasors in: Copy Results, Paste Phasors, Component Angles and Phasor
+/// Diagram. The window only announces its Calculate and Clear; everything
+/// these commands keep lives here.
+class ResultCommands : public QObject {
+    Q_OBJECT
+public:
+    /// Adds the menus before Help and follows `window`'s commands; owned by
+    /// the window.
+    explicit ResultCommands(TGUI_F& window);
+
+    /// Copies the inputs and results of the last Calculate as a table.
+    void copyResults();
+    /// Fills the six inputs from the clipboard and calculates, or explains
+    /// in a message box why the inputs were left as they were.
+    void pastePhasors();
+
+private:
+    void calculated(const trivane::OrderedPhasors& phasors);
+    void cleared();
+
+    TGUI_F& window_;
+    StaleResultsMarker* staleResults_;
+    QAction* copyResults_;
+    std::optional<trivane::app::ShownCalculation> last_;
+};
