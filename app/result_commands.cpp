@@ -13,9 +13,12 @@
 #include <cstddef>
 
 #include "app/GUI.h"
+#include "app/phasor_diagram_window.h"
 #include "app/phasor_paste.h"
+#include "app/result_figures.h"
 #include "app/results_copy.h"
 #include "app/stale_results.h"
+#include "engine/phasor_diagram.h"
 #include "platform/desktop.h"
 
 namespace {
@@ -74,6 +77,10 @@ ResultCommands::ResultCommands(TGUI_F& window)
     angles->setChecked(window.testMode());
     angles->setEnabled(!window.testMode());
     connect(angles, &QAction::toggled, &window, &TGUI_F::setComponentAnglesShown);
+    view->addSeparator();
+    QAction* const diagram = view->addAction(QStringLiteral("Phasor Diagram"));
+    diagram->setObjectName(QStringLiteral("PhasorDiagram1"));
+    connect(diagram, &QAction::triggered, this, &ResultCommands::showPhasorDiagram);
     menuBar->insertMenu(help, view);
 
     connect(&window, &TGUI_F::calculated, this, &ResultCommands::calculated);
@@ -87,12 +94,38 @@ void ResultCommands::calculated(const trivane::OrderedPhasors& phasors) {
     last_ = trivane::app::ShownCalculation{phasors, trivane::decompose(a, b, c)};
     copyResults_->setEnabled(true);
     staleResults_->markCalculated();
+    drawDiagram();
 }
 
 void ResultCommands::cleared() {
     last_.reset();
     copyResults_->setEnabled(false);
     staleResults_->markCleared();
+    drawDiagram();
+}
+
+void ResultCommands::showPhasorDiagram() {
+    // Made on first use: the calculator's start does not pay for it.
+    if (!diagram_) {
+        diagram_ = new trivane::app::PhasorDiagramWindow(&window_);
+        drawDiagram();
+    }
+    diagram_->setDesktop(window_.desktop());
+    diagram_->show();
+    diagram_->raise();
+    diagram_->activateWindow();
+}
+
+void ResultCommands::drawDiagram() {
+    if (!diagram_) {
+        return;
+    }
+    if (!last_) {
+        diagram_->clearDiagram();
+        return;
+    }
+    const std::string svg = trivane::phasorDiagramSvg(trivane::app::diagramSetOf(*last_));
+    diagram_->showDiagram(QByteArray::fromStdString(svg), trivane::app::diagramFigures(*last_));
 }
 
 void ResultCommands::copyResults() {

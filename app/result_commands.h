@@ -12,9 +12,7 @@ class QMenu;
 class StaleResultsMarker;
 class TGUI_F;
 
-namespace trivane::app {
-class PhasorDiagramWindow;
-}
+#include "app/phasor_diagram_window.h"
 
 /// The Edit and View menus, which take results out of the window and bring
 /// phasors in: Copy Results, Paste Phasors, Component Angles and Phasor
@@ -32,13 +30,19 @@ public:
     /// Fills the six inputs from the clipboard and calculates, or explains
     /// in a message box why the inputs were left as they were.
     void pastePhasors();
+    /// Opens the phasor diagram window (made on first use) and raises it.
+    void showPhasorDiagram();
+    /// The diagram window, or null before it is first opened.
+    trivane::app::PhasorDiagramWindow* phasorDiagramWindow() const { return diagram_; }
 
 private:
     void calculated(const trivane::OrderedPhasors& phasors);
     void cleared();
+    void drawDiagram();
 
     TGUI_F& window_;
     StaleResultsMarker* staleResults_;
     QAction* copyResults_;
     std::optional<trivane::app::ShownCalculation> last_;
+    QPointer<trivane::app::PhasorDiagramWindow> diagram_;
 };

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/phase_order.h"
+#include "engine/sequence_components.h"
+
+// The phasor diagram that every front end draws: the command line writes it
+// to a file, the window shows it. Plain SVG text, so that no front end needs
+// a drawing library to make it.
+
+namespace trivane {
+
+/// Which phase the drawn set is referred to, for the diagram's subtitle.
+enum class DiagramReference {
+    PhaseA,   ///< phase A as given
+    Leading,  ///< angles folded and the phase nearest 0° leading, as the window does
+};
+
+/// One decomposed set as the engine took it.
+struct DiagramSet {
+    std::array<Phasor, 3> phasors;  ///< in the order they went to the engine
+    std::array<Phase, 3> phases;    ///< which phase each of them is
+    SequenceComponents components;
+    DiagramReference reference = DiagramReference::PhaseA;
+    int decimals = 2;  ///< places of the numbers in the captions
+};
+
+/// A standalone SVG document: the three phasors and, beside them, the zero-,
+/// positive- and negative-sequence sets, each as its three phase phasors, all
+/// to one scale. Phases keep their customary colours and also differ in dash
+/// pattern and arrowhead, so that the diagram still reads when printed in
+/// grey. Every <text> carries an id ("text-1", ...), and no two texts overlap.
+std::string phasorDiagramSvg(const DiagramSet& set);
+
+/// `text` with the five XML special characters replaced by entities.
+std::string escapeXml(std::string_view text);
+
+}  // namespace trivane
