@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -193,7 +194,7 @@ void PhasorDiagramWindow::saveAs() {
         png.open(QIODevice::WriteOnly);
         if (image.isNull() || !image.save(&png, "PNG")) {
             desktop_->messageBox(this, QStringLiteral("The diagram could not be drawn as PNG."),
-                                 kSaveCaption, trivane::platform::MessageBoxFlags::OkWarningIcon);
+                                 kSaveCaption, QMessageBox::Warning, QMessageBox::Ok);
             return;
         }
     }
@@ -210,7 +211,7 @@ bool PhasorDiagramWindow::writeFile(const QString& path, const QByteArray& conte
     desktop_->messageBox(
         this,
         QStringLiteral("The diagram could not be saved as\n%1:\n%2").arg(path, file.errorString()),
-        kSaveCaption, trivane::platform::MessageBoxFlags::OkWarningIcon);
+        kSaveCaption, QMessageBox::Warning, QMessageBox::Ok);
     return false;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/result_figures.h"
 
-#include <cstddef>
+#include <optional>
 
+#include "engine/unbalance_definitions.h"
 #include "platform/result_format.h"
 
 namespace trivane::app {
@@ -16,28 +17,38 @@ QStringList componentRow(const QString& name, const Phasor& p) {
 
 }  // namespace
 
-DiagramSet diagramSetOf(const ShownCalculation& calculation) {
-    DiagramSet set;
-    set.phasors = calculation.phasors;
-    for (std::size_t i = 0; i < set.phases.size(); ++i) {
-        set.phases[i] = static_cast<Phase>((static_cast<std::size_t>(calculation.leading) + i) % 3);
+QStringList ratioRow(const QString& name, const std::optional<double>& ratio) {
+    if (!ratio) {
+        return {name, QStringLiteral("Invalid"), QString()};
     }
-    set.components = calculation.components;
-    set.reference = DiagramReference::Leading;
-    set.decimals = 2;
-    return set;
+    return {name, formatTwoDecimals(*ratio),
+            formatTwoDecimals(toPercent(*ratio)) + QStringLiteral(" %")};
+}
+
+DiagramSet diagramSetOf(const ShownCalculation& calculation) {
+    return {calculation.ordered.phasors, calculation.ordered.phases, calculation.components,
+            DiagramReference::Leading, 2};
 }
 
 QList<QStringList> diagramFigures(const ShownCalculation& calculation) {
     const SequenceComponents& c = calculation.components;
-    QList<QStringList> rows;
-    rows.push_back({QString(), QStringLiteral("Magnitude"), QStringLiteral("Angle (degrees)")});
-    rows.push_back(componentRow(QStringLiteral("I0"), c.zero));
-    rows.push_back(componentRow(QStringLiteral("I1"), c.positive));
-    rows.push_back(componentRow(QStringLiteral("I2"), c.negative));
-    rows.push_back(
-        componentRow(QStringLiteral("3I0"), {3.0 * c.zero.magnitude, c.zero.angleDegrees}));
-    return rows;
+    const std::array<Phasor, 3>& phases = calculation.ordered.phasors;
+    return {
+        {QString(), QStringLiteral("Magnitude"), QStringLiteral("Angle (degrees)")},
+        componentRow(QStringLiteral("I0"), c.zero),
+        componentRow(QStringLiteral("I1"), c.positive),
+        componentRow(QStringLiteral("I2"), c.negative),
+        componentRow(QStringLiteral("3I0"), threeI0(c)),
+        componentRow(QStringLiteral("3I2"), threeI2(c)),
+        {QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")},
+        ratioRow(QStringLiteral("Unbalance"), c.unbalance),
+        ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), c.voltageUnbalance),
+        ratioRow(QStringLiteral("|I0|/|I1|"), c.zeroToPositive),
+        ratioRow(QStringLiteral("NEMA LVUR"),
+                 lineVoltageUnbalance(phases[0], phases[1], phases[2])),
+        ratioRow(QStringLiteral("IEEE PVUR"),
+                 phaseVoltageUnbalance(phases[0], phases[1], phases[2])),
+    };
 }
 
 }  // namespace trivane::app

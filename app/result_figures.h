@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 #include "app/shown_calculation.h"
 #include "engine/phasor_diagram.h"
@@ -13,8 +14,13 @@ namespace trivane::app {
 DiagramSet diagramSetOf(const ShownCalculation& calculation);
 
 /// The figures shown under the diagram, each number as the window shows
-/// numbers: a heading row, then I0, I1, I2 and 3I0 with magnitude and angle,
-/// then a heading row and the ratios with their percentages.
+/// numbers: a heading row, then I0, I1, I2, 3I0 and 3I2 with magnitude and
+/// angle, then a heading row and every unbalance ratio with its percentage.
+/// A ratio without a denominator reads "Invalid".
 QList<QStringList> diagramFigures(const ShownCalculation& calculation);
+
+/// One ratio row: name, ratio and percentage as the window shows its
+/// unbalance, or "Invalid" and nothing.
+QStringList ratioRow(const QString& name, const std::optional<double>& ratio);
 
 }  // namespace trivane::app

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "app/GUI.h"
+#include "app/result_figures.h"
 #include "platform/result_format.h"
 
 namespace trivane::app {
@@ -46,6 +47,9 @@ ResultsTable resultsTable(const TGUI_F& window, const ShownCalculation& calculat
     const bool unbalanceValid = !window.u_percent_ST->isHidden();
     table.push_back({QStringLiteral("Unbalance"), window.u_ST->text(),
                      unbalanceValid ? window.u_percent_ST->text() : QString()});
+    const SequenceComponents& c = calculation.components;
+    table.push_back(ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), c.voltageUnbalance));
+    table.push_back(ratioRow(QStringLiteral("|I0|/|I1|"), c.zeroToPositive));
     return table;
 }
 

@@ -211,7 +211,8 @@ TEST_F(DiagramWindow, DrawsTheLastCalculateRedrawsAndEmptiesOnClear) {
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(first.contains("phase B leads"));
     EXPECT_FALSE(diagram.picture().isNull()) << "Qt's SVG image plugin drew nothing";
-    for (const char* figure : {"1.67", "8.33", "-60.00", "5.00"}) {  // 3I0 = 5.00
+    for (const char* figure : {"1.67", "8.33", "-60.00", "3I0", "5.00", "3I2", "IEC factor",
+                               "|I0|/|I1|", "20.00 %", "NEMA LVUR", "IEEE PVUR"}) {
         EXPECT_TRUE(diagram.figuresText().contains(QLatin1String(figure))) << figure;
     }
 
@@ -223,6 +224,10 @@ TEST_F(DiagramWindow, DrawsTheLastCalculateRedrawsAndEmptiesOnClear) {
     EXPECT_NE(diagram.svg(), first);
     EXPECT_EQ(diagram.geometry(), placed);
     EXPECT_TRUE(diagram.isVisible());
+
+    // B = C = 0: |A|, |B|, |C| = 10, 0, 0 stray from their mean by twice the mean.
+    EXPECT_TRUE(diagram.figuresText().contains(QLatin1String("200.00 %")))
+        << diagram.figuresText().toStdString();
 
     click(w.Clear_B);
     EXPECT_TRUE(diagram.svg().isEmpty());

@@ -141,8 +141,10 @@ TEST_F(CopyResults, GiveTheDisplayedNumbersAsCellsAndAsAnHtmlTable) {
         "Negative Sequence (I2)\t1.67\t60.00",
         "\tRatio\tPercent",
         "Unbalance\t0.20\t20.00 %",
+        "IEC factor |I2|/|I1|\t0.20\t20.00 %",
+        "|I0|/|I1|\t0.20\t20.00 %",
     };
-    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    EXPECT_EQ(lines, expected);
     // Every number on screen is in the copy as it is shown.
     const QStringList cells = cellsOf(data->text());
     for (const QLabel* text : {w.zero_seq_mag_ST, w.zero_seq_phase_ST, w.pos_seq_mag_ST,

@@ -12,39 +12,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/phasor_text.h"
 #include "engine/sequence_components.h"
 
 namespace trivane::cli {
 
-enum class NumberStatus { Ok, NotANumber, NotFinite, OutOfRange };
-
-struct NumberRead {
-    double value = 0.0;
-    NumberStatus status = NumberStatus::NotANumber;
-};
-
-/// Reads all of `text` as one number: an optional "+", then a decimal number
-/// as std::from_chars takes it ("-12.5", "1e-3", ".5"). No blanks, no locale.
-NumberRead readNumber(std::string_view text);
-
-/// "is not a number", "is not finite" or "is out of range".
-std::string_view describeProblem(NumberStatus status);
-
-/// `text` in double quotes for an error message, with control and non-ASCII
-/// bytes escaped as \xNN and cut after `maxLength` bytes, so that a crafted
-/// input cannot drive the terminal the message is shown on.
-std::string quoteForMessage(std::string_view text, std::size_t maxLength = 40);
-
-/// A phasor argument in none of the accepted forms; the message names the
-/// argument and what is wrong with it.
-class PhasorSyntaxError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
-/// Reads one phasor: polar "10@-120" (magnitude@degrees) or rectangular
-/// "12+j24", "-4-j6", "3", "j5", "-j2". Throws PhasorSyntaxError.
-Phasor parsePhasor(std::string_view text);
+// Numbers and phasors are read as the engine reads them for every front end
+// (polar with @, ∠ or <, rectangular with j or i, "−" as a minus), so that an
+// argument, a batch field and a pasted value mean the same.
+using trivane::describeProblem;
+using trivane::NumberRead;
+using trivane::NumberStatus;
+using trivane::parsePhasor;
+using trivane::PhasorSyntaxError;
+using trivane::quoteForMessage;
+using trivane::readNumber;
 
 /// Rewrites arguments such as "-j2" or "-.5@30", which an option parser takes
 /// for short options, into the same phasor written with a leading digit

@@ -33,9 +33,11 @@ constexpr const char* kDescription =
     "\".\" as the decimal point.\n"
     "\n"
     "A phasor is written\n"
-    "  10@-120     magnitude 10 at -120 degrees (polar)\n"
+    "  10@-120     magnitude 10 at -120 degrees (polar); also 10\u2220-120,\n"
+    "              10<-120 and 10\u2220-120\u00B0\n"
     "  12+j24      real part 12, imaginary part 24 (rectangular);\n"
-    "              also -4-j6, 3 (real only), j5, -j2\n";
+    "              also 12+24i, -4-j6, 3 (real only), j5, -j2\n"
+    "  \u2212 (U+2212) is read as a minus sign.\n";
 
 constexpr const char* kFooter =
     "Batch files (--input FILE, or - for standard input):\n"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/phasor_diagram.h"
 #include "tools/cli/input.h"
 #include "tools/cli/streams.h"
-#include "tools/cli/svg.h"
 
 namespace trivane::cli {
 namespace {
@@ -41,7 +41,11 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
     }
     try {
         if (!svgPath.empty()) {
-            writeFile(svgPath, phasorDiagramSvg(set, options.reference, result, options.decimals));
+            const DiagramReference reference = options.reference == Reference::PhaseA
+                                                   ? DiagramReference::PhaseA
+                                                   : DiagramReference::Leading;
+            writeFile(svgPath, phasorDiagramSvg(
+                                   {set.phasors, set.phases, result, reference, options.decimals}));
         }
         BufferedOutput out(output);
         if (options.format == OutputFormat::Text) {
