@@ -41,7 +41,7 @@ double degreesBetween(std::complex<double> phasor, std::complex<double> referenc
     return degrees;
 }
 
-double samplesPerCycle(const RecordConfig& config, double frequency) {
+double fastestPerCycle(const RecordConfig& config, double frequency) {
     double rate = 0.0;
     for (const RateSection& section : config.rates) {
         rate = std::max(rate, section.rateHz);
@@ -79,6 +79,44 @@ WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation
     return values;
 }
 
+std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
+                                           std::complex<double> reference,
+                                           std::optional<std::size_t> referencePhase,
+                                           Rotation rotation) {
+    const auto finite = [](std::complex<double> x) {
+        return std::isfinite(x.real()) && std::isfinite(x.imag());
+    };
+    if (!finite(reference) || !(std::abs(reference) > 0.0)) {
+        return std::nullopt;
+    }
+    std::array<Phasor, 3> polar;
+    for (std::size_t p = 0; p < 3; ++p) {
+        const std::complex<double> x = phases[p];
+        if (!finite(x)) {
+            return std::nullopt;
+        }
+        // The reference is at 0 by definition: x / x need not round to
+        // exactly 1, and "-0.000000" would puzzle.
+        const bool measured = p != referencePhase && std::abs(x) > 0.0;
+        polar[p] = {std::abs(x), measured ? degreesBetween(x, reference) : 0.0};
+    }
+    return componentsOf(polar, rotation);
+}
+
+std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
+                                            std::size_t referenceChannel) {
+    for (std::size_t p = 0; p < 3; ++p) {
+        if (groupChannels[p] == referenceChannel) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+double RecordingAnalysis::samplesPerCycle() const {
+    return fastestPerCycle(source_.config, frequency_);
+}
+
 RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSettings settings)
     : source_(source), settings_(std::move(settings)) {
     const RecordConfig& config = source.config;
@@ -111,7 +149,7 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
     }
     frequency_ = *frequency;
     // Checked here so that no window is sized from an absurd rate.
-    const double perCycle = samplesPerCycle(config, frequency_);
+    const double perCycle = fastestPerCycle(config, frequency_);
     if (!config.rates.empty() &&
         (perCycle < kMinSamplesPerCycle || perCycle > kMaxSamplesPerCycle)) {
         throw RecordError::inFile(file, std::to_string(perCycle) +
@@ -141,8 +179,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
     }
 
-    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(),
-                              samplesPerCycle(source_.config, frequency_));
+    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(), samplesPerCycle());
     RecordReader reader(source_, settings_.basis);
     ChannelBlock block;
     std::vector<const double*> columns(channels.size());
@@ -221,29 +258,14 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
                 phasors[s] = estimator.estimate(s);
             }
             const std::complex<double> reference = phasors[referenceSlot];
-            const bool referenceUsable = std::isfinite(reference.real()) &&
-                                         std::isfinite(reference.imag()) &&
-                                         std::abs(reference) > 0.0;
             for (std::size_t g = 0; g < groups_.size(); ++g) {
                 GroupWindow window;
                 window.seconds = now;
                 window.group = g;
-                std::array<Phasor, 3> phases;
-                bool usable = referenceUsable;
-                for (std::size_t p = 0; p < 3 && usable; ++p) {
-                    const std::size_t slot = groupSlots[g][p];
-                    const std::complex<double> x = phasors[slot];
-                    usable = std::isfinite(x.real()) && std::isfinite(x.imag());
-                    if (usable) {
-                        // The reference is at 0 by definition: x / x need not
-                        // round to exactly 1, and "-0.000000" would puzzle.
-                        const bool measured = slot != referenceSlot && std::abs(x) > 0.0;
-                        phases[p] = {std::abs(x), measured ? degreesBetween(x, reference) : 0.0};
-                    }
-                }
-                if (usable) {
-                    window.values = componentsOf(phases, settings_.rotation);
-                }
+                window.values = windowValuesOf(
+                    {phasors[groupSlots[g][0]], phasors[groupSlots[g][1]],
+                     phasors[groupSlots[g][2]]},
+                    reference, referencePhaseOf(groupSlots[g], referenceSlot), settings_.rotation);
                 sink(window);
             }
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -68,6 +69,20 @@ struct GroupWindow {
 /// acb, and a component below 1e-9 of the largest phase is zero.
 WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation);
 
+/// One group's window from its three estimated phasors (RMS, complex): angles
+/// measured from `reference` (exactly 0 for the phase that is the reference
+/// channel itself, `referencePhase`), then componentsOf. Empty (a gap) where a
+/// phasor or the reference is not finite, or the reference is zero.
+std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
+                                           std::complex<double> reference,
+                                           std::optional<std::size_t> referencePhase,
+                                           Rotation rotation);
+
+/// Which of a group's phases (its channels, or estimator slots) is the
+/// reference, if one is.
+std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
+                                            std::size_t referenceChannel);
+
 class RecordingAnalysis {
 public:
     /// Checks the settings against the record. Throws RecordError.
@@ -77,6 +92,10 @@ public:
     const std::vector<ChannelGroup>& groups() const { return groups_; }
     std::size_t referenceChannel() const { return reference_; }
     double frequencyHz() const { return frequency_; }
+    const AnalysisSettings& settings() const { return settings_; }
+    /// What the estimator's grid is sized from: the record's fastest rate per
+    /// cycle, or 0 where the timestamps time the samples.
+    double samplesPerCycle() const;
 
     /// Streams the data and calls `sink` for every window and group, in time
     /// order (groups in their order within one window). Throws RecordError.

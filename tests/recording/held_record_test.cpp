@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "record_writer.h"
+#include "recording/held_record.h"
+#include "recording/record_error.h"
+#include "recording/window_table.h"
+#include "temp_dir.h"
+
+// A record held in memory must give, at any sample, exactly the window the
+// streaming analysis gives there: the window's cursor and the command line's
+// table may never disagree.
+
+namespace trivane::recording {
+namespace {
+
+using testing::FaultScenario;
+using testing::TempDir;
+
+struct HeldCase {
+    const char* name;
+    PhasorFilter filter;
+    double frequency;
+    double rate;
+    bool gap;
+};
+
+class HeldWindowsMatchStreaming : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
+    const HeldCase& c = GetParam();
+    FaultScenario scenario;
+    scenario.frequency = c.frequency;
+    scenario.rate = c.rate;
+    scenario.seconds = 0.3;
+    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    if (c.gap) {
+        record.values[150][4] = std::nan("");
+    }
+    testing::WriterOptions options;
+    options.frequency = c.frequency;
+    options.rates = {{c.rate, record.values.size()}};
+    TempDir dir;
+    const RecordSource source = openRecord(testing::writeRecord(dir.path(), "r", record, options));
+    AnalysisSettings settings;
+    settings.filter = c.filter;
+    settings.step = {WindowStep::Kind::Samples, 7};
+    const RecordingAnalysis analysis(source, settings);
+    std::vector<GroupWindow> streamed;
+    analysis.run([&](const GroupWindow& w) { streamed.push_back(w); });
+
+    const HeldSamples held = holdSamples(source, settings.basis);
+    ASSERT_EQ(held.size(), record.values.size());
+    const HeldWindows windows(held, analysis);
+    std::size_t next = 0;
+    std::size_t gaps = 0;
+    for (std::size_t i = 0; i < held.size() && next < streamed.size(); ++i) {
+        if (held.seconds[i] != streamed[next].seconds) {
+            continue;
+        }
+        const std::vector<GroupWindow> atCursor = windows.at(i);
+        ASSERT_EQ(atCursor.size(), 2U);
+        for (const GroupWindow& got : atCursor) {
+            const GroupWindow& want = streamed[next++];
+            ASSERT_EQ(got.group, want.group);
+            ASSERT_EQ(got.values.has_value(), want.values.has_value()) << "t=" << want.seconds;
+            if (!want.values) {
+                ++gaps;
+                continue;
+            }
+            for (int p = 0; p < 3; ++p) {
+                EXPECT_NEAR(got.values->phases[p].magnitude, want.values->phases[p].magnitude,
+                            1e-9 * want.values->phases[p].magnitude + 1e-12)
+                    << "t=" << want.seconds;
+                EXPECT_NEAR(got.values->phases[p].angleDegrees,
+                            want.values->phases[p].angleDegrees, 1e-7);
+            }
+        }
+    }
+    EXPECT_EQ(next, streamed.size()) << "every streamed window was met";
+    EXPECT_EQ(gaps > 0, c.gap);
+
+    // Before the first whole window there is nothing to show.
+    for (const GroupWindow& w : windows.at(2)) {
+        EXPECT_FALSE(w.values);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, HeldWindowsMatchStreaming,
+    ::testing::Values(HeldCase{"full_cycle", PhasorFilter::FullCycle, 50, 1000, false},
+                      HeldCase{"cosine", PhasorFilter::Cosine, 50, 1000, false},
+                      HeldCase{"half_cycle_with_a_gap", PhasorFilter::HalfCycle, 50, 1000, true},
+                      HeldCase{"interpolated_7678_48_hz", PhasorFilter::FullCycle, 60, 7678.48,
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeldWindows, EveryStrideFollowsTheSamples) {
+    FaultScenario scenario;
+    scenario.seconds = 0.2;
+    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterOptions options;
+    options.rates = {{scenario.rate, record.values.size()}};
+    TempDir dir;
+    const RecordSource source = openRecord(testing::writeRecord(dir.path(), "r", record, options));
+    const RecordingAnalysis analysis(source, AnalysisSettings{});
+    const HeldSamples held = holdSamples(source, ValueBasis::AsRecorded);
+    const HeldWindows windows(held, analysis);
+    std::vector<std::size_t> indices;
+    windows.every(5, [&](std::size_t i, const GroupWindow& w) {
+        if (w.group == 0) {
+            indices.push_back(i);
+        }
+    });
+    ASSERT_FALSE(indices.empty());
+    EXPECT_EQ(indices.front(), 19U) << "the first whole cycle at 20 samples per cycle";
+    for (std::size_t k = 1; k < indices.size(); ++k) {
+        EXPECT_EQ(indices[k] - indices[k - 1], 5U);
+    }
+}
+
+TEST(HeldSamples, ARecordBeyondTheLimitIsRefusedBeforeItIsRead) {
+    FaultScenario scenario;
+    auto record = testing::faultRecord(scenario, DataFormat::Binary);
+    testing::WriterOptions options;
+    options.format = DataFormat::Binary;
+    options.rates = {{scenario.rate, record.values.size()}};
+    TempDir dir;
+    const RecordSource source = openRecord(testing::writeRecord(dir.path(), "big", record, options));
+    try {
+        holdSamples(source, ValueBasis::AsRecorded, 1000);
+        FAIL() << "a record of " << record.values.size() << " samples was held";
+    } catch (const RecordError& error) {
+        EXPECT_NE(std::string(error.what()).find("big.cfg"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("more than a window can hold"),
+                  std::string::npos);
+    }
+}
+
+TEST(WindowTable, RowsCarryTheBatchColumnsAfterTimeGroupAndPhases) {
+    EXPECT_EQ(windowCsvHeader(),
+              "time_s,group,a_magnitude,a_angle_deg,b_magnitude,b_angle_deg,c_magnitude,"
+              "c_angle_deg,i0_magnitude,i0_angle_deg,i1_magnitude,i1_angle_deg,i2_magnitude,"
+              "i2_angle_deg,unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent\n");
+    const std::vector<ChannelGroup> groups{{"I, line 1", Quantity::Current, {0, 1, 2}}};
+    GroupWindow window;
+    window.seconds = 0.125;
+    window.values =
+        componentsOf({{{10.0, 0.0}, {10.0, -120.0}, {10.0, 120.0}}}, Rotation::Abc);
+    std::string out;
+    appendWindowCsvRow(out, window, groups, 2);
+    EXPECT_EQ(out,
+              "0.125000,\"I, line 1\",10.00,0.00,10.00,-120.00,10.00,120.00,0.00,0.00,10.00,"
+              "0.00,0.00,0.00,0.00,0.00,0.00,0.00\n");
+
+    out.clear();
+    window.values.reset();
+    appendWindowCsvRow(out, window, groups, 2);
+    EXPECT_EQ(out, "0.125000,\"I, line 1\",,,,,,,,,,,,,,,,\n") << "a gap holds no numbers";
+
+    out.clear();
+    window.values = componentsOf({{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}}}, Rotation::Abc);
+    appendWindowCsvRow(out, window, groups, 1);
+    EXPECT_EQ(out,
+              "0.125000,\"I, line 1\",0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,"
+              "Invalid,Invalid,Invalid,Invalid\n");
+}
+
+}  // namespace
+}  // namespace trivane::recording
