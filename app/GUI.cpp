@@ -24,6 +24,7 @@
 #include "app/enter_presses_button.h"
 #include "app/help_window.h"
 #include "app/program_icon.h"
+#include "app/recording/recording_commands.h"
 #include "app/result_accessibility.h"
 #include "app/result_commands.h"
 #include "app/window_palette.h"
@@ -102,6 +103,7 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     makeResultsAccessible();
     new trivane::EnterPressesButton({Calculate_B, Clear_B, Exit_B}, this);
     new ResultCommands(*this);
+    new trivane::app::RecordingCommands(*this);
     LayoutControls();
     Clear_BClick();
 }

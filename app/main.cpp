@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "app/GUI.h"
 #include "app/about.h"
 #include "app/program_icon.h"
+#include "app/recording/recording_commands.h"
 #include "platform/application.h"
 
 namespace {
@@ -52,6 +54,13 @@ int main(int argc, char** argv) {
         mainForm.emplace(GUI_F);
         aboutForm.emplace(AboutBox);
         (*mainForm)->show();
+        // `trivane FILE.cfg`: each record named opens in its own window.
+        if (auto* recordings = trivane::app::RecordingCommands::of(*GUI_F)) {
+            const QStringList arguments = app.arguments().mid(1);
+            for (const QString& path : arguments) {
+                recordings->openRecording(path);
+            }
+        }
         app.exec();
     } catch (const std::exception& failure) {
         app.ShowException(QString::fromLocal8Bit(failure.what()));

@@ -29,6 +29,14 @@ bool SystemDesktop::openWithViewer(QWidget* /*owner*/, const QString& filePath) 
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
+QString SystemDesktop::openFileName(QWidget* owner, const QString& caption,
+                                    const QString& filters) {
+    // The filters may spell letter cases out as [cC]-style sets, which are
+    // the program's business, not the user's.
+    return QFileDialog::getOpenFileName(owner, caption, QString(), filters, nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
 QString SystemDesktop::saveFileName(QWidget* owner, const QString& caption,
                                     const QString& suggestedPath, const QString& filters,
                                     QString& selectedFilter) {

@@ -8,8 +8,9 @@
 class QWidget;
 
 // The desktop services the program asks for: modal message boxes, opening a
-// file with its viewer and asking where to save a file. Windows take a Desktop so that tests can
-// watch the requests instead of blocking on a real box.
+// file with its viewer and asking which file to open or where to save one.
+// Windows take a Desktop so that tests can watch the requests instead of
+// blocking on a real box.
 
 namespace trivane::platform {
 
@@ -26,6 +27,12 @@ public:
     /// Opens `filePath` with the desktop's viewer for its type; false when the
     /// file does not exist or no viewer can take it.
     virtual bool openWithViewer(QWidget* owner, const QString& filePath) = 0;
+
+    /// Asks, modal to `owner`, which existing file to open; `filters` is in
+    /// Qt's "Name (*.ext);;Name (*.ext)" form. An empty path when the user
+    /// cancels.
+    virtual QString openFileName(QWidget* owner, const QString& caption,
+                                 const QString& filters) = 0;
 
     /// Asks, modal to `owner`, where to save a file; `filters` is in Qt's
     /// "Name (*.ext);;Name (*.ext)" form. Returns the chosen path and puts the
@@ -44,6 +51,7 @@ public:
                                            const QString& caption, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons) override;
     bool openWithViewer(QWidget* owner, const QString& filePath) override;
+    QString openFileName(QWidget* owner, const QString& caption, const QString& filters) override;
     QString saveFileName(QWidget* owner, const QString& caption, const QString& suggestedPath,
                          const QString& filters, QString& selectedFilter) override;
 };

@@ -212,8 +212,8 @@ TEST_F(ShownWindowTest, WindowIsSilverFixedAtTheTopLeftWithoutMaximise) {
 
 TEST_F(ShownWindowTest, HelpMenuHoldsAboutThenContents) {
     const TGUI_F& w = openWindow(false);
-    // Edit and View stand before it.
-    ASSERT_EQ(w.MainMenu1->actions().size(), 3);
+    // File, Edit and View stand before it.
+    ASSERT_EQ(w.MainMenu1->actions().size(), 4);
     EXPECT_EQ(w.MainMenu1->actions().back(), w.Help1->menuAction());
     EXPECT_EQ(w.MainMenu1->actions().back()->text(), "Help");
     ASSERT_EQ(w.Help1->actions().size(), 2);

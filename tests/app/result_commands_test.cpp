@@ -41,7 +41,7 @@ TEST(ResultMenus, StandBeforeHelpWithTheirShortcuts) {
     for (const QAction* menu : w.MainMenu1->actions()) {
         titles << menu->text();
     }
-    EXPECT_EQ(titles, (QStringList{"Edit", "View", "Help"}));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Help"}));
     EXPECT_EQ(action(w, "CopyResults1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     EXPECT_EQ(action(w, "PastePhasors1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+V")));
 }

@@ -76,8 +76,8 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
                 EXPECT_NEAR(got.values->phases[p].magnitude, want.values->phases[p].magnitude,
                             1e-9 * want.values->phases[p].magnitude + 1e-12)
                     << "t=" << want.seconds;
-                EXPECT_NEAR(got.values->phases[p].angleDegrees,
-                            want.values->phases[p].angleDegrees, 1e-7);
+                EXPECT_NEAR(got.values->phases[p].angleDegrees, want.values->phases[p].angleDegrees,
+                            1e-7);
             }
         }
     }
@@ -130,14 +130,14 @@ TEST(HeldSamples, ARecordBeyondTheLimitIsRefusedBeforeItIsRead) {
     options.format = DataFormat::Binary;
     options.rates = {{scenario.rate, record.values.size()}};
     TempDir dir;
-    const RecordSource source = openRecord(testing::writeRecord(dir.path(), "big", record, options));
+    const RecordSource source =
+        openRecord(testing::writeRecord(dir.path(), "big", record, options));
     try {
         holdSamples(source, ValueBasis::AsRecorded, 1000);
         FAIL() << "a record of " << record.values.size() << " samples was held";
     } catch (const RecordError& error) {
         EXPECT_NE(std::string(error.what()).find("big.cfg"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("more than a window can hold"),
-                  std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("more than a window can hold"), std::string::npos);
     }
 }
 
@@ -149,8 +149,7 @@ TEST(WindowTable, RowsCarryTheBatchColumnsAfterTimeGroupAndPhases) {
     const std::vector<ChannelGroup> groups{{"I, line 1", Quantity::Current, {0, 1, 2}}};
     GroupWindow window;
     window.seconds = 0.125;
-    window.values =
-        componentsOf({{{10.0, 0.0}, {10.0, -120.0}, {10.0, 120.0}}}, Rotation::Abc);
+    window.values = componentsOf({{{10.0, 0.0}, {10.0, -120.0}, {10.0, 120.0}}}, Rotation::Abc);
     std::string out;
     appendWindowCsvRow(out, window, groups, 2);
     EXPECT_EQ(out,

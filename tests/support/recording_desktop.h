@@ -12,7 +12,8 @@ namespace trivane::test {
 
 /// A Desktop that records every request instead of showing or opening
 /// anything; a message box answers `messageBoxAnswer`, openWithViewer
-/// answers `openSucceeds`, saveFileName answers `savePath` with `saveFilter`.
+/// answers `openSucceeds`, openFileName `openPath`, saveFileName `savePath`
+/// with `saveFilter`.
 class RecordingDesktop final : public platform::Desktop {
 public:
     struct MessageBoxRequest {
@@ -26,7 +27,7 @@ public:
         QWidget* owner;
         QString filePath;
     };
-    struct SaveRequest {
+    struct FileRequest {
         QWidget* owner;
         QString caption;
         QString suggestedPath;
@@ -43,6 +44,10 @@ public:
         opened.push_back({owner, filePath});
         return openSucceeds;
     }
+    QString openFileName(QWidget* owner, const QString& caption, const QString& filters) override {
+        openDialogs.push_back({owner, caption, QString(), filters});
+        return openPath;
+    }
     QString saveFileName(QWidget* owner, const QString& caption, const QString& suggestedPath,
                          const QString& filters, QString& selectedFilter) override {
         saves.push_back({owner, caption, suggestedPath, filters});
@@ -54,9 +59,11 @@ public:
     QMessageBox::StandardButton messageBoxAnswer = QMessageBox::Ok;
     std::vector<MessageBoxRequest> messageBoxes;
     std::vector<OpenRequest> opened;
+    QString openPath;
+    std::vector<FileRequest> openDialogs;
     QString savePath;
     QString saveFilter;
-    std::vector<SaveRequest> saves;
+    std::vector<FileRequest> saves;
 };
 
 }  // namespace trivane::test

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/recording/recording_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "recording/record_error.h"
+#include "recording/window_table.h"
+
+namespace trivane::app {
+namespace {
+
+using recording::GroupWindow;
+using recording::ValueBasis;
+
+// Enough points for a screen-wide plot of the whole record, few enough to
+// compute while the window opens.
+constexpr std::size_t kSeriesPoints = 6000;
+
+}  // namespace
+
+RecordingSession::RecordingSession(const std::string& path) : source_(recording::openRecord(path)) {
+    if (source_.config.sampleCount == 0) {
+        throw recording::RecordError::inFile(source_.configFile, "the record holds no samples");
+    }
+    analyse();
+    // Where an engineer looks first: the first whole window.
+    setCursor(firstWhole_);
+}
+
+const recording::HeldSamples& RecordingSession::samplesIn(ValueBasis basis) const {
+    auto& held = held_[basis];
+    if (!held) {
+        held = std::make_unique<recording::HeldSamples>(recording::holdSamples(source_, basis));
+    }
+    return *held;
+}
+
+bool RecordingSession::offers(ValueBasis basis) const {
+    if (basis == ValueBasis::AsRecorded) {
+        return true;
+    }
+    for (const recording::ChannelGroup& group : groups()) {
+        for (const std::size_t channel : group.channels) {
+            const recording::AnalogChannel& c = source_.config.analog[channel];
+            const bool recordedThere =
+                (c.scaling == recording::Scaling::Primary) == (basis == ValueBasis::Primary);
+            if (!recordedThere &&
+                !(c.primary && c.secondary && *c.primary > 0.0 && *c.secondary > 0.0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RecordingSession::analyse() {
+    auto analysis = std::make_unique<recording::RecordingAnalysis>(source_, settings_);
+    const recording::HeldSamples& samples = samplesIn(settings_.basis);
+    if (samples.size() == 0) {
+        throw recording::RecordError::inFile(source_.configFile, "the record holds no samples");
+    }
+    auto windows = std::make_unique<recording::HeldWindows>(samples, *analysis);
+    std::vector<SequenceSeries> series(analysis->groups().size());
+    const std::size_t stride = std::max<std::size_t>(1, samples.size() / kSeriesPoints);
+    std::optional<std::size_t> firstWhole;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    windows->every(stride, [&](std::size_t index, const GroupWindow& window) {
+        if (!firstWhole) {
+            firstWhole = index;
+        }
+        SequenceSeries& s = series[window.group];
+        s.seconds.push_back(window.seconds);
+        if (window.values) {
+            const SequenceComponents& c = window.values->components;
+            s.zero.push_back(c.zero.magnitude);
+            s.positive.push_back(c.positive.magnitude);
+            s.negative.push_back(c.negative.magnitude);
+            s.unbalance.push_back(window.values->unbalance.value_or(nan));
+        } else {
+            for (auto* v : {&s.zero, &s.positive, &s.negative, &s.unbalance}) {
+                v->push_back(nan);
+            }
+        }
+    });
+    // Commit only when everything succeeded, so a failure leaves the session
+    // as it was.
+    analysis_ = std::move(analysis);
+    samples_ = &samples;
+    windows_ = std::move(windows);
+    series_ = std::move(series);
+    firstWhole_ = firstWhole.value_or(samples.size() - 1);
+    setCursor(cursor_);
+}
+
+void RecordingSession::setFilter(recording::PhasorFilter filter) {
+    const recording::AnalysisSettings before = settings_;
+    settings_.filter = filter;
+    try {
+        analyse();
+    } catch (...) {
+        settings_ = before;
+        throw;
+    }
+}
+
+void RecordingSession::setBasis(ValueBasis basis) {
+    const recording::AnalysisSettings before = settings_;
+    settings_.basis = basis;
+    try {
+        analyse();
+    } catch (...) {
+        settings_ = before;
+        throw;
+    }
+}
+
+void RecordingSession::setCursor(std::size_t index) {
+    cursor_ = std::min(index, samples_->size() - 1);
+    atCursor_ = windows_->at(cursor_);
+}
+
+std::size_t RecordingSession::sampleNearest(double seconds) const {
+    const std::vector<double>& t = samples_->seconds;
+    const auto after = std::lower_bound(t.begin(), t.end(), seconds);
+    if (after == t.begin()) {
+        return 0;
+    }
+    if (after == t.end()) {
+        return t.size() - 1;
+    }
+    const auto index = static_cast<std::size_t>(after - t.begin());
+    return seconds - t[index - 1] <= *after - seconds ? index - 1 : index;
+}
+
+std::size_t RecordingSession::cycleStep(int cycles) const {
+    const double target = cursorSeconds() + cycles / analysis_->frequencyHz();
+    std::size_t index = sampleNearest(target);
+    // Always move, even where a cycle is shorter than the sample spacing.
+    if (index == cursor_) {
+        index = cycles > 0 ? std::min(cursor_ + 1, samples_->size() - 1)
+                           : (cursor_ > 0 ? cursor_ - 1 : 0);
+    }
+    return index;
+}
+
+std::optional<recording::WindowValues> RecordingSession::atCursorIn(ValueBasis basis,
+                                                                    std::size_t group) const {
+    if (basis == settings_.basis) {
+        return group < atCursor_.size() ? atCursor_[group].values : std::nullopt;
+    }
+    recording::AnalysisSettings settings = settings_;
+    settings.basis = basis;
+    const recording::RecordingAnalysis analysis(source_, settings);
+    const recording::HeldWindows windows(samplesIn(basis), analysis);
+    const std::vector<GroupWindow> at = windows.at(cursor_);
+    return group < at.size() ? at[group].values : std::nullopt;
+}
+
+std::string RecordingSession::csv(int decimals) const {
+    // The streaming pass over the file, as the command line makes the table.
+    recording::AnalysisSettings settings = settings_;
+    settings.step = {};
+    const recording::RecordingAnalysis analysis(source_, settings);
+    std::string out = recording::windowCsvHeader();
+    analysis.run([&](const GroupWindow& window) {
+        recording::appendWindowCsvRow(out, window, analysis.groups(), decimals);
+    });
+    return out;
+}
+
+}  // namespace trivane::app

@@ -1,0 +1,494 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/recording/recording_window.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/GUI.h"
+#include "app/recording/calculator_inputs.h"
+#include "app/recording/time_view.h"
+#include "app/recording/trace_plot.h"
+#include "platform/desktop.h"
+#include "platform/result_format.h"
+#include "recording/record_error.h"
+
+namespace trivane::app {
+namespace {
+
+using recording::ChannelGroup;
+using recording::PhasorFilter;
+using recording::ValueBasis;
+
+// The diagram's phase colours, so that waveform and diagram read alike.
+const QColor kPhaseColours[3] = {QColor(0xc6, 0x28, 0x28), QColor(0xb8, 0x86, 0x0b),
+                                 QColor(0x15, 0x65, 0xc0)};
+const QColor kZeroColour(0x44, 0x44, 0x44);
+const QColor kPositiveColour(0x2e, 0x7d, 0x32);
+const QColor kNegativeColour(0x8e, 0x24, 0xaa);
+const QColor kUnbalanceColour(0xef, 0x6c, 0x00);
+
+const char* const kFigureRows[] = {"A",  "B",   "C",         "I0",          "I1",
+                                   "I2", "3I0", "Unbalance", "|I2| / |I1|", "|I0| / |I1|"};
+constexpr std::size_t kFirstRatioRow = 7;
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString hertz(double value) {
+    return QString::number(value, 'g', 10) + QStringLiteral(" Hz");
+}
+
+QString ratesText(const recording::RecordConfig& config) {
+    if (config.rates.empty()) {
+        return QStringLiteral("from the timestamps");
+    }
+    QStringList rates;
+    for (const recording::RateSection& section : config.rates) {
+        rates << hertz(section.rateHz);
+    }
+    return rates.join(QStringLiteral(", "));
+}
+
+QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& config) {
+    QStringList names;
+    for (const std::size_t channel : group.channels) {
+        names << text(config.analog[channel].name);
+    }
+    return QStringLiteral("%1 (%2)").arg(text(group.name), names.join(QStringLiteral(", ")));
+}
+
+QString unitOf(const ChannelGroup& group, const recording::RecordConfig& config) {
+    return text(config.analog[group.channels[0]].unit);
+}
+
+QString twoDecimals(double value) {
+    return platform::formatTwoDecimals(value);
+}
+
+QString percent(const std::optional<double>& ratio) {
+    return ratio ? platform::formatTwoDecimals(static_cast<long double>(*ratio) * 100.0L) +
+                       QStringLiteral(" %")
+                 : QStringLiteral("Invalid");
+}
+
+}  // namespace
+
+RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI_F& calculator,
+                                 platform::Desktop& desktop, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      session_(std::move(session)),
+      calculator_(&calculator),
+      desktop_(desktop) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QString file = QFileInfo(text(session_->source().configFile)).fileName();
+    setWindowTitle(QStringLiteral("%1 - Trivane").arg(file));
+
+    const std::vector<double>& t = session_->samples().seconds;
+    time_ = new TimeView(t.front(), t.back(), this);
+
+    auto* layout = new QVBoxLayout(this);
+    header_ = new QLabel(this);
+    header_->setObjectName(QStringLiteral("header"));
+    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(header_);
+    buildControls(layout);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* plots = new QSplitter(Qt::Vertical, split);
+    for (std::size_t g = 0; g < session_->groups().size(); ++g) {
+        auto* plot = new TracePlot(*time_, text(session_->groups()[g].name), plots);
+        plot->setObjectName(QStringLiteral("waveform%1").arg(g));
+        connect(plot, &TracePlot::cursorMoved, this,
+                [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+        waveforms_.push_back(plot);
+    }
+    sequence_ = new TracePlot(*time_, QString(), plots);
+    sequence_->setObjectName(QStringLiteral("sequence"));
+    connect(sequence_, &TracePlot::cursorMoved, this,
+            [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+
+    auto* side = new QWidget(split);
+    auto* sideLayout = new QVBoxLayout(side);
+    cursorText_ = new QLabel(side);
+    cursorText_->setObjectName(QStringLiteral("cursorText"));
+    sideLayout->addWidget(cursorText_);
+    figuresHeading_ = new QLabel(side);
+    sideLayout->addWidget(figuresHeading_);
+    auto* grid = new QGridLayout;
+    buildFigures(grid);
+    sideLayout->addLayout(grid);
+    sideLayout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), side);
+    useInCalculator_->setObjectName(QStringLiteral("useInCalculator"));
+    connect(useInCalculator_, &QPushButton::clicked, this, &RecordingWindow::useInCalculator);
+    export_ = new QPushButton(QStringLiteral("Export..."), side);
+    export_->setObjectName(QStringLiteral("export"));
+    connect(export_, &QPushButton::clicked, this, &RecordingWindow::exportTable);
+    buttons->addWidget(useInCalculator_);
+    buttons->addWidget(export_);
+    sideLayout->addLayout(buttons);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+
+    for (TracePlot* plot : waveforms_) {
+        plot->setFocusPolicy(Qt::StrongFocus);
+    }
+    sequence_->setFocusPolicy(Qt::StrongFocus);
+
+    showHeader();
+    showTraces();
+    showCursor();
+    resize(1100, 720);
+    if (!waveforms_.empty()) {
+        waveforms_.front()->setFocus();
+    }
+}
+
+RecordingWindow::~RecordingWindow() = default;
+
+void RecordingWindow::buildControls(QVBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Group:"), this));
+    groupChoice_ = new QComboBox(this);
+    groupChoice_->setObjectName(QStringLiteral("groupChoice"));
+    for (const ChannelGroup& group : session_->groups()) {
+        groupChoice_->addItem(groupLabel(group, session_->source().config));
+    }
+    // Currents are what a fault record is opened for.
+    const auto& groups = session_->groups();
+    const auto current = std::find_if(groups.begin(), groups.end(), [](const ChannelGroup& g) {
+        return g.quantity == recording::Quantity::Current;
+    });
+    group_ = current != groups.end() ? static_cast<int>(current - groups.begin()) : 0;
+    groupChoice_->setCurrentIndex(group_);
+    connect(groupChoice_, &QComboBox::currentIndexChanged, this, &RecordingWindow::chooseGroup);
+    row->addWidget(groupChoice_);
+
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    filterChoice_ = new QComboBox(this);
+    filterChoice_->setObjectName(QStringLiteral("filterChoice"));
+    filterChoice_->addItem(QStringLiteral("Full-cycle DFT"), int(PhasorFilter::FullCycle));
+    filterChoice_->addItem(QStringLiteral("Half-cycle DFT"), int(PhasorFilter::HalfCycle));
+    filterChoice_->addItem(QStringLiteral("Cosine filter"), int(PhasorFilter::Cosine));
+    connect(filterChoice_, &QComboBox::activated, this, [this](int index) {
+        chooseFilter(static_cast<PhasorFilter>(filterChoice_->itemData(index).toInt()));
+    });
+    row->addWidget(filterChoice_);
+
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Values:"), this));
+    basisChoice_ = new QComboBox(this);
+    basisChoice_->setObjectName(QStringLiteral("basisChoice"));
+    basisChoice_->addItem(QStringLiteral("As recorded"), int(ValueBasis::AsRecorded));
+    basisChoice_->addItem(QStringLiteral("Primary"), int(ValueBasis::Primary));
+    basisChoice_->addItem(QStringLiteral("Secondary"), int(ValueBasis::Secondary));
+    connect(basisChoice_, &QComboBox::activated, this, [this](int index) {
+        chooseBasis(static_cast<ValueBasis>(basisChoice_->itemData(index).toInt()));
+    });
+    row->addWidget(basisChoice_);
+    row->addStretch(1);
+    layout->addLayout(row);
+}
+
+void RecordingWindow::buildFigures(QGridLayout* grid) {
+    grid->addWidget(new QLabel(QStringLiteral("Magnitude"), this), 0, 1, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("Angle (degrees)"), this), 0, 2, Qt::AlignRight);
+    int line = 1;
+    for (const char* name : kFigureRows) {
+        if (line == int(kFirstRatioRow) + 1) {
+            grid->addWidget(new QLabel(QStringLiteral("Ratio"), this), line, 1, Qt::AlignRight);
+            grid->addWidget(new QLabel(QStringLiteral("Percent"), this), line, 2, Qt::AlignRight);
+            ++line;
+        }
+        grid->addWidget(new QLabel(QString::fromLatin1(name), this), line, 0);
+        std::array<QLabel*, 2> cells{};
+        for (int c = 0; c < 2; ++c) {
+            cells[c] = new QLabel(this);
+            cells[c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cells[c]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cells[c]->setMinimumWidth(80);
+            grid->addWidget(cells[c], line, c + 1);
+        }
+        figures_.push_back(cells);
+        ++line;
+    }
+}
+
+void RecordingWindow::showHeader() {
+    const recording::RecordConfig& c = session_->source().config;
+    const std::vector<double>& t = session_->samples().seconds;
+    const auto row = [](const QString& name, const QString& value) {
+        return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+            .arg(name.toHtmlEscaped(), value.toHtmlEscaped());
+    };
+    QString left =
+        row(QStringLiteral("Station"), text(c.station)) +
+        row(QStringLiteral("Device"), text(c.device)) +
+        row(QStringLiteral("Revision"), QString::number(c.revision)) +
+        row(QStringLiteral("Format"), text(std::string(recording::formatName(c.format))));
+    QString right =
+        row(QStringLiteral("Nominal frequency"),
+            c.nominalFrequency ? hertz(*c.nominalFrequency) : QStringLiteral("not given")) +
+        row(QStringLiteral("Sample rate"), ratesText(c)) +
+        row(QStringLiteral("Start"), text(c.start.isoText())) +
+        row(QStringLiteral("Duration"),
+            QStringLiteral("%1 ms, %2 samples")
+                .arg(QString::number((t.back() - t.front()) * 1000.0, 'f', 3))
+                .arg(t.size()));
+    header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
+                                    "<td><table>%2</table></td></tr></table>")
+                         .arg(left, right));
+}
+
+void RecordingWindow::showTraces() {
+    const recording::RecordConfig& config = session_->source().config;
+    const recording::HeldSamples& samples = session_->samples();
+    static const QString kPhaseNames[3] = {QStringLiteral("A"), QStringLiteral("B"),
+                                           QStringLiteral("C")};
+    for (std::size_t g = 0; g < waveforms_.size(); ++g) {
+        const ChannelGroup& group = session_->groups()[g];
+        std::vector<Trace> traces;
+        for (std::size_t p = 0; p < 3; ++p) {
+            traces.push_back({text(config.analog[group.channels[p]].name), kPhaseColours[p],
+                              &samples.seconds, &samples.analog[group.channels[p]], false});
+        }
+        waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));
+    }
+    const ChannelGroup& chosen = session_->groups()[static_cast<std::size_t>(group_)];
+    const SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
+    const QString name = text(chosen.name);
+    sequence_->setTraces(
+        {{QStringLiteral("|%10|").arg(name), kZeroColour, &s.seconds, &s.zero},
+         {QStringLiteral("|%11|").arg(name), kPositiveColour, &s.seconds, &s.positive},
+         {QStringLiteral("|%12|").arg(name), kNegativeColour, &s.seconds, &s.negative},
+         {QStringLiteral("unbalance"), kUnbalanceColour, &s.seconds, &s.unbalance, true}},
+        unitOf(chosen, config), QStringLiteral("ratio"));
+}
+
+void RecordingWindow::showCursor() {
+    const double seconds = session_->cursorSeconds();
+    time_->setCursor(seconds, session_->windowSeconds());
+    cursorText_->setText(QStringLiteral("Window ending at %1 ms (sample %2)")
+                             .arg(QString::number(seconds * 1000.0, 'f', 3))
+                             .arg(session_->cursor() + 1));
+    showFigures();
+}
+
+void RecordingWindow::showFigures() {
+    const auto group = static_cast<std::size_t>(group_);
+    const ChannelGroup& chosen = session_->groups()[group];
+    const QString unit = unitOf(chosen, session_->source().config);
+    figuresHeading_->setText(
+        QStringLiteral("<b>%1</b>%2")
+            .arg(text(chosen.name).toHtmlEscaped(),
+                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped())));
+    const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
+    if (!values) {
+        for (auto& cells : figures_) {
+            cells[0]->setText(QStringLiteral("-"));
+            cells[1]->setText(QStringLiteral("-"));
+        }
+        figures_[0][0]->setText(session_->cursor() < session_->firstWholeWindow()
+                                    ? QStringLiteral("no whole window")
+                                    : QStringLiteral("gap"));
+        return;
+    }
+    const SequenceComponents& c = values->components;
+    const Phasor rows[] = {values->phases[0],
+                           values->phases[1],
+                           values->phases[2],
+                           c.zero,
+                           c.positive,
+                           c.negative,
+                           {3.0 * c.zero.magnitude, c.zero.angleDegrees}};
+    for (std::size_t r = 0; r < kFirstRatioRow; ++r) {
+        figures_[r][0]->setText(twoDecimals(rows[r].magnitude));
+        figures_[r][1]->setText(twoDecimals(rows[r].angleDegrees));
+    }
+    figures_[kFirstRatioRow][0]->setText(values->unbalance ? twoDecimals(*values->unbalance)
+                                                           : QStringLiteral("Invalid"));
+    figures_[kFirstRatioRow][1]->setText(percent(values->unbalance));
+    figures_[kFirstRatioRow + 1][0]->setText(
+        values->voltageUnbalance ? twoDecimals(*values->voltageUnbalance) : QString());
+    figures_[kFirstRatioRow + 1][1]->setText(percent(values->voltageUnbalance));
+    figures_[kFirstRatioRow + 2][0]->setText(
+        values->zeroToPositive ? twoDecimals(*values->zeroToPositive) : QString());
+    figures_[kFirstRatioRow + 2][1]->setText(percent(values->zeroToPositive));
+}
+
+QString RecordingWindow::figuresText() const {
+    QStringList lines;
+    for (std::size_t r = 0; r < figures_.size(); ++r) {
+        lines << QStringLiteral("%1\t%2\t%3")
+                     .arg(QString::fromLatin1(kFigureRows[r]), figures_[r][0]->text(),
+                          figures_[r][1]->text());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void RecordingWindow::moveCursorTo(std::size_t index) {
+    session_->setCursor(index);
+    showCursor();
+}
+
+void RecordingWindow::stepCursor(int steps, bool wholeCycles) {
+    if (wholeCycles) {
+        moveCursorTo(session_->cycleStep(steps));
+        return;
+    }
+    const std::size_t cursor = session_->cursor();
+    const std::size_t index = steps < 0
+                                  ? cursor - std::min(cursor, static_cast<std::size_t>(-steps))
+                                  : cursor + static_cast<std::size_t>(steps);
+    moveCursorTo(index);
+}
+
+void RecordingWindow::keyPressEvent(QKeyEvent* event) {
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    switch (event->key()) {
+        case Qt::Key_Left:
+            stepCursor(-1, shift);
+            break;
+        case Qt::Key_Right:
+            stepCursor(1, shift);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void RecordingWindow::chooseGroup(int group) {
+    if (group < 0 || group >= static_cast<int>(session_->groups().size())) {
+        return;
+    }
+    group_ = group;
+    if (groupChoice_->currentIndex() != group) {
+        groupChoice_->setCurrentIndex(group);
+    }
+    showTraces();
+    showFigures();
+}
+
+void RecordingWindow::reportFailure(const QString& caption, const QString& message) {
+    desktop_.messageBox(this, message, caption, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+void RecordingWindow::chooseFilter(PhasorFilter filter) {
+    try {
+        session_->setFilter(filter);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Filter"), QString::fromStdString(error.what()));
+    }
+    filterChoice_->setCurrentIndex(filterChoice_->findData(int(session_->filter())));
+    showTraces();
+    showCursor();
+}
+
+void RecordingWindow::chooseBasis(ValueBasis basis) {
+    try {
+        session_->setBasis(basis);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Values"), QString::fromStdString(error.what()));
+    }
+    basisChoice_->setCurrentIndex(basisChoice_->findData(int(session_->basis())));
+    showTraces();
+    showCursor();
+}
+
+void RecordingWindow::useInCalculator() {
+    const QString caption = QStringLiteral("Use in Calculator");
+    if (calculator_ == nullptr) {
+        return;
+    }
+    const auto group = static_cast<std::size_t>(group_);
+    const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
+    if (!values) {
+        reportFailure(caption, QStringLiteral("The window at the cursor has no phasors: it lies "
+                                              "before the first whole cycle or touches missing "
+                                              "samples.\n\nThe calculator was left as it was."));
+        return;
+    }
+    const QString problem = calculatorBoundsProblem(*calculator_, values->phases);
+    if (problem.isEmpty()) {
+        calculateWith(*calculator_, values->phases);
+        calculator_->raise();
+        calculator_->activateWindow();
+        return;
+    }
+    // The inputs would pull the values to their bounds; a record with
+    // transformer ratios may fit as secondary values.
+    const bool secondaryOffered =
+        session_->basis() != ValueBasis::Secondary && session_->offers(ValueBasis::Secondary);
+    if (secondaryOffered) {
+        std::optional<recording::WindowValues> secondary;
+        try {
+            secondary = session_->atCursorIn(ValueBasis::Secondary, group);
+        } catch (const recording::RecordError&) {
+            secondary.reset();
+        }
+        if (secondary && calculatorBoundsProblem(*calculator_, secondary->phases).isEmpty()) {
+            const QString unit = unitOf(session_->groups()[group], session_->source().config);
+            const QString offer =
+                QStringLiteral("%1\n\nUse the secondary values instead: %2, %3 and %4%5?")
+                    .arg(problem, twoDecimals(secondary->phases[0].magnitude),
+                         twoDecimals(secondary->phases[1].magnitude),
+                         twoDecimals(secondary->phases[2].magnitude),
+                         unit.isEmpty() ? QString() : QStringLiteral(" ") + unit);
+            if (desktop_.messageBox(this, offer, caption, QMessageBox::Question,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                calculateWith(*calculator_, secondary->phases);
+                calculator_->raise();
+                calculator_->activateWindow();
+            }
+            return;
+        }
+    }
+    reportFailure(caption, problem + QStringLiteral("\n\nThe calculator was left as it was."));
+}
+
+void RecordingWindow::exportTable() {
+    const QString caption = QStringLiteral("Export");
+    const QFileInfo record(text(session_->source().configFile));
+    QString chosenFilter;
+    const QString path =
+        desktop_.saveFileName(this, caption,
+                              record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
+                                  QStringLiteral(".csv"),
+                              QStringLiteral("CSV files (*.csv)"), chosenFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string table;
+    try {
+        table = session_->csv(2);
+    } catch (const recording::RecordError& error) {
+        reportFailure(caption, QString::fromStdString(error.what()));
+        return;
+    }
+    // Written aside and renamed at the end: a failure never leaves half a
+    // table where a whole one was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(table.data(), static_cast<qint64>(table.size())) !=
+            static_cast<qint64>(table.size()) ||
+        !file.commit()) {
+        reportFailure(caption,
+                      QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+    }
+}
+
+}  // namespace trivane::app

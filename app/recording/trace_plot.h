@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace trivane::app {
+
+class TimeView;
+
+/// One line of a plot: values against seconds, both owned elsewhere and kept
+/// alive while the plot shows them.
+struct Trace {
+    QString label;
+    QColor colour;
+    const std::vector<double>* seconds = nullptr;
+    const std::vector<double>* values = nullptr;
+    /// Scaled against the axis on the right (for a ratio beside magnitudes).
+    bool rightAxis = false;
+};
+
+/// Traces against time in milliseconds from the record's first sample, with
+/// the cursor and its estimate window shaded. Drawn with QPainter: each
+/// pixel column draws the least and greatest value it covers, so a record of
+/// any length costs one pass over the samples in view, and the traces are
+/// kept as a picture that a cursor move only draws over.
+/// The mouse wheel zooms, a drag pans (or moves the cursor when it starts on
+/// the cursor), a double click shows the whole record again.
+class TracePlot : public QWidget {
+    Q_OBJECT
+public:
+    TracePlot(TimeView& view, const QString& title, QWidget* parent);
+
+    void setTraces(std::vector<Trace> traces, const QString& leftUnit,
+                   const QString& rightUnit = QString());
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    /// The user dragged or clicked the cursor to `seconds`.
+    void cursorMoved(double seconds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct Scale {
+        double low = -1.0;
+        double high = 1.0;
+    };
+    QRect plotArea() const;
+    double secondsAt(double x) const;
+    double xOf(double seconds) const;
+    void drawTraces();
+    void drawTrace(QPainter& painter, const Trace& trace, const Scale& scale) const;
+    void drawAxes(QPainter& painter) const;
+    void drawLegend(QPainter& painter) const;
+    void invalidate();
+
+    TimeView& view_;
+    QString title_;
+    std::vector<Trace> traces_;
+    QString leftUnit_;
+    QString rightUnit_;
+    Scale left_;
+    Scale right_;
+    QPixmap picture_;
+    bool pictureStale_ = true;
+    enum class Drag { None, Pan, Cursor } drag_ = Drag::None;
+    double dragFromX_ = 0.0;
+    double pressX_ = 0.0;
+};
+
+}  // namespace trivane::app

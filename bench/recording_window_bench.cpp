@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recording window's two moments that a user waits for, on Qt's
+// offscreen platform (see bench/recording_window.sh):
+//
+//   recording_window_bench FILE.cfg|FILE.cff ...
+//
+// For each record: opening it until the window's first frame is drawn, and
+// moving the cursor by one cycle until the whole window is drawn again (an
+// upper bound: the screen only redraws what changed); the median and the
+// slowest of 20 runs each, in milliseconds.
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/GUI.h"
+#include "app/recording/recording_commands.h"
+#include "app/recording/recording_window.h"
+#include "platform/desktop.h"
+
+namespace {
+
+constexpr int kRuns = 20;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
+}
+
+// Failures are printed, not shown: a box would wait for a user.
+class PrintingDesktop final : public trivane::platform::Desktop {
+public:
+    QMessageBox::StandardButton messageBox(QWidget*, const QString& text, const QString& caption,
+                                           QMessageBox::Icon,
+                                           QMessageBox::StandardButtons) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return QMessageBox::No;
+    }
+    bool openWithViewer(QWidget*, const QString&) override { return false; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
+                         QString&) override {
+        return {};
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    PrintingDesktop desktop;
+    TGUI_F calculator(nullptr, false);
+    calculator.setDesktop(desktop);
+    calculator.show();
+    auto* commands = trivane::app::RecordingCommands::of(calculator);
+
+    std::printf("%-40s %14s %14s %14s %14s\n", "record", "open median", "open max", "cycle median",
+                "cycle max");
+    for (int a = 1; a < argc; ++a) {
+        std::vector<double> opens;
+        std::vector<double> steps;
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = Clock::now();
+            trivane::app::RecordingWindow* window =
+                commands->openRecording(QString::fromLocal8Bit(argv[a]));
+            if (window == nullptr) {
+                return 1;
+            }
+            // grab() draws every widget of the window, as its first frame does.
+            (void)window->grab();
+            opens.push_back(millisecondsSince(start));
+
+            window->moveCursorTo(window->session().sampleNearest(0.05));
+            (void)window->grab();
+            const auto step = Clock::now();
+            window->stepCursor(1, true);
+            (void)window->grab();
+            steps.push_back(millisecondsSince(step));
+            window->close();  // deletes itself on close
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        std::printf(
+            "%-40s %11.2f ms %11.2f ms %11.2f ms %11.2f ms\n",
+            QString::fromLocal8Bit(argv[a]).section(QLatin1Char('/'), -1).toLocal8Bit().constData(),
+            median(opens), *std::max_element(opens.begin(), opens.end()), median(steps),
+            *std::max_element(steps.begin(), steps.end()));
+    }
+    return 0;
+}
