@@ -227,7 +227,8 @@ TEST_F(RecordingWindowTest, UseInCalculatorFillsTheSixInputsAndCalculates) {
     EXPECT_EQ(calculator->zero_seq_mag_ST->text(), formatTwoDecimals(expected.zero.magnitude));
     EXPECT_EQ(calculator->pos_seq_mag_ST->text(), formatTwoDecimals(expected.positive.magnitude));
     EXPECT_EQ(calculator->neg_seq_mag_ST->text(), formatTwoDecimals(expected.negative.magnitude));
-    EXPECT_EQ(calculator->u_ST->text(), formatTwoDecimals(expected.unbalance));
+    ASSERT_TRUE(expected.unbalance);
+    EXPECT_EQ(calculator->u_ST->text(), formatTwoDecimals(*expected.unbalance));
 }
 
 struct BoundsCase {
