@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace trivane {
 namespace {
@@ -52,6 +53,48 @@ DecimalDigits toDecimalDigits(long double value) {
     return result;
 }
 
+// The whole decimal expansion of `value`, or as much of it as can matter at
+// `decimals` places: a long double is an integer of 64 bits times a power of
+// two, so it has at most 64 - exponent fractional digits, all of them exact.
+DecimalDigits toExactDigits(long double value, int decimals) {
+    DecimalDigits result;
+    result.negative = std::signbit(value);
+    // Below a tenth of the last place every shown digit is 0, and the
+    // expansion of a tiny value would be thousands of digits long.
+    if (std::fabs(value) < std::pow(10.0L, -(decimals + 1))) {
+        return result;
+    }
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    const int fractionDigits = std::max(0, std::numeric_limits<long double>::digits - exponent);
+    std::string buffer(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 +
+                                                fractionDigits + 8),
+                       '\0');
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed, fractionDigits);
+    if (ec != std::errc{}) {
+        return result;  // cannot happen: the buffer holds the whole expansion
+    }
+    const char* p = buffer.data();
+    if (*p == '-') {
+        ++p;
+    }
+    if (*p == '0') {
+        ++p;  // the integer part is 0: the digits begin after the point
+    }
+    for (; p != end; ++p) {
+        if (*p == '.') {
+            result.pointPosition = static_cast<int>(result.digits.size());
+        } else {
+            result.digits.push_back(*p);
+        }
+    }
+    if (fractionDigits == 0) {
+        result.pointPosition = static_cast<int>(result.digits.size());
+    }
+    return result;
+}
+
 // Rounds the digit string so that `decimals` places remain, halves away from
 // zero (the sign is handled separately, so rounding the magnitude up is it).
 void roundToDecimals(DecimalDigits& d, int decimals) {
@@ -87,11 +130,12 @@ char digitAt(const DecimalDigits& d, long index) {
 }
 
 // The fast path rounds |value| · 10^decimals to the nearest integer in double
-// arithmetic. The exact routine first rounds to 18 significant digits; below
-// 10^12 that moves the scaled value by less than 1e-5, and the conversion to
-// double and the scaling add less than 3e-4, so whenever the scaled value lies
-// further than kTieMargin from a half both round the same way. Near a half, or
-// for large values, the exact routine decides.
+// arithmetic. The exact routine rounds the exact value, or first rounds to 18
+// significant digits; below 10^12 that moves the scaled value by less than
+// 1e-5, and the conversion to double and the scaling add less than 3e-4, so
+// whenever the scaled value lies further than kTieMargin from a half all of
+// them round the same way. Near a half, or for large values, the exact
+// routine decides.
 constexpr int kMaxFastDecimals = 9;
 constexpr double kFastLimit = 1e12;
 constexpr double kTieMargin = 1e-3;
@@ -147,7 +191,8 @@ void appendScaled(std::string& out, bool negative, std::uint64_t units, int deci
 
 }  // namespace
 
-void appendDecimalExactly(std::string& out, long double value, int decimals, char decimalPoint) {
+void appendDecimalExactly(std::string& out, long double value, int decimals, char decimalPoint,
+                          Rounding rounding) {
     if (std::isnan(value)) {
         out += "NaN";
         return;
@@ -158,7 +203,8 @@ void appendDecimalExactly(std::string& out, long double value, int decimals, cha
     }
     decimals = decimals < 0 ? 0 : decimals;
 
-    DecimalDigits d = toDecimalDigits(value);
+    DecimalDigits d =
+        rounding == Rounding::Once ? toExactDigits(value, decimals) : toDecimalDigits(value);
     if (value == 0) {
         d.digits.clear();
     }
@@ -182,7 +228,8 @@ void appendDecimalExactly(std::string& out, long double value, int decimals, cha
     }
 }
 
-void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint) {
+void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint,
+                   Rounding rounding) {
     if (decimals >= 0 && decimals <= kMaxFastDecimals) {
         const double scaled = std::fabs(static_cast<double>(value)) * kScale[decimals];
         // Also false for NaN, which the exact routine spells out.
@@ -196,12 +243,12 @@ void appendDecimal(std::string& out, long double value, int decimals, char decim
             }
         }
     }
-    appendDecimalExactly(out, value, decimals, decimalPoint);
+    appendDecimalExactly(out, value, decimals, decimalPoint, rounding);
 }
 
-std::string formatDecimal(long double value, int decimals, char decimalPoint) {
+std::string formatDecimal(long double value, int decimals, char decimalPoint, Rounding rounding) {
     std::string text;
-    appendDecimal(text, value, decimals, decimalPoint);
+    appendDecimal(text, value, decimals, decimalPoint, rounding);
     return text;
 }
 

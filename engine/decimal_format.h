@@ -10,20 +10,32 @@
 
 namespace trivane {
 
+/// How a value reaches its last decimal place.
+enum class Rounding {
+    /// First to 18 significant digits, then to the places: the window's
+    /// display, whose two places the 18 digits never disturb in practice.
+    LikeWindow,
+    /// Once, from the exact binary value: what many places need, where the
+    /// 18 digits would already have rounded the digits that decide.
+    Once,
+};
+
 /// Appends the fixed-point text of `value` as a result display shows it:
-/// rounded first to 18 significant digits, then to `decimals` places with
-/// halves away from zero; every integer digit, no grouping, no exponent, and
-/// no minus sign on a value that rounds to zero. Non-finite values give "NaN",
-/// "INF" or "-INF". Allocates nothing beyond the growth of `out` for the usual
-/// values.
-void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint = '.');
+/// rounded as `rounding` says to `decimals` places with halves away from
+/// zero; every integer digit, no grouping, no exponent, and no minus sign on
+/// a value that rounds to zero. Non-finite values give "NaN", "INF" or
+/// "-INF". Allocates nothing beyond the growth of `out` for the usual values.
+void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint = '.',
+                   Rounding rounding = Rounding::LikeWindow);
 
 /// appendDecimal into a new string.
-std::string formatDecimal(long double value, int decimals, char decimalPoint = '.');
+std::string formatDecimal(long double value, int decimals, char decimalPoint = '.',
+                          Rounding rounding = Rounding::LikeWindow);
 
 /// The exact routine alone: the same text as appendDecimal, digit by digit
-/// through the 18-digit decimal expansion. What the fast path is held to.
+/// through the decimal expansion that `rounding` names. What the fast path is
+/// held to.
 void appendDecimalExactly(std::string& out, long double value, int decimals,
-                          char decimalPoint = '.');
+                          char decimalPoint = '.', Rounding rounding = Rounding::LikeWindow);
 
 }  // namespace trivane

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace trivane {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 // them; a² is built from its own angle rather than as a·a.
 constexpr double kTheta1 = 2.0943951023931953;
 constexpr double kTheta2 = 4.1887902047863905;
-constexpr double kSnapBand = 0.005;
 
 struct Complex {
     double re;
@@ -33,22 +33,25 @@ Complex divideBy3(Complex x) {
 }
 
 Complex fromPolar(const Phasor& p) {
-    const double theta = p.angleDegrees * std::numbers::pi / 180.0;
+    const double theta = radiansOf(p.angleDegrees);
     return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
 }
 
-double snapped(double v) {
-    return (v > -kSnapBand && v < kSnapBand) ? 0.0 : v;
+double snapped(double v, double limit) {
+    return (v > -limit && v < limit) ? 0.0 : v;
 }
 
 // A component whose magnitude vanishes has no meaningful direction: its atan2
-// would only report the rounding residue of its parts.
-Phasor toSnappedPolar(Complex c) {
-    const double magnitude = snapped(std::hypot(c.re, c.im));
+// would only report the rounding residue of its parts. `wasSnapped` says
+// whether a magnitude other than zero was set to zero.
+Phasor toSnappedPolar(Complex c, double limit, bool& wasSnapped) {
+    const double exact = std::hypot(c.re, c.im);
+    const double magnitude = snapped(exact, limit);
+    wasSnapped = magnitude == 0.0 && exact != 0.0;
     if (magnitude == 0.0) {
         return {0.0, 0.0};
     }
-    return {magnitude, snapped(std::atan2(c.im, c.re) * 180.0 / std::numbers::pi)};
+    return {magnitude, snapped(std::atan2(c.im, c.re) * 180.0 / std::numbers::pi, limit)};
 }
 
 void requireFinite(const Phasor& p) {
@@ -116,7 +119,8 @@ bool allFinite(Complex c) {
 
 }  // namespace
 
-SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c) {
+SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c,
+                             const DecompositionRules& rules) {
     requireFinite(a);
     requireFinite(b);
     requireFinite(c);
@@ -145,9 +149,16 @@ SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c) 
     }
 
     SequenceComponents result;
-    result.zero = toSnappedPolar(i0);
-    result.positive = toSnappedPolar(i1);
-    result.negative = toSnappedPolar(i2);
+    const double limit = rules.snapLimit;
+    result.zero = toSnappedPolar(i0, limit, result.snapped.zero);
+    result.positive = toSnappedPolar(i1, limit, result.snapped.positive);
+    result.negative = toSnappedPolar(i2, limit, result.snapped.negative);
+    if (rules.rotation == PhaseRotation::ACB) {
+        // B and C trade places, and with them the sets that turn with and
+        // against the phase order.
+        std::swap(result.positive, result.negative);
+        std::swap(result.snapped.positive, result.snapped.negative);
+    }
 
     const double m1 = result.positive.magnitude;
     const double m2 = result.negative.magnitude;
@@ -157,6 +168,11 @@ SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c) 
     result.voltageUnbalance = ratioToPositive(m2, m1);
     result.zeroToPositive = ratioToPositive(result.zero.magnitude, m1);
     return result;
+}
+
+double radiansOf(double degrees) {
+    const double withinATurn = std::fabs(degrees) > 360.0 ? std::fmod(degrees, 360.0) : degrees;
+    return withinATurn * std::numbers::pi / 180.0;
 }
 
 long double toPercent(double ratio) {

@@ -19,10 +19,28 @@ struct Phasor {
     friend bool operator==(const Phasor&, const Phasor&) = default;
 };
 
+/// The order in which the phases pass their peaks. A-C-B swaps the roles of
+/// I1 and I2.
+enum class PhaseRotation { ABC, ACB };
+
+/// How `decompose` treats what it computes.
+struct DecompositionRules {
+    /// Components and angles strictly inside (-snapLimit, snapLimit) become
+    /// +0.0, as the window shows them; 0 keeps every value as computed.
+    double snapLimit = 0.005;
+    PhaseRotation rotation = PhaseRotation::ABC;
+};
+
 struct SequenceComponents {
     Phasor zero;      ///< I0
     Phasor positive;  ///< I1
     Phasor negative;  ///< I2
+    /// Which of I0, I1, I2 had a magnitude that the snap limit set to zero.
+    struct {
+        bool zero = false;
+        bool positive = false;
+        bool negative = false;
+    } snapped;
     /// min(|I1|, |I2|) / max(|I1|, |I2|); empty when both are 0.
     std::optional<double> unbalance;
     /// The IEC voltage unbalance factor |I2| / |I1|; empty when |I1| is 0 or
@@ -31,6 +49,12 @@ struct SequenceComponents {
     /// |I0| / |I1|; empty as voltageUnbalance is.
     std::optional<double> zeroToPositive;
 };
+
+/// `degrees` in radians for the trigonometric functions. Whole turns beyond
+/// ±360 are taken off in degrees first, where that is exact; in radians they
+/// would be lost in the rounding of the product with π (1e20° would become
+/// 162.18°). Angles within one turn keep the bits they always had.
+double radiansOf(double degrees);
 
 /// `ratio` × 100 in long double: its 64-bit significand holds the product of
 /// a double and 100 exactly, so a percentage is rounded from the true product
@@ -44,9 +68,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Decomposes phases a, b, c into I0, I1, I2. Results strictly inside
-/// (-0.005, 0.005) are returned as +0.0. Throws ArithmeticFault.
-SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c);
+/// Decomposes phases a, b, c into I0, I1, I2, angles in degrees
+/// counter-clockwise. Angles beyond ±360 are first reduced by whole turns in
+/// degrees, so that a large angle keeps its accuracy. Results strictly inside
+/// (-0.005, 0.005) are returned as +0.0, or as `rules` say. Throws
+/// ArithmeticFault.
+SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c,
+                             const DecompositionRules& rules = {});
 
 }  // namespace trivane
 

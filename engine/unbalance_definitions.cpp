@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace trivane {
 namespace {
@@ -21,14 +20,12 @@ struct Rectangular {
 };
 
 Rectangular toRectangular(const Phasor& p) {
-    const double theta = p.angleDegrees * std::numbers::pi / 180.0;
+    const double theta = radiansOf(p.angleDegrees);
     return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
 }
 
-double distance(const Phasor& x, const Phasor& y) {
-    const Rectangular rx = toRectangular(x);
-    const Rectangular ry = toRectangular(y);
-    return std::hypot(rx.re - ry.re, rx.im - ry.im);
+double distance(const Rectangular& x, const Rectangular& y) {
+    return std::hypot(x.re - y.re, x.im - y.im);
 }
 
 void requireFinite(const Phasor& p) {
@@ -69,7 +66,11 @@ std::optional<double> lineVoltageUnbalance(const Phasor& a, const Phasor& b, con
     requireFinite(a);
     requireFinite(b);
     requireFinite(c);
-    const std::array<double, 3> lines{distance(a, b), distance(b, c), distance(c, a)};
+    // Each phase converted once: batches compute this for every row.
+    const Rectangular ra = toRectangular(a);
+    const Rectangular rb = toRectangular(b);
+    const Rectangular rc = toRectangular(c);
+    const std::array<double, 3> lines{distance(ra, rb), distance(rb, rc), distance(rc, ra)};
     for (const double line : lines) {
         requireFinite(line);
     }

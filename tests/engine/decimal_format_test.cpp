@@ -146,3 +146,48 @@ TEST(DecimalFormatFastPath, LeavesNonFiniteAndWideValuesToTheExactRoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RoundOnceCase {
+    std::string name;
+    long double value;
+    int decimals;
+    std::string likeWindow;
+    std::string once;
+};
+
+void PrintTo(const RoundOnceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RoundingOnce : public ::testing::TestWithParam<RoundOnceCase> {};
+
+// Where the 18 digits already decide the last place, rounding once from the
+// exact value differs; everywhere else the two agree.
+TEST_P(RoundingOnce, DecidesFromTheExactValue) {
+    const RoundOnceCase& tc = GetParam();
+    using trivane::Rounding;
+    EXPECT_EQ(trivane::formatDecimal(tc.value, tc.decimals, '.', Rounding::LikeWindow),
+              tc.likeWindow);
+    EXPECT_EQ(trivane::formatDecimal(tc.value, tc.decimals, '.', Rounding::Once), tc.once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundingOnce,
+    ::testing::Values(
+        // I0 of 928.1584075733836@0 0 0: the double is 309.38613585779449977…,
+        // which 18 digits make …794500.
+        RoundOnceCase{"TwelvePlacesBelowAHalf", 928.1584075733836 / 3.0, 12, "309.386135857795",
+                      "309.386135857794"},
+        RoundOnceCase{"ExactHalfStillAwayFromZero", 0.125, 2, "0.13", "0.13"},
+        RoundOnceCase{"NegativeExactHalf", -2.5, 0, "-3", "-3"},
+        RoundOnceCase{"TinyNegativeLosesItsSign", -1e-300L, 12, "0.000000000000", "0.000000000000"},
+        RoundOnceCase{"CarryIntoANewDigit", 9.9999999999999999L, 12, "10.000000000000",
+                      "10.000000000000"},
+        RoundOnceCase{"HugeValueInFull", 1e20L, 10, "100000000000000000000.0000000000",
+                      "100000000000000000000.0000000000"},
+        RoundOnceCase{"SmallValueManyPlaces", 0.1L, 15, "0.100000000000000", "0.100000000000000"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -250,7 +250,6 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, ArithmeticFaults,
     ::testing::Values(FaultCase{"SumOverflowsNearTheTopOfTheRange", {1e308, 0, 1e308, 0, 1e308, 0}},
                       FaultCase{"LargestMagnitudes", {1.7e308, 0, 1.7e308, 10, 1.7e308, 20}},
-                      FaultCase{"AngleTooLargeToTurnIntoRadians", {1, 1e308, 1, 0, 1, 0}},
                       FaultCase{"InfiniteMagnitude", {kInf, 0, 1, 0, 1, 0}},
                       FaultCase{"NegativeInfiniteAngle", {1, 0, 1, -kInf, 1, 0}},
                       FaultCase{"NaNMagnitude", {1, 0, 1, 0, kNaN, 0}},
@@ -279,5 +278,94 @@ TEST(ArithmeticFaults, LeaveTheCallersFlagsAsTheyWere) {
     EXPECT_THROW(trivane::decompose({1e308, 0}, {1e308, 0}, {1e308, 0}), ArithmeticFault);
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
 }
+
+// 1e20 is 280° beyond whole turns, so A is 10@-80 and alone makes I0 = I1 = I2.
+TEST(Decomposition, TakesWholeTurnsOffLargeAnglesInDegrees) {
+    const auto huge = trivane::decompose({10, 1e20}, {0, 0}, {0, 0});
+    EXPECT_NEAR(huge.zero.angleDegrees, -80.0, 1e-12);
+    EXPECT_NEAR(huge.zero.magnitude, 10.0 / 3, 1e-12);
+    // Within one turn the bits are those of the plain product with π.
+    const auto plain = trivane::decompose({10, 359.75}, {7, -300.5}, {3, 17});
+    const double theta = 359.75 * M_PI / 180.0;
+    EXPECT_EQ(trivane::radiansOf(359.75), theta);
+    EXPECT_EQ(plain.zero, trivane::decompose({10, 359.75}, {7, -300.5}, {3, 17}).zero);
+    EXPECT_EQ(trivane::radiansOf(-360.0), -360.0 * M_PI / 180.0);
+    EXPECT_EQ(trivane::radiansOf(725.0), 5.0 * M_PI / 180.0);
+    // Once an overflow in the conversion to radians, now a plain angle.
+    EXPECT_NO_THROW(trivane::decompose({1, 1e308}, {1, 0}, {1, 0}));
+}
+
+struct RulesCase {
+    std::string name;
+    Phasor a, b, c;
+    trivane::DecompositionRules rules;
+    double i1, i2;
+    bool i0Snapped, i1Snapped, i2Snapped;
+};
+
+void PrintTo(const RulesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecompositionRules : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(DecompositionRules, SnapAndRotateAsAsked) {
+    const RulesCase& tc = GetParam();
+    const auto r = trivane::decompose(tc.a, tc.b, tc.c, tc.rules);
+    EXPECT_NEAR(r.positive.magnitude, tc.i1, 1e-6);
+    EXPECT_NEAR(r.negative.magnitude, tc.i2, 1e-6);
+    EXPECT_EQ(r.snapped.zero, tc.i0Snapped);
+    EXPECT_EQ(r.snapped.positive, tc.i1Snapped);
+    EXPECT_EQ(r.snapped.negative, tc.i2Snapped);
+}
+
+using trivane::PhaseRotation;
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecompositionRules,
+                         ::testing::Values(
+                             // A per-unit set whose I2 of about 0.0040 is real: the window's limit
+                             // hides it, no limit shows it. I0 is about 0.00002.
+                             RulesCase{"PerUnitUnbalanceSnappedAtTheWindowsLimit",
+                                       {1.003466, 0.1142},
+                                       {1.000008, -120.2292},
+                                       {0.996538, 120.1150},
+                                       {},
+                                       1.0,
+                                       0.0,
+                                       true,
+                                       false,
+                                       true},
+                             RulesCase{"PerUnitUnbalanceKeptWithoutALimit",
+                                       {1.003466, 0.1142},
+                                       {1.000008, -120.2292},
+                                       {0.996538, 120.1150},
+                                       {0.0, PhaseRotation::ABC},
+                                       1.0,
+                                       0.004,
+                                       false,
+                                       false,
+                                       false},
+                             // The rounding residue of I0 and of the vanishing sequence is snapped.
+                             RulesCase{"BalancedAcbSetIsNegativeSequenceUnderAbc",
+                                       {10, 0},
+                                       {10, 120},
+                                       {10, -120},
+                                       {},
+                                       0.0,
+                                       10.0,
+                                       true,
+                                       true,
+                                       false},
+                             RulesCase{"BalancedAcbSetIsPositiveSequenceUnderAcb",
+                                       {10, 0},
+                                       {10, 120},
+                                       {10, -120},
+                                       {0.005, PhaseRotation::ACB},
+                                       10.0,
+                                       0.0,
+                                       true,
+                                       false,
+                                       true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
