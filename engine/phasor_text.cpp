@@ -87,15 +87,12 @@ double partOf(std::string_view text, std::string_view part, std::string_view par
     return read.value;
 }
 
-Phasor fromRectangular(std::string_view text, double re, double im) {
-    const double magnitude = std::hypot(re, im);
-    if (!std::isfinite(magnitude)) {
+Phasor rectangularPhasor(std::string_view text, double re, double im) {
+    const auto phasor = fromRectangular(re, im);
+    if (!phasor) {
         reject(text, "its magnitude is out of range");
     }
-    if (magnitude == 0.0) {
-        return {};  // atan2 of a signed zero would give ±180
-    }
-    return {magnitude, std::atan2(im, re) * 180.0 / std::numbers::pi};
+    return *phasor;
 }
 
 bool isImaginaryUnit(char c) {
@@ -105,7 +102,7 @@ bool isImaginaryUnit(char c) {
 Phasor readRectangular(std::string_view text, std::string_view plain) {
     // A whole real number, or a word such as "inf" that names its own problem.
     if (readPlainNumber(plain).status != NumberStatus::NotANumber) {
-        return fromRectangular(text, partOf(text, plain, "the real part"), 0.0);
+        return rectangularPhasor(text, partOf(text, plain, "the real part"), 0.0);
     }
     // The real part ends at the first sign that is neither leading nor an
     // exponent's.
@@ -143,7 +140,7 @@ Phasor readRectangular(std::string_view text, std::string_view plain) {
     }
     const double re = realText.empty() ? 0.0 : partOf(text, realText, "the real part");
     const double im = imaginarySign * partOf(text, imaginaryText, "the imaginary part");
-    return fromRectangular(text, re, im);
+    return rectangularPhasor(text, re, im);
 }
 
 // Length of the UTF-8 sequence at the start of `text` and its code point, or
@@ -200,6 +197,17 @@ void appendEscaped(std::string& out, unsigned char byte) {
 }
 
 }  // namespace
+
+std::optional<Phasor> fromRectangular(double re, double im) {
+    const double magnitude = std::hypot(re, im);
+    if (!std::isfinite(magnitude)) {
+        return std::nullopt;
+    }
+    if (magnitude == 0.0) {
+        return Phasor{};  // atan2 of a signed zero would give ±180
+    }
+    return Phasor{magnitude, std::atan2(im, re) * 180.0 / std::numbers::pi};
+}
 
 NumberRead readNumber(std::string_view text, NumberSyntax syntax) {
     // Most numbers come from files of plain ASCII: no copy for them.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ class PhasorSyntaxError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
+
+/// The polar form of re + j·im; empty when its magnitude exceeds the double
+/// range. Zero is 0 at 0°.
+std::optional<Phasor> fromRectangular(double re, double im);
 
 /// Reads one phasor, polar "10@-120", "10∠-120", "10<-120" (an angle may end
 /// in "°") or rectangular "12+j24", "12+24i", "-4-j6", "3", "j5", "-j2". A

@@ -3,7 +3,9 @@
 // are only visible from outside the process.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -85,28 +87,84 @@ TEST_F(CliProcess, WritesEveryGoodRowAndNamesEveryBadLine) {
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out,
               "line,i0_magnitude,i0_angle_deg,i1_magnitude,i1_angle_deg,i2_magnitude,i2_angle_deg,"
-              "unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent\n"
-              "2,1.67,-60.00,8.33,0.00,1.67,60.00,0.20,20.00,20.00,20.00\n"
-              "9,100.00,0.00,0.00,0.00,0.00,0.00,Invalid,Invalid,Invalid,Invalid\n");
+              "unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent,nema_lvur_percent,"
+              "ieee_pvur_percent,3i0_magnitude,3i0_angle_deg,3i2_magnitude,3i2_angle_deg,"
+              "rotation\n"
+              "2,1.67,-60.00,8.33,0.00,1.67,60.00,0.20,20.00,20.00,20.00,18.69,40.00,5.00,-60.00,"
+              "5.00,60.00,abc\n"
+              "9,100.00,0.00,0.00,0.00,0.00,0.00,Invalid,Invalid,Invalid,Invalid,Invalid,0.00,"
+              "300.00,0.00,0.00,0.00,abc\n");
     EXPECT_EQ(result.err,
+              "line 1: header skipped\n"
               "line 3: expected 6 fields (magA,angA,magB,angB,magC,angC), found 4\n"
               "line 6: field 5 (magC): \"abc\" is not a number\n"
               "line 7: field 6 (angC): \"nan\" is not finite\n"
               "line 8: calculation failed: floating-point overflow in the sequence-component "
-              "calculation\n");
+              "calculation\n"
+              "4 of 6 lines skipped\n");
 }
 
 TEST_F(CliProcess, ReadsStandardInputAndExitsZeroWhenAllRowsAreGood) {
     const ProcessRun result = run({"--input", "-", "--format", "csv"}, "1,0,1,-120,0,0\r\n");
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out.substr(result.out.find('\n') + 1),
-              "1,0.33,-60.00,0.67,0.00,0.33,60.00,0.50,50.00,50.00,50.00\n");
+              "1,0.33,-60.00,0.67,0.00,0.33,60.00,0.50,50.00,50.00,50.00,39.23,100.00,1.00,"
+              "-60.00,1.00,60.00,abc\n");
 }
 
 TEST_F(CliProcess, ReportsAnOutputThatCannotBeWritten) {
     const ProcessRun result = run({"--format", "csv", "10@0", "10@-120", "5@120"}, {}, "/dev/full");
     EXPECT_EQ(result.code, 3);
     EXPECT_NE(result.err.find("cannot write the output"), std::string::npos) << result.err;
+}
+
+// A pipe that pauses: the first result must be out before the second line
+// is even written. The read blocks (with a generous bound), so the test
+// cannot pass or fail by timing.
+TEST_F(CliProcess, WritesEachResultBeforeTheInputGoesOn) {
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        execl(TRIVANE_CLI_PATH, TRIVANE_CLI_PATH, "--input", "-", "--format", "json",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    const auto readLine = [&]() {
+        std::string line;
+        char c = 0;
+        pollfd ready{fromChild[0], POLLIN, 0};
+        while (poll(&ready, 1, 60000) == 1 && read(fromChild[0], &c, 1) == 1) {
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+        return line + "<no more output>";
+    };
+    const std::string first = "10,0,10,-120,5,120\n";
+    ASSERT_EQ(write(toChild[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    const std::string firstRow = readLine();
+    EXPECT_NE(firstRow.find("\"line\":1,\"i0_magnitude\":1.67"), std::string::npos) << firstRow;
+    const std::string second = "1,0,1,-120,0,0\n";
+    ASSERT_EQ(write(toChild[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    const std::string secondRow = readLine();
+    EXPECT_NE(secondRow.find("\"line\":2,\"i0_magnitude\":0.33"), std::string::npos) << secondRow;
+    close(toChild[1]);
+    EXPECT_EQ(readLine(), "<no more output>");
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 struct CommandCase {
@@ -131,7 +189,8 @@ TEST_P(CommandLines, EndWithTheirExitCodeAndMessage) {
     EXPECT_NE(result.err.find(tc.expectedErr), std::string::npos) << result.err;
 }
 
-const std::string kWorkedRow = "1.67,-60.00,8.33,0.00,1.67,60.00,0.20,20.00,20.00,20.00";
+const std::string kWorkedRow =
+    "1.67,-60.00,8.33,0.00,1.67,60.00,0.20,20.00,20.00,20.00,18.69,40.00";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLines,
@@ -181,6 +240,35 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "",
                     "cannot write /nonexistent/diagram.svg"},
+        // The four faults of real use.
+        CommandCase{"LargeAngleKeepsItsAccuracy",
+                    {"-f", "csv", "10@1e20", "0", "0"},
+                    0,
+                    "3.33,-80.00,3.33,-80.00,3.33,-80.00",
+                    ""},
+        CommandCase{"ManyPlacesRoundOnceFromTheExactValue",
+                    {"-p", "12", "-f", "csv", "928.1584075733836@0", "0", "0"},
+                    0,
+                    "309.386135857794,0.000000000000,309.386135857794",
+                    ""},
+        CommandCase{"SnapMarkedInText",
+                    {"1.003466@0.1142", "1.000008@-120.2292", "0.996538@120.1150"},
+                    0,
+                    "* under 0.005, so set to zero (see --snap)",
+                    ""},
+        CommandCase{"SnapOffShowsThePerUnitUnbalance",
+                    {"--snap", "0", "-f", "csv", "1.003466@0.1142", "1.000008@-120.2292",
+                     "0.996538@120.1150"},
+                    0,
+                    ",0.00,0.40,0.40,0.00,",
+                    ""},
+        CommandCase{"RotationOption",
+                    {"--rotation", "acb", "-f", "csv", "10@0", "10@120", "10@-120"},
+                    0,
+                    "0.00,0.00,10.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00",
+                    ""},
+        CommandCase{"UnknownRotation", {"--rotation", "cba", "1", "2", "3"}, 2, "", "cba"},
+        CommandCase{"HelpStatesTheConventions", {"--help"}, 0, "counter-clockwise positive", ""},
         CommandCase{"CalculationFault",
                     {"1e308@0", "1e308@0", "1e308@0"},
                     1,

@@ -12,41 +12,81 @@
 
 namespace {
 
-using trivane::cli::LineReader;
+using trivane::cli::InputRecord;
+using trivane::cli::RecordReader;
 
 using File = trivane::cli::test::TemporaryFile;
 using trivane::cli::test::temporaryFileWith;
 
-// Each line as "number:text", or "number:TOO LONG".
+// Each record as "number:text", "number:TOO LONG" or "number:UNCLOSED:text".
 std::vector<std::string> linesOf(const std::string& content) {
     const File file = temporaryFileWith(content);
-    LineReader reader(file.get());
+    RecordReader reader(file.get());
     std::vector<std::string> lines;
-    while (const auto line = reader.next()) {
-        lines.push_back(std::to_string(line->number) + ":" +
-                        (line->tooLong ? std::string("TOO LONG") : std::string(line->text)));
+    InputRecord record;
+    for (;;) {
+        const RecordReader::Status status = reader.next(record);
+        if (status == RecordReader::Status::End) {
+            return lines;
+        }
+        if (status == RecordReader::Status::WouldWait) {
+            reader.wait();
+            continue;
+        }
+        const std::string prefix = std::to_string(record.number) + ":";
+        switch (record.problem) {
+            case InputRecord::Problem::TooLong:
+                lines.push_back(prefix + "TOO LONG");
+                break;
+            case InputRecord::Problem::UnclosedQuote:
+                lines.push_back(prefix + "UNCLOSED:" + std::string(record.text));
+                break;
+            case InputRecord::Problem::None:
+                lines.push_back(prefix + std::string(record.text));
+                break;
+        }
     }
-    return lines;
 }
 
-TEST(LineReader, EndsLinesAtLfOrCrLfAndKeepsAnUnterminatedLastLine) {
+TEST(RecordReader, EndsLinesAtLfOrCrLfAndKeepsAnUnterminatedLastLine) {
     EXPECT_EQ(linesOf("a\r\nb\n\nc"), (std::vector<std::string>{"1:a", "2:b", "3:", "4:c"}));
     EXPECT_TRUE(linesOf("").empty());
 }
 
-TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {
+TEST(RecordReader, DropsAByteOrderMarkOnlyAtTheStart) {
     EXPECT_EQ(linesOf("\xEF\xBB\xBFmagA\n\xEF\xBB\xBF"),
               (std::vector<std::string>{"1:magA", "2:\xEF\xBB\xBF"}));
 }
 
-TEST(LineReader, SkipsAnOverlongLineAndCountsOn) {
-    const std::string huge(3 * LineReader::kMaxLineLength, 'x');
+TEST(RecordReader, SkipsAnOverlongLineAndCountsOn) {
+    const std::string huge(3 * RecordReader::kMaxRecordLength, 'x');
     EXPECT_EQ(linesOf("first\n" + huge + "\nlast\n"),
               (std::vector<std::string>{"1:first", "2:TOO LONG", "3:last"}));
     EXPECT_EQ(linesOf("first\n" + huge), (std::vector<std::string>{"1:first", "2:TOO LONG"}));
 }
 
-TEST(LineReader, JoinsLinesThatStraddleItsBuffer) {
+TEST(RecordReader, KeepsLineBreaksInsideQuotesAndNumbersByTheFirstLine) {
+    EXPECT_EQ(linesOf("1,\"two\nlines\",3\r\n4,\"\"\"\",5\nlast"),
+              (std::vector<std::string>{"1:1,\"two\nlines\",3", "3:4,\"\"\"\",5", "4:last"}));
+}
+
+// A stray quote must not swallow the rest of the file: its line is reported
+// and reading goes on with the next.
+TEST(RecordReader, ReportsAQuoteThatClosesNowhereNear) {
+    const std::string filler(RecordReader::kMaxRecordLength / 8, 'x');
+    std::string content = "1,\"oops,2\n";
+    for (int i = 0; i < 10; ++i) {
+        content += filler + "\n";
+    }
+    const auto lines = linesOf(content + "3,\"ok\"\n");
+    ASSERT_EQ(lines.size(), 12U);
+    EXPECT_EQ(lines.front(), "1:UNCLOSED:1,\"oops,2");
+    EXPECT_EQ(lines.back(), "12:3,\"ok\"");
+    EXPECT_EQ(linesOf("a\n\"open\nb"),
+              (std::vector<std::string>{"1:a", "2:UNCLOSED:\"open", "3:b"}));
+}
+
+TEST(RecordReader, JoinsLinesThatStraddleItsBuffer) {
     std::string content;
     std::vector<std::string> expected;
     for (int i = 1; i <= 120000; ++i) {
@@ -57,11 +97,12 @@ TEST(LineReader, JoinsLinesThatStraddleItsBuffer) {
     EXPECT_EQ(linesOf(content), expected);
 }
 
-TEST(LineReader, ReportsAReadFailure) {
+TEST(RecordReader, ReportsAReadFailure) {
     File file(std::fopen(::testing::TempDir().c_str(), "rb"));  // a directory: reading fails
     ASSERT_NE(file, nullptr);
-    LineReader reader(file.get());
-    EXPECT_THROW(reader.next(), trivane::cli::StreamError);
+    RecordReader reader(file.get());
+    InputRecord record;
+    EXPECT_THROW(reader.next(record), trivane::cli::StreamError);
 }
 
 }  // namespace

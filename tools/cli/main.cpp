@@ -26,11 +26,32 @@ constexpr const char* kDescription =
     "(magnitude and angle in degrees) of three phasors A, B and C, and the\n"
     "unbalance min(|I1|,|I2|) / max(|I1|,|I2|) as ratio and percent, as the\n"
     "Trivane window shows it, or \"Invalid\" when I1 and I2 are both zero.\n"
-    "Also the IEC voltage unbalance factor |I2| / |I1| and the zero-sequence\n"
-    "ratio |I0| / |I1|, both in percent (\"Invalid\" when |I1| is zero).\n"
-    "Phase A is the reference unless --as-window is given.\n"
-    "Numbers have two decimals, halves rounded away from zero, and always a\n"
-    "\".\" as the decimal point.\n"
+    "Also, each \"Invalid\" (null in JSON) where its denominator is zero:\n"
+    "  VUF %    the IEC voltage unbalance factor |I2| / |I1|\n"
+    "  I0/I1 %  the zero-sequence ratio |I0| / |I1|\n"
+    "  LVUR %   NEMA MG-1 line-voltage unbalance: the largest deviation of\n"
+    "           |A-B|, |B-C|, |C-A| from their mean, over the mean\n"
+    "  PVUR %   IEEE phase-voltage unbalance: the same over |A|, |B|, |C|\n"
+    "  3I0, 3I2 three times I0 and I2, as relay event reports show them\n"
+    "\n"
+    "Angles are in degrees, counter-clockwise positive. The phases are taken\n"
+    "to turn A-B-C unless --rotation acb is given; A-C-B swaps the roles of I1\n"
+    "and I2. Phase A is the reference unless --as-window is given, which folds\n"
+    "the angles and lets the phase nearest 0 deg lead as the window does, but\n"
+    "does not apply the window's input limits (magnitudes up to 5000, angles\n"
+    "within +-720 deg): any finite number is taken.\n"
+    "A negative magnitude is read as the opposite phasor: -5@0 is 5@180.\n"
+    "\n"
+    "The 0.005 rule: as in the window, a component magnitude or angle under\n"
+    "0.005 in the unit entered is set to zero before the ratios are formed, so\n"
+    "small units hide a real unbalance (1/1/0.99 in per unit reads 0.00 %).\n"
+    "Enter values with |I1| in the tens or more, or change the limit with\n"
+    "--snap (0 turns it off). Text output marks a component set to zero so\n"
+    "with \"*\".\n"
+    "\n"
+    "Numbers have two decimals (--precision), halves rounded away from zero,\n"
+    "rounded once from the exact value, and always a \".\" as the decimal\n"
+    "point.\n"
     "\n"
     "A phasor is written\n"
     "  10@-120     magnitude 10 at -120 degrees (polar); also 10\u2220-120,\n"
@@ -41,27 +62,43 @@ constexpr const char* kDescription =
 
 constexpr const char* kFooter =
     "Batch files (--input FILE, or - for standard input):\n"
-    "  one set per line, six numbers separated by commas:\n"
+    "  one set per record, six numbers in delimited fields:\n"
     "      magA,angA,magB,angB,magC,angC      (angles in degrees)\n"
-    "  A first line without numbers is a header and is skipped, as are blank\n"
-    "  lines and lines starting with #. A line that cannot be calculated (wrong\n"
-    "  number of fields, not a number, not finite, arithmetic fault) is named\n"
-    "  on standard error as \"line N: reason\" and skipped; every other line is\n"
-    "  still written. The file is read as a stream, so its size does not matter.\n"
+    "  or, with --rectangular, reA,imA,reB,imB,reC,imC. The delimiter is \",\",\n"
+    "  \";\" or a tab (--delimiter), found from the first line when not given.\n"
+    "  Fields may be quoted as in RFC 4180 (\"1,5\", \"say \"\"hi\"\"\"); a quoted\n"
+    "  number is that number. --decimal-comma reads 1,5 as one and a half.\n"
+    "  The first line is a header, skipped and named on standard error as\n"
+    "  \"line N: header skipped\", only when none of its fields is a number and\n"
+    "  the next line has as many fields. Blank lines and lines starting with\n"
+    "  # are skipped. --columns names the six fields by header name or number\n"
+    "  (--columns 3,4,5,6,7,8 or --columns Ia,PhiA,Ib,PhiB,Ic,PhiC); --keep\n"
+    "  carries other fields (a timestamp, a meter ID) into every output row.\n"
+    "  A line that cannot be calculated is named on standard error as\n"
+    "  \"line N: reason\" and skipped; after 20 such lines the rest are only\n"
+    "  counted, and the run ends with \"N of M lines skipped\". Every other line\n"
+    "  is still written, in input order. The file is read as a stream, so its\n"
+    "  size does not matter; results are written as soon as the input pauses,\n"
+    "  and after every row when the output is a terminal. --jobs sets how many\n"
+    "  threads calculate (default: one per core).\n"
     "\n"
     "Output formats (--format):\n"
     "  text   readable tables (the default)\n"
     "  csv    a header line, then one line per set\n"
-    "  json   JSON Lines: one JSON object per set, one per line, written as\n"
-    "         each set is done; null where the other formats say Invalid\n"
-    "  In batch output every row starts with \"line\", the input line number.\n"
+    "  json   JSON Lines: one JSON object per set, one per line; null where the\n"
+    "         other formats say Invalid\n"
+    "  In batch output every row starts with \"line\", the input line number,\n"
+    "  then the kept fields, and with --as-window \"leading\", the phase that\n"
+    "  leads. CSV and JSON rows end with \"rotation\" (abc or acb).\n"
     "\n"
     "Examples:\n"
     "  trivane-cli 10@0 10@-120 5@120\n"
     "  trivane-cli --as-window 5@120 10@0 10@-120\n"
     "  trivane-cli --precision 4 12+j24 -4-j6 j5\n"
     "  trivane-cli --svg diagram.svg 10@0 10@-120 5@120\n"
+    "  trivane-cli --snap 0 1.003466@0.1142 1.000008@-120.2292 0.996538@120.115\n"
     "  trivane-cli --input readings.csv --format csv > results.csv\n"
+    "  trivane-cli -i meter.csv --columns 3,4,5,6,7,8 --keep 1,2 -f json\n"
     "  some-export | trivane-cli --input - --format json\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
@@ -79,6 +116,10 @@ struct CommandLine {
     int precision = 2;
     bool asWindow = false;
     std::string svg;
+    trivane::PhaseRotation rotation = trivane::PhaseRotation::ABC;
+    double snap = 0.005;
+    unsigned jobs = 0;
+    trivane::cli::BatchSettings batch;
 };
 
 int usageError(const std::string& message) {
@@ -89,8 +130,12 @@ int usageError(const std::string& message) {
 
 int run(const CommandLine& line) {
     const trivane::cli::RunOptions options{
-        line.format, line.precision,
-        line.asWindow ? trivane::cli::Reference::LikeWindow : trivane::cli::Reference::PhaseA};
+        line.format,
+        line.precision,
+        line.asWindow ? trivane::cli::Reference::LikeWindow : trivane::cli::Reference::PhaseA,
+        {line.snap, line.rotation},
+        line.batch,
+        line.jobs};
 
     if (!line.input.empty()) {
         if (line.input == "-") {
@@ -150,6 +195,47 @@ int main(int argc, char** argv) {
         ->type_name("FILE")
         ->excludes(input);
     input->excludes(phasors)->type_name("FILE");
+    const std::map<std::string, trivane::PhaseRotation> rotations{
+        {"abc", trivane::PhaseRotation::ABC}, {"acb", trivane::PhaseRotation::ACB}};
+    app.add_option("--rotation", line.rotation,
+                   "Phase rotation, abc (the default) or acb; acb swaps I1 and I2")
+        ->transform(CLI::CheckedTransformer(rotations).description(""))
+        ->transform(CLI::IsMember({"abc", "acb"}))
+        ->type_name("ORDER");
+    app.add_option("--snap", line.snap,
+                   "Set components under VALUE to zero, as the window does at 0.005; 0: never")
+        ->check(CLI::Range(0.0, 1e300))
+        ->type_name("VALUE")
+        ->default_str("0.005");
+    app.add_option("--columns", line.batch.columns,
+                   "The six value fields of a batch, by header name or number (1 is the first)")
+        ->delimiter(',')
+        ->expected(6)
+        ->type_name("LIST")
+        ->needs(input);
+    app.add_option("--keep", line.batch.keep,
+                   "Batch fields to carry into every output row, by header name or number")
+        ->delimiter(',')
+        ->type_name("LIST")
+        ->needs(input);
+    const std::map<std::string, char> delimiters{
+        {",", ','}, {";", ';'}, {"tab", '\t'}, {"\t", '\t'}};
+    std::string delimiter;
+    app.add_option("--delimiter", delimiter,
+                   "Field delimiter of a batch: , ; or tab (default: found)")
+        ->check(CLI::IsMember({",", ";", "tab", "\t"}))
+        ->type_name("CHAR")
+        ->needs(input);
+    app.add_flag("--decimal-comma", line.batch.decimalComma,
+                 "Batch numbers are written 1,5 (delimiter ; or quoted fields)")
+        ->needs(input);
+    app.add_flag("--rectangular", line.batch.rectangular,
+                 "Batch fields hold re, im pairs instead of magnitude, angle")
+        ->needs(input);
+    app.add_option("-j,--jobs", line.jobs, "Threads that calculate a batch (default: one per core)")
+        ->check(CLI::Range(1U, 256U))
+        ->type_name("N")
+        ->needs(input);
 
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
@@ -161,6 +247,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
         return code == 0 ? 0 : static_cast<int>(ExitCode::Usage);
+    }
+    if (!delimiter.empty()) {
+        line.batch.delimiter = delimiters.at(delimiter);
     }
     return run(line);
 }

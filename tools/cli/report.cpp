@@ -2,11 +2,7 @@
 #include "tools/cli/report.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <optional>
-#include <string_view>
-#include <vector>
 
 #include "engine/decimal_format.h"
 
@@ -15,19 +11,20 @@ namespace trivane::cli {
 namespace {
 
 constexpr std::string_view kInvalid = "Invalid";
+constexpr std::string_view kSnapMark = "*";
+constexpr std::size_t kFieldCount = kResultKeys.size();
 
-constexpr std::size_t kFieldCount = 10;
-
-// CSV columns and JSON members.
-constexpr std::array<std::string_view, kFieldCount> kKeys = {
-    "i0_magnitude", "i0_angle_deg", "i1_magnitude",      "i1_angle_deg",    "i2_magnitude",
-    "i2_angle_deg", "unbalance",    "unbalance_percent", "iec_vuf_percent", "i0_i1_percent"};
-
-// Headings of the text table, in the same order.
+// Headings of the text table, in the order of kResultKeys.
 constexpr std::array<std::string_view, kFieldCount> kLabels = {
-    "I0", "I0 deg", "I1", "I1 deg", "I2", "I2 deg", "unbalance", "unbal %", "VUF %", "I0/I1 %"};
+    "I0",    "I0 deg",  "I1",     "I1 deg", "I2",  "I2 deg",  "unbalance", "unbal %",
+    "VUF %", "I0/I1 %", "LVUR %", "PVUR %", "3I0", "3I0 deg", "3I2",       "3I2 deg"};
 
-// The values of a row in the order of kKeys; an empty one is "Invalid".
+// Where the snap mark may go: the three component magnitudes.
+constexpr std::size_t kZeroMagnitude = 0;
+constexpr std::size_t kPositiveMagnitude = 2;
+constexpr std::size_t kNegativeMagnitude = 4;
+
+// The values of a row in the order of kResultKeys; an empty one is "Invalid".
 using RowValues = std::array<std::optional<long double>, kFieldCount>;
 
 std::optional<long double> percentOf(const std::optional<double>& ratio) {
@@ -37,7 +34,8 @@ std::optional<long double> percentOf(const std::optional<double>& ratio) {
     return toPercent(*ratio);
 }
 
-RowValues valuesOf(const SequenceComponents& c) {
+RowValues valuesOf(const SetFigures& f) {
+    const SequenceComponents& c = f.components;
     return {c.zero.magnitude,
             c.zero.angleDegrees,
             c.positive.magnitude,
@@ -47,13 +45,23 @@ RowValues valuesOf(const SequenceComponents& c) {
             c.unbalance,
             percentOf(c.unbalance),
             percentOf(c.voltageUnbalance),
-            percentOf(c.zeroToPositive)};
+            percentOf(c.zeroToPositive),
+            percentOf(f.lineVoltageUnbalance),
+            percentOf(f.phaseVoltageUnbalance),
+            f.threeI0.magnitude,
+            f.threeI0.angleDegrees,
+            f.threeI2.magnitude,
+            f.threeI2.angleDegrees};
 }
 
-void appendLineNumber(std::string& out, std::uint64_t line) {
-    char text[24];
-    const char* const end = std::to_chars(text, text + sizeof text, line).ptr;
-    out.append(text, static_cast<std::size_t>(end - text));
+bool snappedAt(const SequenceComponents& c, std::size_t field) {
+    return (field == kZeroMagnitude && c.snapped.zero) ||
+           (field == kPositiveMagnitude && c.snapped.positive) ||
+           (field == kNegativeMagnitude && c.snapped.negative);
+}
+
+void appendNumber(std::string& out, long double value, int decimals) {
+    appendDecimal(out, value, decimals, '.', Rounding::Once);
 }
 
 void padLeft(std::string& out, std::size_t start, std::size_t width) {
@@ -63,89 +71,172 @@ void padLeft(std::string& out, std::size_t start, std::size_t width) {
     }
 }
 
+std::string_view rotationKey(PhaseRotation rotation) {
+    return rotation == PhaseRotation::ABC ? "abc" : "acb";
+}
+
+bool needsCsvQuotes(std::string_view text) {
+    return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+void appendCsvField(std::string& out, std::string_view text) {
+    if (!needsCsvQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// Control bytes would drive the terminal the table is shown on.
+void appendVisible(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+}
+
 class CsvRowWriter final : public RowWriter {
 public:
-    CsvRowWriter(int decimals, bool numbered) : decimals_(decimals), numbered_(numbered) {}
+    explicit CsvRowWriter(RowLayout layout) : layout_(std::move(layout)) {}
 
     void appendHeader(std::string& out) const override {
-        if (numbered_) {
-            out += "line,";
+        for (const LeadingColumn& column : layout_.leading) {
+            appendCsvField(out, column.name);
+            out += ',';
         }
-        for (const std::string_view key : kKeys) {
+        for (const std::string_view key : kResultKeys) {
             out += key;
             out += ',';
         }
-        out.back() = '\n';
+        out += "rotation\n";
     }
 
-    void appendRow(std::string& out, std::uint64_t line,
-                   const SequenceComponents& result) const override {
-        if (numbered_) {
-            appendLineNumber(out, line);
+    void appendRow(std::string& out, std::span<const std::string_view> leading,
+                   const SetFigures& figures) const override {
+        for (const std::string_view value : leading) {
+            appendCsvField(out, value);
             out += ',';
         }
-        for (const auto& value : valuesOf(result)) {
+        for (const auto& value : valuesOf(figures)) {
             if (value) {
-                appendDecimal(out, *value, decimals_);
+                appendNumber(out, *value, layout_.decimals);
             } else {
                 out += kInvalid;
             }
             out += ',';
         }
-        out.back() = '\n';
+        out += rotationKey(layout_.rotation);
+        out += '\n';
     }
 
 private:
-    int decimals_;
-    bool numbered_;
+    RowLayout layout_;
 };
 
 // JSON Lines: one object per line, so a reader can stream the rows.
 class JsonRowWriter final : public RowWriter {
 public:
-    JsonRowWriter(int decimals, bool numbered) : decimals_(decimals), numbered_(numbered) {}
+    explicit JsonRowWriter(RowLayout layout) : layout_(std::move(layout)) {
+        for (std::size_t i = 0; i < layout_.leading.size(); ++i) {
+            std::string key;
+            appendJsonString(key, layout_.leading[i].name);
+            leadingKeys_.push_back(key + ':');
+        }
+    }
 
     void appendHeader(std::string&) const override {}
 
-    void appendRow(std::string& out, std::uint64_t line,
-                   const SequenceComponents& result) const override {
+    void appendRow(std::string& out, std::span<const std::string_view> leading,
+                   const SetFigures& figures) const override {
         out += '{';
-        if (numbered_) {
-            out += "\"line\":";
-            appendLineNumber(out, line);
+        for (std::size_t i = 0; i < leading.size(); ++i) {
+            out += leadingKeys_[i];
+            if (layout_.leading[i].numeric) {
+                out += leading[i];
+            } else {
+                appendJsonString(out, leading[i]);
+            }
             out += ',';
         }
-        const RowValues values = valuesOf(result);
+        const RowValues values = valuesOf(figures);
         for (std::size_t i = 0; i < kFieldCount; ++i) {
             out += '"';
-            out += kKeys[i];
+            out += kResultKeys[i];
             out += "\":";
             if (values[i]) {
-                appendDecimal(out, *values[i], decimals_);
+                appendNumber(out, *values[i], layout_.decimals);
             } else {
                 out += "null";
             }
             out += ',';
         }
-        out.back() = '}';
-        out += '\n';
+        out += "\"rotation\":\"";
+        out += rotationKey(layout_.rotation);
+        out += "\"}\n";
     }
 
 private:
-    int decimals_;
-    bool numbered_;
+    RowLayout layout_;
+    std::vector<std::string> leadingKeys_;
 };
 
 class TextRowWriter final : public RowWriter {
 public:
-    TextRowWriter(int decimals, bool numbered)
-        : decimals_(decimals),
-          numbered_(numbered),
-          width_(std::max<std::size_t>(10, static_cast<std::size_t>(decimals) + 6)) {}
+    explicit TextRowWriter(RowLayout layout)
+        : layout_(std::move(layout)),
+          width_(std::max<std::size_t>(10, static_cast<std::size_t>(layout_.decimals) + 7)) {
+        for (const LeadingColumn& column : layout_.leading) {
+            leadingWidths_.push_back(std::max<std::size_t>(column.name.size(), 8));
+        }
+    }
 
     void appendHeader(std::string& out) const override {
-        if (numbered_) {
-            out += kLineHeading;
+        out += "Sequence components, rotation ";
+        out += rotationName(layout_.rotation);
+        out += layout_.reference == Reference::PhaseA
+                   ? ", phase A the reference"
+                   : ", angles folded and the phase nearest 0 deg leading";
+        out += "\n";
+        for (std::size_t i = 0; i < layout_.leading.size(); ++i) {
+            if (i > 0) {
+                out += "  ";
+            }
+            const std::size_t start = out.size();
+            appendVisible(out, layout_.leading[i].name);
+            padLeft(out, start, leadingWidths_[i]);
         }
         for (const std::string_view label : kLabels) {
             out += "  ";
@@ -156,18 +247,25 @@ public:
         out += '\n';
     }
 
-    void appendRow(std::string& out, std::uint64_t line,
-                   const SequenceComponents& result) const override {
-        if (numbered_) {
+    void appendRow(std::string& out, std::span<const std::string_view> leading,
+                   const SetFigures& figures) const override {
+        for (std::size_t i = 0; i < leading.size(); ++i) {
+            if (i > 0) {
+                out += "  ";
+            }
             const std::size_t start = out.size();
-            appendLineNumber(out, line);
-            padLeft(out, start, kLineHeading.size());
+            appendVisible(out, leading[i]);
+            padLeft(out, start, leadingWidths_[i]);
         }
-        for (const auto& value : valuesOf(result)) {
+        const RowValues values = valuesOf(figures);
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
             out += "  ";
             const std::size_t start = out.size();
-            if (value) {
-                appendDecimal(out, *value, decimals_);
+            if (values[i]) {
+                appendNumber(out, *values[i], layout_.decimals);
+                if (snappedAt(figures.components, i)) {
+                    out += kSnapMark;
+                }
             } else {
                 out += kInvalid;
             }
@@ -177,10 +275,9 @@ public:
     }
 
 private:
-    static constexpr std::string_view kLineHeading = "    line";
-    int decimals_;
-    bool numbered_;
+    RowLayout layout_;
     std::size_t width_;
+    std::vector<std::size_t> leadingWidths_;
 };
 
 // Rows of cells printed with every column as wide as its widest cell; the
@@ -219,64 +316,99 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
+std::string number(long double value, int decimals) {
+    std::string text;
+    appendNumber(text, value, decimals);
+    return text;
+}
+
 std::string percentOrInvalid(const std::optional<double>& ratio, int decimals) {
-    return ratio ? formatDecimal(toPercent(*ratio), decimals) + " %" : std::string(kInvalid);
+    return ratio ? number(toPercent(*ratio), decimals) + " %" : std::string(kInvalid);
 }
 
 }  // namespace
 
-std::unique_ptr<RowWriter> makeRowWriter(OutputFormat format, int decimals, bool numbered) {
+std::string_view rotationName(PhaseRotation rotation) {
+    return rotation == PhaseRotation::ABC ? "A-B-C" : "A-C-B";
+}
+
+std::unique_ptr<RowWriter> makeRowWriter(OutputFormat format, RowLayout layout) {
     switch (format) {
         case OutputFormat::Csv:
-            return std::make_unique<CsvRowWriter>(decimals, numbered);
+            return std::make_unique<CsvRowWriter>(std::move(layout));
         case OutputFormat::Json:
-            return std::make_unique<JsonRowWriter>(decimals, numbered);
+            return std::make_unique<JsonRowWriter>(std::move(layout));
         case OutputFormat::Text:
             break;
     }
-    return std::make_unique<TextRowWriter>(decimals, numbered);
+    return std::make_unique<TextRowWriter>(std::move(layout));
 }
 
-std::string describeSet(const OrderedPhasors& set, Reference reference, const SequenceComponents& c,
-                        int decimals) {
+std::string describeSet(const OrderedPhasors& set, const RowLayout& layout,
+                        const SetFigures& figures, double snapLimit) {
+    const int decimals = layout.decimals;
+    const SequenceComponents& c = figures.components;
     std::string out;
-    if (reference == Reference::PhaseA) {
-        out += "Inputs (phase A is the reference)\n";
+    if (layout.reference == Reference::PhaseA) {
+        out += "Inputs (phase A is the reference, rotation ";
     } else {
         out += "Inputs as the window orders them (angles folded, phase ";
         out += letterOf(set.leading());
-        out += " leads)\n";
+        out += " leads, rotation ";
     }
+    out += rotationName(layout.rotation);
+    out += ")\n";
     AlignedTable inputs;
     inputs.addRow({"", "Magnitude", "Angle (deg)"});
     for (std::size_t i = 0; i < 3; ++i) {
         const Phasor& p = set.phasors[i];
-        inputs.addRow({std::string(1, letterOf(set.phases[i])),
-                       formatDecimal(p.magnitude, decimals),
-                       formatDecimal(p.angleDegrees, decimals)});
+        inputs.addRow({std::string(1, letterOf(set.phases[i])), number(p.magnitude, decimals),
+                       number(p.angleDegrees, decimals)});
     }
     inputs.appendTo(out, "  ");
 
+    const auto magnitude = [&](const Phasor& p, bool snapped) {
+        return number(p.magnitude, decimals) + (snapped ? std::string(kSnapMark) : "");
+    };
     out += "\nSequence components\n";
     AlignedTable components;
     components.addRow({"", "Magnitude", "Angle (deg)"});
-    components.addRow({"I0  zero", formatDecimal(c.zero.magnitude, decimals),
-                       formatDecimal(c.zero.angleDegrees, decimals)});
-    components.addRow({"I1  positive", formatDecimal(c.positive.magnitude, decimals),
-                       formatDecimal(c.positive.angleDegrees, decimals)});
-    components.addRow({"I2  negative", formatDecimal(c.negative.magnitude, decimals),
-                       formatDecimal(c.negative.angleDegrees, decimals)});
+    components.addRow(
+        {"I0  zero", magnitude(c.zero, c.snapped.zero), number(c.zero.angleDegrees, decimals)});
+    components.addRow({"I1  positive", magnitude(c.positive, c.snapped.positive),
+                       number(c.positive.angleDegrees, decimals)});
+    components.addRow({"I2  negative", magnitude(c.negative, c.snapped.negative),
+                       number(c.negative.angleDegrees, decimals)});
+    components.addRow({"3I0 relays' residual", number(figures.threeI0.magnitude, decimals),
+                       number(figures.threeI0.angleDegrees, decimals)});
+    components.addRow({"3I2 relays' negative sequence", number(figures.threeI2.magnitude, decimals),
+                       number(figures.threeI2.angleDegrees, decimals)});
     components.appendTo(out, "  ");
+    if (c.snapped.zero || c.snapped.positive || c.snapped.negative) {
+        out += "  * under ";
+        std::string limit;
+        appendDecimal(limit, snapLimit, 15, '.', Rounding::Once);
+        limit.erase(limit.find_last_not_of('0') + 1);
+        if (!limit.empty() && limit.back() == '.') {
+            limit.pop_back();
+        }
+        out += limit;
+        out += ", so set to zero (see --snap)\n";
+    }
 
     out += '\n';
     AlignedTable ratios;
     ratios.addRow({"Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)",
-                   c.unbalance ? formatDecimal(*c.unbalance, decimals) : std::string(kInvalid),
+                   c.unbalance ? number(*c.unbalance, decimals) : std::string(kInvalid),
                    c.unbalance ? percentOrInvalid(c.unbalance, decimals) : std::string()});
     ratios.addRow({"IEC voltage unbalance factor, |I2| / |I1|", "",
                    percentOrInvalid(c.voltageUnbalance, decimals)});
     ratios.addRow(
         {"Zero-sequence ratio, |I0| / |I1|", "", percentOrInvalid(c.zeroToPositive, decimals)});
+    ratios.addRow({"NEMA line-voltage unbalance (LVUR)", "",
+                   percentOrInvalid(figures.lineVoltageUnbalance, decimals)});
+    ratios.addRow({"IEEE phase-voltage unbalance (PVUR)", "",
+                   percentOrInvalid(figures.phaseVoltageUnbalance, decimals)});
     ratios.appendTo(out, "");
     return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/phase_order.h"
+#include "tools/cli/records.h"
 #include "tools/cli/report.h"
 
 // One run of the program once its command line is read: a single set or a
@@ -25,20 +26,33 @@ struct RunOptions {
     OutputFormat format = OutputFormat::Text;
     int decimals = 2;
     Reference reference = Reference::PhaseA;
+    DecompositionRules rules{};
+    BatchSettings batch{};
+    unsigned jobs = 0;  ///< threads of a batch; 0 for one per core
 };
+
+/// How many bad lines a batch names before it only counts them.
+constexpr std::size_t kNamedBadLines = 20;
 
 /// Phases A, B, C in the order they go to the engine: as given, or as the
 /// window orders them.
 OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference);
+
+/// Every figure of one set. Throws ArithmeticFault.
+SetFigures calculate(const OrderedPhasors& set, const DecompositionRules& rules);
 
 /// Calculates one set and writes its result to `output`, and the phasor
 /// diagram to `svgPath` unless it is empty. Failures go to `errors`.
 ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPath,
                    const RunOptions& options, std::FILE* output, std::FILE* errors);
 
-/// Reads sets from `input` line by line and writes one row per good set to
-/// `output`; every line that cannot be calculated is named on `errors` as
-/// "line N: reason" and skipped.
+/// Reads sets from `input` record by record and writes one row per good set
+/// to `output`, in input order whatever the number of threads; every record
+/// that cannot be calculated is named on `errors` as "line N: reason" (the
+/// first kNamedBadLines of them, then only counted) and skipped, and the run
+/// ends with "N of M lines skipped" when any was. What is done is written out
+/// whenever the input has nothing more ready, and after every row when
+/// `output` is a terminal.
 ExitCode runBatch(std::FILE* input, const RunOptions& options, std::FILE* output,
                   std::FILE* errors);
 

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace trivane::cli {
 
 namespace {
@@ -14,80 +17,151 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+RecordReader::RecordReader(std::FILE* file) : fd_(fileno(file)), buffer_(kBufferSize) {}
 
-std::optional<InputLine> LineReader::next() {
+RecordReader::Status RecordReader::next(InputRecord& record) {
     for (;;) {
-        const char* const data = buffer_.data();
-        const auto* newline =
-            static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
-        if (newline != nullptr) {
-            const std::string_view text(data + begin_,
-                                        static_cast<std::size_t>(newline - data) - begin_);
-            begin_ = static_cast<std::size_t>(newline - data) + 1;
-            if (text.size() > kMaxLineLength) {
-                return InputLine{{}, ++lineNumber_, true};
-            }
-            return finish(text);
-        }
-        if (end_ - begin_ > kMaxLineLength) {
-            skipRestOfLine();
-            return InputLine{{}, ++lineNumber_, true};
+        if (extract(record)) {
+            return Status::Record;
         }
         if (endOfFile_) {
-            if (begin_ == end_) {
-                return std::nullopt;
-            }
-            const std::string_view text(data + begin_, end_ - begin_);
-            begin_ = end_;
-            return finish(text);
+            return Status::End;
         }
-        fill();
+        pollfd ready{fd_, POLLIN, 0};
+        int polled = 0;
+        while ((polled = ::poll(&ready, 1, 0)) < 0 && errno == EINTR) {
+        }
+        // A descriptor that cannot be polled is read as it comes.
+        if (polled == 0) {
+            return Status::WouldWait;
+        }
+        readBlock();
     }
 }
 
-bool LineReader::fill() {
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
-    const std::size_t read = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
-    end_ += read;
-    if (read == 0) {
-        if (std::ferror(file_)) {
-            throw StreamError(std::string("cannot read the input: ") + std::strerror(errno));
-        }
-        endOfFile_ = true;
-    }
-    return read > 0;
+void RecordReader::wait() {
+    readBlock();
 }
 
-void LineReader::skipRestOfLine() {
-    for (;;) {
-        const char* const data = buffer_.data();
+bool RecordReader::extract(InputRecord& record) {
+    char* const data = buffer_.data();
+    if (skipping_) {
         const auto* newline =
             static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
-        if (newline != nullptr) {
-            begin_ = static_cast<std::size_t>(newline - data) + 1;
-            return;
+        if (newline == nullptr) {
+            begin_ = scanned_ = end_;
+            skipping_ = !endOfFile_;
+            return false;
         }
-        begin_ = end_;
-        if (!fill()) {
-            return;
-        }
+        begin_ = scanned_ = static_cast<std::size_t>(newline - data) + 1;
+        skipping_ = false;
     }
+    for (;;) {
+        const char* const from = data + scanned_;
+        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - scanned_));
+        const char* const lineEnd = newline != nullptr ? newline : data + end_;
+        for (const char* quote = from;
+             (quote = static_cast<const char*>(
+                  std::memchr(quote, '"', static_cast<std::size_t>(lineEnd - quote)))) != nullptr;
+             ++quote) {
+            quoteOpen_ = !quoteOpen_;
+        }
+        scanned_ = static_cast<std::size_t>(lineEnd - data);
+        if (newline != nullptr) {
+            ++scanned_;
+            if (!quoteOpen_) {
+                const std::string_view text(data + begin_, scanned_ - 1 - begin_);
+                const std::uint64_t lines = scannedLines_ + 1;
+                begin_ = scanned_;
+                scannedLines_ = 0;
+                record = finish(text, lines,
+                                text.size() > kMaxRecordLength ? InputRecord::Problem::TooLong
+                                                               : InputRecord::Problem::None);
+                return true;
+            }
+            ++scannedLines_;
+            if (scanned_ - begin_ > kMaxRecordLength) {
+                break;  // an open quote that closes nowhere near
+            }
+            continue;
+        }
+        if (end_ - begin_ > kMaxRecordLength) {
+            if (scannedLines_ > 0) {
+                break;
+            }
+            record = finish({}, 1, InputRecord::Problem::TooLong);
+            begin_ = scanned_ = end_;
+            quoteOpen_ = false;
+            skipping_ = true;
+            return true;
+        }
+        if (!endOfFile_) {
+            return false;
+        }
+        if (begin_ == end_) {
+            return false;
+        }
+        if (!quoteOpen_) {
+            const std::string_view text(data + begin_, end_ - begin_);
+            const std::uint64_t lines = scannedLines_ + 1;
+            begin_ = scanned_ = end_;
+            scannedLines_ = 0;
+            record = finish(text, lines, InputRecord::Problem::None);
+            return true;
+        }
+        break;
+    }
+    // The quote opened on the record's first line is taken for a stray one:
+    // that line is reported, and reading goes on with the line after it.
+    const auto* firstNewline =
+        static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
+    const std::size_t firstEnd =
+        firstNewline != nullptr ? static_cast<std::size_t>(firstNewline - data) : end_;
+    const std::string_view text(data + begin_, firstEnd - begin_);
+    begin_ = scanned_ = firstNewline != nullptr ? firstEnd + 1 : end_;
+    scannedLines_ = 0;
+    quoteOpen_ = false;
+    record = finish(text, 1, InputRecord::Problem::UnclosedQuote);
+    return true;
 }
 
-InputLine LineReader::finish(std::string_view text) {
-    ++lineNumber_;
+InputRecord RecordReader::finish(std::string_view text, std::uint64_t lines,
+                                 InputRecord::Problem problem) {
+    InputRecord record{{}, lineNumber_ + 1, problem};
+    lineNumber_ += lines;
+    if (problem == InputRecord::Problem::TooLong) {
+        return record;
+    }
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
     }
-    if (lineNumber_ == 1 && text.starts_with(kByteOrderMark)) {
+    if (record.number == 1 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
-    return InputLine{text, lineNumber_, false};
+    record.text = text;
+    return record;
+}
+
+void RecordReader::compact() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        scanned_ -= begin_;
+        begin_ = 0;
+    }
+}
+
+void RecordReader::readBlock() {
+    compact();
+    ssize_t read = 0;
+    while ((read = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_)) < 0 &&
+           errno == EINTR) {
+    }
+    if (read < 0) {
+        throw StreamError(std::string("cannot read the input: ") + std::strerror(errno));
+    }
+    end_ += static_cast<std::size_t>(read);
+    endOfFile_ = read == 0;
 }
 
 namespace {
@@ -100,6 +174,17 @@ namespace {
 
 BufferedOutput::BufferedOutput(std::FILE* file) : file_(file) {
     text_.reserve(kBlockSize + 4096);
+}
+
+void BufferedOutput::append(std::string_view text) {
+    if (text_.size() + text.size() < kBlockSize) {
+        text_ += text;
+        return;
+    }
+    write();
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+        failed();
+    }
 }
 
 void BufferedOutput::writeIfFull() {

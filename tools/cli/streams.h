@@ -4,6 +4,7 @@
 // Reading the input line by line and writing the output in blocks; both
 // report failure as a StreamError.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -20,35 +21,53 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// One line of input, without its "\n" or "\r\n".
-struct InputLine {
-    std::string_view text;  ///< valid until the next call of LineReader::next
-    std::uint64_t number = 0;
-    bool tooLong = false;  ///< the line exceeded the limit; `text` is empty
+/// One record of input: a line without its "\n" or "\r\n", or several
+/// lines when a quoted field holds line breaks.
+struct InputRecord {
+    enum class Problem {
+        None,
+        TooLong,       ///< longer than the limit; `text` is empty
+        UnclosedQuote  ///< a quote opens but no close follows in reach; `text` is its line
+    };
+    std::string_view text;     ///< valid until the next call of RecordReader::next
+    std::uint64_t number = 0;  ///< the number of its first line
+    Problem problem = Problem::None;
 };
 
-/// Splits a stream into lines through one fixed buffer, so memory stays flat
-/// however long the input is; a line longer than the limit is reported as
-/// such and skipped, not collected. A UTF-8 byte order mark at the very start
-/// is dropped.
-class LineReader {
+/// Splits a stream into records through one fixed buffer, so memory stays
+/// flat however long the input is; a record longer than the limit is reported
+/// as such and skipped, not collected. A UTF-8 byte order mark at the very
+/// start is dropped. Reads from the file descriptor directly, so that it can
+/// tell whether the next read would wait, and ends at the first end of file.
+class RecordReader {
 public:
-    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+    static constexpr std::size_t kMaxRecordLength = 64 * 1024;
 
-    explicit LineReader(std::FILE* file);
+    enum class Status { Record, WouldWait, End };
 
-    /// The next line, or nothing at the end of the input. Throws StreamError.
-    std::optional<InputLine> next();
+    explicit RecordReader(std::FILE* file);
+
+    /// The next record into `record`, reading only what is ready: WouldWait
+    /// when the input has nothing more at the moment. Throws StreamError.
+    Status next(InputRecord& record);
+
+    /// Waits until the input has more, or ends. Throws StreamError.
+    void wait();
 
 private:
-    bool fill();
-    void skipRestOfLine();
-    InputLine finish(std::string_view text);
+    bool extract(InputRecord& record);
+    InputRecord finish(std::string_view text, std::uint64_t lines, InputRecord::Problem problem);
+    void compact();
+    void readBlock();
 
-    std::FILE* file_;
+    int fd_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    std::size_t scanned_ = 0;         ///< where the search for the end of the record goes on
+    std::uint64_t scannedLines_ = 0;  ///< line breaks inside quotes up to `scanned_`
+    bool quoteOpen_ = false;          ///< at `scanned_`
+    bool skipping_ = false;           ///< dropping the rest of an overlong record
     bool endOfFile_ = false;
     std::uint64_t lineNumber_ = 0;
 };
@@ -63,9 +82,12 @@ public:
 
     /// Where to append the next text.
     std::string& text() { return text_; }
+    /// Appends `text`, or writes it at once when it is a block by itself.
+    void append(std::string_view text);
     /// Writes the collected text once a block is full.
     void writeIfFull();
-    /// Writes everything collected and flushes the stream.
+    /// Writes everything collected and flushes the stream, so that a reader
+    /// sees it now.
     void finish();
 
 private:
