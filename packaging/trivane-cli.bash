@@ -27,6 +27,17 @@ _trivane_cli() {
             _filedir svg
             return
             ;;
+        --rotation)
+            COMPREPLY=($(compgen -W 'abc acb' -- "$cur"))
+            return
+            ;;
+        --delimiter)
+            COMPREPLY=($(compgen -W ', ; tab' -- "$cur"))
+            return
+            ;;
+        --snap | --columns | --keep | -j | --jobs)
+            return
+            ;;
     esac
 
     # Phasors such as -j2 start with "-" too: after "--" only phasors follow.
@@ -37,7 +48,8 @@ _trivane_cli() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --input --format --precision
-            --as-window --svg --' -- "$cur"))
+            --as-window --svg --rotation --snap --columns --keep --delimiter
+            --decimal-comma --rectangular --jobs --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

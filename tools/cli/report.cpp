@@ -367,8 +367,12 @@ std::string describeSet(const OrderedPhasors& set, const RowLayout& layout,
     }
     inputs.appendTo(out, "  ");
 
+    const bool anySnapped = c.snapped.zero || c.snapped.positive || c.snapped.negative;
+    // Unmarked magnitudes get a blank where the mark goes, so digits align.
     const auto magnitude = [&](const Phasor& p, bool snapped) {
-        return number(p.magnitude, decimals) + (snapped ? std::string(kSnapMark) : "");
+        return number(p.magnitude, decimals) + (snapped      ? std::string(kSnapMark)
+                                                : anySnapped ? " "
+                                                             : "");
     };
     out += "\nSequence components\n";
     AlignedTable components;
@@ -384,7 +388,7 @@ std::string describeSet(const OrderedPhasors& set, const RowLayout& layout,
     components.addRow({"3I2 relays' negative sequence", number(figures.threeI2.magnitude, decimals),
                        number(figures.threeI2.angleDegrees, decimals)});
     components.appendTo(out, "  ");
-    if (c.snapped.zero || c.snapped.positive || c.snapped.negative) {
+    if (anySnapped) {
         out += "  * under ";
         std::string limit;
         appendDecimal(limit, snapLimit, 15, '.', Rounding::Once);
