@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"3"},
                    "line 1: header skipped\n"
                    "line 2: field 1 (magA): \"magA\" is not a number\n1 of 2 lines skipped\n"},
+        HeaderCase{"ThreePhasorFields",
+                   "10\u22200,10\u2220\u2212120\u00B0,5<120\n10@0,12+j0,-3-j4\n",
+                   {"1", "2"},
+                   ""},
+        HeaderCase{"HeaderOverPhasorFields",
+                   "A,B,C\n10\u22200,10\u2220-120,5\u2220120\n",
+                   {"2"},
+                   "line 1: header skipped\n"},
+        HeaderCase{"BadPhasorField",
+                   "10\u22200,10\u2220x,5\u2220120\n",
+                   {},
+                   "line 1: field 2 (phase B): \"10\u2220x\" is not a phasor: the angle \"x\" is "
+                   "not a number\n1 of 1 lines skipped\n"},
         HeaderCase{"QuotedFieldsHoldDelimitersAndQuotes",
                    "\"10\" , \"0\",\"1e1\",\"-120\",\" 5 \",120\n\"10,5\",0,10,-120,5,120\n",
                    {"1"},
@@ -180,7 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "2026-03-01 10:00:00,M-17,10,0,-5,-8.660254037844386,-2.5,4.330127018922193,"
                    "\"feeder 3; after \"\"switching\"\"\"\n"
                    "2026-03-01 10:00:10,M-18,10,0,-5,-8.660254037844386,-5,8.660254037844386,\n",
-                   {{"3", "4", "5", "6", "7", "8"}, {"1", "2", "9"}, ',', false, true}}),
+                   {{"3", "4", "5", "6", "7", "8"}, {"1", "2", "9"}, ',', false, true}},
+        ExportCase{
+            "PhasorFieldsInTheirOwnNotation",
+            "Timestamp;Meter;A;B;C;Comment\n"
+            "2026-03-01 10:00:00;M-17;10\u22200;10\u2220\u2212120\u00B0;5<120;"
+            "\"feeder 3; after \"\"switching\"\"\"\n"
+            "2026-03-01 10:00:10;M-18;10@0;-5-j8.660254037844386;10\u2220120;\n",
+            {{"A", "B", "C"}, {"Timestamp", "Meter", "Comment"}, std::nullopt, false, false}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Exports, NameAColumnTheHeaderLacks) {

@@ -64,15 +64,18 @@ constexpr const char* kFooter =
     "Batch files (--input FILE, or - for standard input):\n"
     "  one set per record, six numbers in delimited fields:\n"
     "      magA,angA,magB,angB,magC,angC      (angles in degrees)\n"
-    "  or, with --rectangular, reA,imA,reB,imB,reC,imC. The delimiter is \",\",\n"
+    "  or, with --rectangular, reA,imA,reB,imB,reC,imC; or three fields that\n"
+    "  each hold a whole phasor written as above (10\u2220-120;10<120;12+j24).\n"
+    "  The delimiter is \",\",\n"
     "  \";\" or a tab (--delimiter), found from the first line when not given.\n"
     "  Fields may be quoted as in RFC 4180 (\"1,5\", \"say \"\"hi\"\"\"); a quoted\n"
     "  number is that number. --decimal-comma reads 1,5 as one and a half.\n"
     "  The first line is a header, skipped and named on standard error as\n"
     "  \"line N: header skipped\", only when none of its fields is a number and\n"
     "  the next line has as many fields. Blank lines and lines starting with\n"
-    "  # are skipped. --columns names the six fields by header name or number\n"
-    "  (--columns 3,4,5,6,7,8 or --columns Ia,PhiA,Ib,PhiB,Ic,PhiC); --keep\n"
+    "  # are skipped. --columns names the six fields (or three phasor fields)\n"
+    "  by header name or number (--columns 3,4,5,6,7,8 or\n"
+    "  --columns Ia,PhiA,Ib,PhiB,Ic,PhiC); --keep\n"
     "  carries other fields (a timestamp, a meter ID) into every output row.\n"
     "  A line that cannot be calculated is named on standard error as\n"
     "  \"line N: reason\" and skipped; after 20 such lines the rest are only\n"
@@ -208,9 +211,10 @@ int main(int argc, char** argv) {
         ->type_name("VALUE")
         ->default_str("0.005");
     app.add_option("--columns", line.batch.columns,
-                   "The six value fields of a batch, by header name or number (1 is the first)")
+                   "The six value fields of a batch, or its three phasor fields, by header "
+                   "name or number (1 is the first)")
         ->delimiter(',')
-        ->expected(6)
+        ->expected(3, 6)
         ->type_name("LIST")
         ->needs(input);
     app.add_option("--keep", line.batch.keep,

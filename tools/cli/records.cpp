@@ -137,8 +137,17 @@ char detectDelimiter(std::string_view record) {
 bool holdsANumber(std::string_view record, char delimiter, bool decimalComma) {
     FieldSplitter splitter;
     const auto& fields = splitter.split(record, delimiter);
+    const NumberSyntax syntax{decimalComma};
     return std::any_of(fields.begin(), fields.end(), [&](std::string_view field) {
-        return readNumber(field, NumberSyntax{decimalComma}).status != NumberStatus::NotANumber;
+        if (readNumber(field, syntax).status != NumberStatus::NotANumber) {
+            return true;
+        }
+        try {
+            parsePhasor(field, syntax);
+            return true;
+        } catch (const PhasorSyntaxError&) {
+            return false;
+        }
     });
 }
 
@@ -227,13 +236,24 @@ LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firs
     const std::vector<std::string_view>* header = decision.firstIsHeader ? &firstFields : nullptr;
 
     if (!settings.columns.empty()) {
-        if (settings.columns.size() != 6) {
-            throw LayoutError("--columns: name six columns (" +
-                              std::to_string(settings.columns.size()) + " given)");
+        const std::size_t count = settings.columns.size();
+        if (count != 6 && (count != 3 || settings.rectangular)) {
+            throw LayoutError(std::string("--columns: name six columns") +
+                              (settings.rectangular ? "" : ", or three that hold whole phasors") +
+                              " (" + std::to_string(count) + " given)");
         }
-        for (std::size_t i = 0; i < 6; ++i) {
+        layout.phasorFields = count == 3;
+        for (std::size_t i = 0; i < count; ++i) {
             layout.valueFields[i] = resolveColumn(settings.columns[i], header, "--columns");
         }
+    } else if (!settings.rectangular) {
+        // A data record of exactly three fields holds three whole phasors.
+        FieldSplitter dataSplitter;
+        const std::string_view firstData = decision.firstIsHeader ? *secondRecord : firstRecord;
+        layout.phasorFields = dataSplitter.split(firstData, layout.delimiter).size() == 3;
+    }
+    if (layout.phasorFields) {
+        std::fill(layout.valueFields.begin() + 3, layout.valueFields.end(), layout.valueFields[0]);
     }
     for (const std::string& choice : settings.keep) {
         const std::size_t field = resolveColumn(choice, header, "--keep");
@@ -248,6 +268,9 @@ LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firs
         highest = std::max(highest, field);
     }
     layout.fieldCount = highest + 1;
+    if (layout.phasorFields && layout.exactFieldCount) {
+        layout.fieldCount = 3;
+    }
     return decision;
 }
 
@@ -274,21 +297,43 @@ void RecordParser::parse(std::string_view record, FieldSplitter& splitter, Batch
     if (layout_.exactFieldCount ? fields.size() != layout_.fieldCount
                                 : fields.size() < layout_.fieldCount) {
         std::string expected =
-            layout_.exactFieldCount
-                ? "expected 6 fields (" +
+            !layout_.exactFieldCount
+                ? "expected at least " + std::to_string(layout_.fieldCount) + " fields"
+            : layout_.phasorFields
+                ? std::string("expected 3 fields (phasors A, B and C)")
+                : "expected 6 fields (" +
                       std::string(layout_.rectangular ? "reA,imA,reB,imB,reC,imC"
                                                       : "magA,angA,magB,angB,magC,angC") +
-                      ")"
-                : "expected at least " + std::to_string(layout_.fieldCount) + " fields";
+                      ")";
         setBad(line, expected + ", found " + std::to_string(fields.size()));
         return;
     }
 
+    if (layout_.phasorFields) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::size_t field = layout_.valueFields[i];
+            try {
+                // Blanks inside quotes are the quoted text's, but no part of a phasor.
+                line.phases[i] =
+                    parsePhasor(trimmed(fields[field], '\0'), NumberSyntax{layout_.decimalComma});
+            } catch (const PhasorSyntaxError& error) {
+                setBad(line, "field " + std::to_string(field + 1) + " (phase " + "ABC"[i] +
+                                 "): " + error.what());
+                return;
+            }
+        }
+        for (const std::size_t field : layout_.keptFields) {
+            line.kept.push_back(fields[field]);
+        }
+        line.kind = BatchLine::Kind::Set;
+        return;
+    }
     std::array<double, 6> values{};
     for (std::size_t i = 0; i < 6; ++i) {
         const std::size_t field = layout_.valueFields[i];
         // Blanks inside quotes are the quoted text's, but no part of a number.
-        const NumberRead read = readNumber(trimmed(fields[field], '\0'), NumberSyntax{layout_.decimalComma});
+        const NumberRead read =
+            readNumber(trimmed(fields[field], '\0'), NumberSyntax{layout_.decimalComma});
         if (read.status != NumberStatus::Ok) {
             const std::string what = fields[field].empty()
                                          ? std::string(" is empty")

@@ -44,8 +44,10 @@ char detectDelimiter(std::string_view record);
 
 /// What the command line says about the batch input.
 struct BatchSettings {
-    /// Six entries for magA, angA, magB, angB, magC, angC (or reA, imA, …):
-    /// a header name or a 1-based field number. Empty: the first six fields.
+    /// Six entries for magA, angA, magB, angB, magC, angC (or reA, imA, …),
+    /// or three for fields that each hold a whole phasor: a header name or a
+    /// 1-based field number. Empty: the first six fields, or three phasor
+    /// fields where the first data record has exactly three.
     std::vector<std::string> columns;
     /// Fields to carry into every output row, by header name or number.
     std::vector<std::string> keep;
@@ -66,6 +68,9 @@ struct BatchLayout {
     /// them, at least as many as the highest field they name.
     bool exactFieldCount = true;
     std::size_t fieldCount = 6;
+    /// Three fields, each a whole phasor written as on the command line
+    /// ("10∠-120", "12+j24"); the first three of `valueFields` name them.
+    bool phasorFields = false;
 };
 
 /// Decides the layout from the first content record and, when that holds no
@@ -79,7 +84,7 @@ LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firs
                             std::optional<std::string_view> secondRecord);
 
 /// Whether any field of `record` reads as a number (or as a number that is
-/// out of range or not finite).
+/// out of range or not finite) or as a whole phasor.
 bool holdsANumber(std::string_view record, char delimiter, bool decimalComma);
 
 /// What one record holds.

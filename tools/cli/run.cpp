@@ -66,8 +66,8 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
             const DiagramReference reference = options.reference == Reference::PhaseA
                                                    ? DiagramReference::PhaseA
                                                    : DiagramReference::Leading;
-            writeFile(svgPath, phasorDiagramSvg(
-                                   {set.phasors, set.phases, figures.components, reference, options.decimals}));
+            writeFile(svgPath, phasorDiagramSvg({set.phasors, set.phases, figures.components,
+                                                 reference, options.decimals}));
         }
         BufferedOutput out(output);
         if (options.format == OutputFormat::Text) {
