@@ -6,11 +6,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
-#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -24,107 +21,15 @@ const QString kSaveCaption = QStringLiteral("Save Phasor Diagram");
 const QString kSvgFilter = QStringLiteral("SVG picture (*.svg)");
 const QString kPngFilter = QStringLiteral("PNG picture (*.png)");
 
-QString figuresHtml(const QList<QStringList>& rows) {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        html += QStringLiteral("<tr>");
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            const bool heading = r == 0 || c == 0;
-            html += QStringLiteral("<%1 align=\"%2\" style=\"padding: 0 8px\">%3</%1>")
-                        .arg(heading ? QStringLiteral("th") : QStringLiteral("td"),
-                             c == 0 ? QStringLiteral("left") : QStringLiteral("right"),
-                             rows[r][c].toHtmlEscaped());
-        }
-        html += QStringLiteral("</tr>");
-    }
-    return html + QStringLiteral("</table>");
-}
-
 }  // namespace
-
-QImage renderSvg(const QByteArray& svg, QSize area) {
-    QBuffer buffer;
-    buffer.setData(svg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "svg");
-    const QSize natural = reader.size();
-    if (!natural.isValid() || area.isEmpty()) {
-        return {};
-    }
-    const QSize fitted = natural.scaled(area, Qt::KeepAspectRatio);
-    reader.setScaledSize(fitted);
-    const QImage drawn = reader.read();
-    if (drawn.isNull()) {
-        return {};
-    }
-    QImage canvas(area, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawImage((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2,
-                      drawn);
-    return canvas;
-}
-
-// Paints the diagram at its own size; drawn again only when the size or the
-// diagram changes.
-class PhasorDiagramWindow::DiagramView : public QWidget {
-public:
-    explicit DiagramView(QWidget* parent) : QWidget(parent) {
-        setMinimumSize(520, 240);
-        setAutoFillBackground(true);
-        QPalette white = palette();
-        white.setColor(QPalette::Window, Qt::white);
-        white.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
-        setPalette(white);
-    }
-
-    void setSvg(const QByteArray& svg) {
-        svg_ = svg;
-        cache_ = QImage();
-        update();
-    }
-
-    QImage picture() const {
-        if (cache_.size() != size()) {
-            cache_ = svg_.isEmpty() ? QImage() : renderSvg(svg_, size());
-        }
-        return cache_;
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override {
-        QPainter painter(this);
-        if (svg_.isEmpty()) {
-            painter.drawText(rect(), Qt::AlignCenter,
-                             QStringLiteral("Calculate to draw the phasor diagram."));
-            return;
-        }
-        const QImage drawn = picture();
-        if (drawn.isNull()) {
-            painter.drawText(rect(), Qt::AlignCenter,
-                             QStringLiteral("The diagram cannot be drawn: Qt's SVG image "
-                                            "plugin is missing."));
-            return;
-        }
-        painter.drawImage(0, 0, drawn);
-    }
-
-private:
-    QByteArray svg_;
-    mutable QImage cache_;
-};
 
 PhasorDiagramWindow::PhasorDiagramWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      view_(new DiagramView(this)),
-      figures_(new QLabel(this)),
+      view_(new PhasorDiagramView(this)),
       save_(new QPushButton(QStringLiteral("Save As..."), this)),
       copy_(new QPushButton(QStringLiteral("Copy Picture"), this)),
       desktop_(&trivane::platform::systemDesktop()) {
     setWindowTitle(QStringLiteral("Phasor Diagram"));
-    figures_->setTextFormat(Qt::RichText);
-    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    figures_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto* const close = new QPushButton(QStringLiteral("Close"), this);
 
     auto* const buttons = new QHBoxLayout;
@@ -134,7 +39,6 @@ PhasorDiagramWindow::PhasorDiagramWindow(QWidget* parent)
     buttons->addWidget(close);
     auto* const layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
-    layout->addWidget(figures_);
     layout->addLayout(buttons);
 
     connect(save_, &QPushButton::clicked, this, &PhasorDiagramWindow::saveAs);
@@ -149,17 +53,13 @@ void PhasorDiagramWindow::setDesktop(trivane::platform::Desktop& desktop) {
 }
 
 void PhasorDiagramWindow::showDiagram(const QByteArray& svg, const QList<QStringList>& figures) {
-    svg_ = svg;
-    view_->setSvg(svg_);
-    figures_->setText(figuresHtml(figures));
+    view_->showDiagram(svg, figures);
     save_->setEnabled(true);
     copy_->setEnabled(true);
 }
 
 void PhasorDiagramWindow::clearDiagram() {
-    svg_.clear();
-    view_->setSvg(svg_);
-    figures_->clear();
+    view_->clearDiagram(QStringLiteral("Calculate to draw the phasor diagram."));
     save_->setEnabled(false);
     copy_->setEnabled(false);
 }
@@ -169,11 +69,11 @@ QImage PhasorDiagramWindow::picture() const {
 }
 
 QString PhasorDiagramWindow::figuresText() const {
-    return figures_->text();
+    return view_->figuresText();
 }
 
 void PhasorDiagramWindow::saveAs() {
-    if (svg_.isEmpty()) {
+    if (svg().isEmpty()) {
         return;
     }
     QString filter = kSvgFilter;
@@ -187,7 +87,7 @@ void PhasorDiagramWindow::saveAs() {
         suffix = filter == kPngFilter ? QStringLiteral("png") : QStringLiteral("svg");
         path += u'.' + suffix;
     }
-    QByteArray content = svg_;
+    QByteArray content = svg();
     if (suffix == u"png") {
         const QImage image = picture();
         QBuffer png(&content);
@@ -216,12 +116,12 @@ bool PhasorDiagramWindow::writeFile(const QString& path, const QByteArray& conte
 }
 
 void PhasorDiagramWindow::copyPicture() {
-    if (svg_.isEmpty()) {
+    if (svg().isEmpty()) {
         return;
     }
     auto* const data = new QMimeData;
     data->setImageData(picture());
-    data->setData(QStringLiteral("image/svg+xml"), svg_);
+    data->setData(QStringLiteral("image/svg+xml"), svg());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -4,11 +4,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
-#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
-class QLabel;
+#include "app/phasor_diagram_view.h"
+
 class QPushButton;
 
 namespace trivane::platform {
@@ -16,12 +16,6 @@ class Desktop;
 }
 
 namespace trivane::app {
-
-/// `svg` drawn to fit `area` (keeping its proportions, centred on white).
-/// The picture is drawn by Qt's SVG image plugin, which Qt loads the first
-/// time it is asked for: the calculator's start never pays for it. A null
-/// image when the plugin cannot draw it.
-QImage renderSvg(const QByteArray& svg, QSize area);
 
 /// Shows the SVG diagram of the last Calculate with its figures below it; it
 /// can save the picture as SVG or PNG and copy it to the clipboard. Blank
@@ -39,7 +33,7 @@ public:
     /// Back to blank.
     void clearDiagram();
 
-    const QByteArray& svg() const { return svg_; }
+    const QByteArray& svg() const { return view_->svg(); }
     /// The picture as shown, at the size of its area in the window.
     QImage picture() const;
     /// The figures as shown (empty when blank).
@@ -52,12 +46,9 @@ public:
     void copyPicture();
 
 private:
-    class DiagramView;
     bool writeFile(const QString& path, const QByteArray& content);
 
-    QByteArray svg_;
-    DiagramView* view_;
-    QLabel* figures_;
+    PhasorDiagramView* view_;
     QPushButton* save_;
     QPushButton* copy_;
     trivane::platform::Desktop* desktop_;
