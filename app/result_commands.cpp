@@ -133,7 +133,7 @@ void ResultCommands::copyResults() {
         return;
     }
     QGuiApplication::clipboard()->setMimeData(
-        trivane::app::resultsMimeData(trivane::app::resultsTable(window_, *last_)));
+        trivane::app::resultsMimeData(trivane::app::resultsTable(*last_)));
 }
 
 void ResultCommands::pastePhasors() {

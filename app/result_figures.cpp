@@ -7,15 +7,12 @@
 #include "platform/result_format.h"
 
 namespace trivane::app {
-namespace {
 
 using trivane::platform::formatTwoDecimals;
 
-QStringList componentRow(const QString& name, const Phasor& p) {
+QStringList phasorRow(const QString& name, const Phasor& p) {
     return {name, formatTwoDecimals(p.magnitude), formatTwoDecimals(p.angleDegrees)};
 }
-
-}  // namespace
 
 QStringList ratioRow(const QString& name, const std::optional<double>& ratio) {
     if (!ratio) {
@@ -31,15 +28,18 @@ DiagramSet diagramSetOf(const ShownCalculation& calculation) {
 }
 
 QList<QStringList> diagramFigures(const ShownCalculation& calculation) {
-    const SequenceComponents& c = calculation.components;
-    const std::array<Phasor, 3>& phases = calculation.ordered.phasors;
+    return diagramFigures(calculation.ordered.phasors, calculation.components);
+}
+
+QList<QStringList> diagramFigures(const std::array<Phasor, 3>& phases,
+                                  const SequenceComponents& c) {
     return {
         {QString(), QStringLiteral("Magnitude"), QStringLiteral("Angle (degrees)")},
-        componentRow(QStringLiteral("I0"), c.zero),
-        componentRow(QStringLiteral("I1"), c.positive),
-        componentRow(QStringLiteral("I2"), c.negative),
-        componentRow(QStringLiteral("3I0"), threeI0(c)),
-        componentRow(QStringLiteral("3I2"), threeI2(c)),
+        phasorRow(QStringLiteral("I0"), c.zero),
+        phasorRow(QStringLiteral("I1"), c.positive),
+        phasorRow(QStringLiteral("I2"), c.negative),
+        phasorRow(QStringLiteral("3I0"), threeI0(c)),
+        phasorRow(QStringLiteral("3I2"), threeI2(c)),
         {QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")},
         ratioRow(QStringLiteral("Unbalance"), c.unbalance),
         ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), c.voltageUnbalance),

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 #include "app/shown_calculation.h"
@@ -18,6 +19,14 @@ DiagramSet diagramSetOf(const ShownCalculation& calculation);
 /// angle, then a heading row and every unbalance ratio with its percentage.
 /// A ratio without a denominator reads "Invalid".
 QList<QStringList> diagramFigures(const ShownCalculation& calculation);
+
+/// The same figures for any three phases (in any order: no figure depends on
+/// which leads) and their components, whose ratios are the ones shown.
+QList<QStringList> diagramFigures(const std::array<Phasor, 3>& phases,
+                                  const SequenceComponents& components);
+
+/// One phasor row: name, magnitude and angle as the window shows numbers.
+QStringList phasorRow(const QString& name, const Phasor& phasor);
 
 /// One ratio row: name, ratio and percentage as the window shows its
 /// unbalance, or "Invalid" and nothing.

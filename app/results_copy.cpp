@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/results_copy.h"
 
-#include <QLabel>
 #include <QMimeData>
-#include <array>
 #include <cstddef>
 
-#include "app/GUI.h"
 #include "app/result_figures.h"
-#include "platform/result_format.h"
 
 namespace trivane::app {
 namespace {
-
-using trivane::platform::formatTwoDecimals;
 
 QString phaseName(Phase phase) {
     return QStringLiteral("Phase ") + QChar::fromLatin1(letterOf(phase));
@@ -21,36 +15,33 @@ QString phaseName(Phase phase) {
 
 }  // namespace
 
-ResultsTable resultsTable(const TGUI_F& window, const ShownCalculation& calculation) {
+ResultsTable resultsTable(const std::array<Phasor, 3>& phases,
+                          const SequenceComponents& components) {
     ResultsTable table;
     table.push_back({QString(), QStringLiteral("Magnitude"), QStringLiteral("Phase (degrees)")});
-    // The inputs in the order A, B, C, whichever of them led.
-    std::array<QStringList, 3> inputs;
-    for (std::size_t i = 0; i < calculation.ordered.phasors.size(); ++i) {
-        const Phase phase = calculation.ordered.phases[i];
-        const Phasor& used = calculation.ordered.phasors[i];
-        inputs[static_cast<std::size_t>(phase)] = {phaseName(phase),
-                                                   formatTwoDecimals(used.magnitude),
-                                                   formatTwoDecimals(used.angleDegrees)};
+    for (const Phase phase : {Phase::A, Phase::B, Phase::C}) {
+        table.push_back(phasorRow(phaseName(phase), phases[static_cast<std::size_t>(phase)]));
     }
-    for (const QStringList& row : inputs) {
-        table.push_back(row);
-    }
-    table.push_back({window.zero_GB->title(), window.zero_seq_mag_ST->text(),
-                     window.zero_seq_phase_ST->text()});
-    table.push_back(
-        {window.pos_GB->title(), window.pos_seq_mag_ST->text(), window.pos_seq_phase_ST->text()});
-    table.push_back(
-        {window.neg_GB->title(), window.neg_seq_mag_ST->text(), window.neg_seq_phase_ST->text()});
+    // Named as the window's result boxes are.
+    table.push_back(phasorRow(QStringLiteral("Zero Sequence (I0)"), components.zero));
+    table.push_back(phasorRow(QStringLiteral("Positive Sequence (I1)"), components.positive));
+    table.push_back(phasorRow(QStringLiteral("Negative Sequence (I2)"), components.negative));
     table.push_back({});
     table.push_back({QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")});
-    const bool unbalanceValid = !window.u_percent_ST->isHidden();
-    table.push_back({QStringLiteral("Unbalance"), window.u_ST->text(),
-                     unbalanceValid ? window.u_percent_ST->text() : QString()});
-    const SequenceComponents& c = calculation.components;
-    table.push_back(ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), c.voltageUnbalance));
-    table.push_back(ratioRow(QStringLiteral("|I0|/|I1|"), c.zeroToPositive));
+    table.push_back(ratioRow(QStringLiteral("Unbalance"), components.unbalance));
+    table.push_back(ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), components.voltageUnbalance));
+    table.push_back(ratioRow(QStringLiteral("|I0|/|I1|"), components.zeroToPositive));
     return table;
+}
+
+ResultsTable resultsTable(const ShownCalculation& calculation) {
+    // The inputs in the order A, B, C, whichever of them led.
+    std::array<Phasor, 3> phases;
+    for (std::size_t i = 0; i < calculation.ordered.phasors.size(); ++i) {
+        phases[static_cast<std::size_t>(calculation.ordered.phases[i])] =
+            calculation.ordered.phasors[i];
+    }
+    return resultsTable(phases, calculation.components);
 }
 
 QMimeData* resultsMimeData(const ResultsTable& table) {

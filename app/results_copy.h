@@ -3,11 +3,11 @@
 
 #include <QList>
 #include <QStringList>
+#include <array>
 
 #include "app/shown_calculation.h"
 
 class QMimeData;
-class TGUI_F;
 
 namespace trivane::app {
 
@@ -15,9 +15,14 @@ namespace trivane::app {
 /// components from the ratios.
 using ResultsTable = QList<QStringList>;
 
+/// Phases A, B and C (in that order) and their components, each number as
+/// the window shows numbers: what Copy Results gives for them.
+ResultsTable resultsTable(const std::array<Phasor, 3>& phases,
+                          const SequenceComponents& components);
+
 /// The inputs as the last Calculate used them (phases A, B and C, angles
-/// folded) and every result, each number as the window shows it.
-ResultsTable resultsTable(const TGUI_F& window, const ShownCalculation& calculation);
+/// folded) and every result, as the window shows them.
+ResultsTable resultsTable(const ShownCalculation& calculation);
 
 /// The table as tab-separated text (a spreadsheet takes it as cells) and as
 /// an HTML table (a word processor takes it as a table).
