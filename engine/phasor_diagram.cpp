@@ -550,11 +550,19 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
     const double scale = niceScale(largest);
 
     const std::string title = "Phasors and their symmetrical components";
-    const std::string subtitle =
-        set.reference == DiagramReference::PhaseA
-            ? std::string("Phase A is the reference")
-            : std::string("As the window orders them: angles folded, phase ") + letterAt(0) +
-                  " leads";
+    std::string subtitle;
+    switch (set.reference) {
+        case DiagramReference::PhaseA:
+            subtitle = "Phase A is the reference";
+            break;
+        case DiagramReference::Leading:
+            subtitle = std::string("As the window orders them: angles folded, phase ") +
+                       letterAt(0) + " leads";
+            break;
+        case DiagramReference::RecordChannel:
+            subtitle = "Angles from the record's reference channel";
+            break;
+    }
     SvgText svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""

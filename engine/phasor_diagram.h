@@ -16,8 +16,9 @@ namespace trivane {
 
 /// Which phase the drawn set is referred to, for the diagram's subtitle.
 enum class DiagramReference {
-    PhaseA,   ///< phase A as given
-    Leading,  ///< angles folded and the phase nearest 0° leading, as the window does
+    PhaseA,         ///< phase A as given
+    Leading,        ///< angles folded and the phase nearest 0° leading, as the window does
+    RecordChannel,  ///< angles from a fault record's reference channel
 };
 
 /// One decomposed set as the engine took it.

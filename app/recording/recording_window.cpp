@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/recording_window.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,9 +17,13 @@
 #include <cmath>
 
 #include "app/GUI.h"
+#include "app/phasor_diagram_view.h"
 #include "app/recording/calculator_inputs.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
+#include "app/result_figures.h"
+#include "app/results_copy.h"
+#include "engine/phasor_diagram.h"
 #include "platform/desktop.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
@@ -36,10 +42,7 @@ const QColor kZeroColour(0x44, 0x44, 0x44);
 const QColor kPositiveColour(0x2e, 0x7d, 0x32);
 const QColor kNegativeColour(0x8e, 0x24, 0xaa);
 const QColor kUnbalanceColour(0xef, 0x6c, 0x00);
-
-const char* const kFigureRows[] = {"A",  "B",   "C",         "I0",          "I1",
-                                   "I2", "3I0", "Unbalance", "|I2| / |I1|", "|I0| / |I1|"};
-constexpr std::size_t kFirstRatioRow = 7;
+const QString kPhaseNames[3] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -76,10 +79,30 @@ QString twoDecimals(double value) {
     return platform::formatTwoDecimals(value);
 }
 
-QString percent(const std::optional<double>& ratio) {
-    return ratio ? platform::formatTwoDecimals(static_cast<long double>(*ratio) * 100.0L) +
-                       QStringLiteral(" %")
-                 : QStringLiteral("Invalid");
+// The components with the ratios the record's table gives, so that the
+// figures, the copy and the exported CSV agree.
+SequenceComponents shownComponents(const recording::WindowValues& values) {
+    SequenceComponents c = values.components;
+    c.unbalance = values.unbalance;
+    c.voltageUnbalance = values.voltageUnbalance;
+    c.zeroToPositive = values.zeroToPositive;
+    return c;
+}
+
+// The phases in the order they went to the engine: B and C swap for a system
+// that runs A-C-B, so the sequence sets are drawn as that system turns.
+DiagramSet diagramSetOf(const recording::WindowValues& values, recording::Rotation rotation) {
+    const auto& [a, b, c] = values.phases;
+    DiagramSet set{{a, b, c},
+                   {Phase::A, Phase::B, Phase::C},
+                   shownComponents(values),
+                   DiagramReference::RecordChannel,
+                   2};
+    if (rotation == recording::Rotation::Acb) {
+        set.phasors = {a, c, b};
+        set.phases = {Phase::A, Phase::C, Phase::B};
+    }
+    return set;
 }
 
 }  // namespace
@@ -125,22 +148,34 @@ RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI
     sideLayout->addWidget(cursorText_);
     figuresHeading_ = new QLabel(side);
     sideLayout->addWidget(figuresHeading_);
-    auto* grid = new QGridLayout;
-    buildFigures(grid);
-    sideLayout->addLayout(grid);
-    sideLayout->addStretch(1);
+    diagram_ = new PhasorDiagramView(side);
+    diagram_->setObjectName(QStringLiteral("diagram"));
+    // Narrower than the diagram window's: the plots need the width more.
+    diagram_->setMinimumPictureSize(QSize(360, 166));
+    sideLayout->addWidget(diagram_, 1);
     auto* buttons = new QHBoxLayout;
     useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), side);
     useInCalculator_->setObjectName(QStringLiteral("useInCalculator"));
     connect(useInCalculator_, &QPushButton::clicked, this, &RecordingWindow::useInCalculator);
+    copy_ = new QPushButton(QStringLiteral("Copy"), side);
+    copy_->setObjectName(QStringLiteral("copy"));
+    connect(copy_, &QPushButton::clicked, this, &RecordingWindow::copyFigures);
+    // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
+    auto* copyAction = new QAction(QStringLiteral("Copy"), this);
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyAction, &QAction::triggered, this, &RecordingWindow::copyFigures);
+    addAction(copyAction);
     export_ = new QPushButton(QStringLiteral("Export..."), side);
     export_->setObjectName(QStringLiteral("export"));
     connect(export_, &QPushButton::clicked, this, &RecordingWindow::exportTable);
     buttons->addWidget(useInCalculator_);
+    buttons->addWidget(copy_);
     buttons->addWidget(export_);
     sideLayout->addLayout(buttons);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(1, 2);
+    split->setSizes({760, 520});
     layout->addWidget(split, 1);
 
     for (TracePlot* plot : waveforms_) {
@@ -151,7 +186,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI
     showHeader();
     showTraces();
     showCursor();
-    resize(1100, 720);
+    resize(1300, 760);
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }
@@ -204,30 +239,6 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
     layout->addLayout(row);
 }
 
-void RecordingWindow::buildFigures(QGridLayout* grid) {
-    grid->addWidget(new QLabel(QStringLiteral("Magnitude"), this), 0, 1, Qt::AlignRight);
-    grid->addWidget(new QLabel(QStringLiteral("Angle (degrees)"), this), 0, 2, Qt::AlignRight);
-    int line = 1;
-    for (const char* name : kFigureRows) {
-        if (line == int(kFirstRatioRow) + 1) {
-            grid->addWidget(new QLabel(QStringLiteral("Ratio"), this), line, 1, Qt::AlignRight);
-            grid->addWidget(new QLabel(QStringLiteral("Percent"), this), line, 2, Qt::AlignRight);
-            ++line;
-        }
-        grid->addWidget(new QLabel(QString::fromLatin1(name), this), line, 0);
-        std::array<QLabel*, 2> cells{};
-        for (int c = 0; c < 2; ++c) {
-            cells[c] = new QLabel(this);
-            cells[c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            cells[c]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            cells[c]->setMinimumWidth(80);
-            grid->addWidget(cells[c], line, c + 1);
-        }
-        figures_.push_back(cells);
-        ++line;
-    }
-}
-
 void RecordingWindow::showHeader() {
     const recording::RecordConfig& c = session_->source().config;
     const std::vector<double>& t = session_->samples().seconds;
@@ -257,8 +268,6 @@ void RecordingWindow::showHeader() {
 void RecordingWindow::showTraces() {
     const recording::RecordConfig& config = session_->source().config;
     const recording::HeldSamples& samples = session_->samples();
-    static const QString kPhaseNames[3] = {QStringLiteral("A"), QStringLiteral("B"),
-                                           QStringLiteral("C")};
     for (std::size_t g = 0; g < waveforms_.size(); ++g) {
         const ChannelGroup& group = session_->groups()[g];
         std::vector<Trace> traces;
@@ -270,11 +279,15 @@ void RecordingWindow::showTraces() {
     }
     const ChannelGroup& chosen = session_->groups()[static_cast<std::size_t>(group_)];
     const SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
-    const QString name = text(chosen.name);
+    // "|I0|": the digit is an argument of its own, or "%10" would be read as
+    // the tenth placeholder.
+    const auto magnitudeOf = [name = text(chosen.name)](int sequence) {
+        return QStringLiteral("|%1%2|").arg(name, QString::number(sequence));
+    };
     sequence_->setTraces(
-        {{QStringLiteral("|%10|").arg(name), kZeroColour, &s.seconds, &s.zero},
-         {QStringLiteral("|%11|").arg(name), kPositiveColour, &s.seconds, &s.positive},
-         {QStringLiteral("|%12|").arg(name), kNegativeColour, &s.seconds, &s.negative},
+        {{magnitudeOf(0), kZeroColour, &s.seconds, &s.zero},
+         {magnitudeOf(1), kPositiveColour, &s.seconds, &s.positive},
+         {magnitudeOf(2), kNegativeColour, &s.seconds, &s.negative},
          {QStringLiteral("unbalance"), kUnbalanceColour, &s.seconds, &s.unbalance, true}},
         unitOf(chosen, config), QStringLiteral("ratio"));
 }
@@ -298,46 +311,55 @@ void RecordingWindow::showFigures() {
                  unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped())));
     const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
     if (!values) {
-        for (auto& cells : figures_) {
-            cells[0]->setText(QStringLiteral("-"));
-            cells[1]->setText(QStringLiteral("-"));
-        }
-        figures_[0][0]->setText(session_->cursor() < session_->firstWholeWindow()
-                                    ? QStringLiteral("no whole window")
-                                    : QStringLiteral("gap"));
+        showNoFigures(session_->cursor() < session_->firstWholeWindow()
+                          ? QStringLiteral("No whole window at the cursor: it lies before the "
+                                           "first whole cycle.")
+                          : QStringLiteral("The window at the cursor touches missing samples."));
         return;
     }
-    const SequenceComponents& c = values->components;
-    const Phasor rows[] = {values->phases[0],
-                           values->phases[1],
-                           values->phases[2],
-                           c.zero,
-                           c.positive,
-                           c.negative,
-                           {3.0 * c.zero.magnitude, c.zero.angleDegrees}};
-    for (std::size_t r = 0; r < kFirstRatioRow; ++r) {
-        figures_[r][0]->setText(twoDecimals(rows[r].magnitude));
-        figures_[r][1]->setText(twoDecimals(rows[r].angleDegrees));
+    const SequenceComponents components = shownComponents(*values);
+    QList<QStringList> figures;
+    std::string svg;
+    try {
+        figures = diagramFigures(values->phases, components);
+        svg = phasorDiagramSvg(diagramSetOf(*values, session_->analysis().settings().rotation));
+    } catch (const ArithmeticFault&) {
+        showNoFigures(
+            QStringLiteral("The window at the cursor is beyond the range of the "
+                           "calculation."));
+        return;
     }
-    figures_[kFirstRatioRow][0]->setText(values->unbalance ? twoDecimals(*values->unbalance)
-                                                           : QStringLiteral("Invalid"));
-    figures_[kFirstRatioRow][1]->setText(percent(values->unbalance));
-    figures_[kFirstRatioRow + 1][0]->setText(
-        values->voltageUnbalance ? twoDecimals(*values->voltageUnbalance) : QString());
-    figures_[kFirstRatioRow + 1][1]->setText(percent(values->voltageUnbalance));
-    figures_[kFirstRatioRow + 2][0]->setText(
-        values->zeroToPositive ? twoDecimals(*values->zeroToPositive) : QString());
-    figures_[kFirstRatioRow + 2][1]->setText(percent(values->zeroToPositive));
+    // The phases first, under the same heading as the components.
+    for (std::size_t p = 0; p < 3; ++p) {
+        figures.insert(static_cast<qsizetype>(p) + 1, phasorRow(kPhaseNames[p], values->phases[p]));
+    }
+    figures_ = figures;
+    diagram_->showDiagram(QByteArray::fromStdString(svg), figures_);
+    copy_->setEnabled(true);
+}
+
+void RecordingWindow::showNoFigures(const QString& why) {
+    figures_.clear();
+    diagram_->clearDiagram(why);
+    copy_->setEnabled(false);
 }
 
 QString RecordingWindow::figuresText() const {
     QStringList lines;
-    for (std::size_t r = 0; r < figures_.size(); ++r) {
-        lines << QStringLiteral("%1\t%2\t%3")
-                     .arg(QString::fromLatin1(kFigureRows[r]), figures_[r][0]->text(),
-                          figures_[r][1]->text());
+    for (const QStringList& row : figures_) {
+        lines << row.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void RecordingWindow::copyFigures() {
+    const std::optional<recording::WindowValues>& values =
+        session_->atCursor()[static_cast<std::size_t>(group_)].values;
+    if (!values || figures_.isEmpty()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(
+        resultsMimeData(resultsTable(values->phases, shownComponents(*values))));
 }
 
 void RecordingWindow::moveCursorTo(std::size_t index) {

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "app/recording/recording_session.h"
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -23,6 +23,7 @@ class Desktop;
 
 namespace trivane::app {
 
+class PhasorDiagramView;
 class TimeView;
 class TracePlot;
 
@@ -51,23 +52,29 @@ public:
     /// Writes the cursor's phasors of the chosen group into the calculator
     /// and runs Calculate, or says why not and changes nothing.
     void useInCalculator();
+    /// Puts the cursor's figures on the clipboard as Copy Results puts the
+    /// calculator's: as cells and as an HTML table.
+    void copyFigures();
     /// Asks where, then writes the table of windows as CSV.
     void exportTable();
 
     int chosenGroup() const { return group_; }
-    /// The figures as shown, one row per line, cells tab-separated.
+    /// The figures as shown, one row per line, cells tab-separated; empty
+    /// where the cursor's window has none.
     QString figuresText() const;
+    /// The phasor diagram of the cursor's window and its figures.
+    const PhasorDiagramView& diagram() const { return *diagram_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls(QVBoxLayout* layout);
-    void buildFigures(QGridLayout* grid);
     void showHeader();
     void showTraces();
     void showCursor();
     void showFigures();
+    void showNoFigures(const QString& why);
     void reportFailure(const QString& caption, const QString& text);
 
     std::unique_ptr<RecordingSession> session_;
@@ -83,10 +90,10 @@ private:
     TracePlot* sequence_;
     QLabel* cursorText_;
     QLabel* figuresHeading_;
-    // Per row (A, B, C, I0, I1, I2, 3I0, unbalance, |I2|/|I1|, |I0|/|I1|):
-    // the first and second number.
-    std::vector<std::array<QLabel*, 2>> figures_;
+    PhasorDiagramView* diagram_;
+    QList<QStringList> figures_;
     QPushButton* useInCalculator_;
+    QPushButton* copy_;
     QPushButton* export_;
 };
 

@@ -37,6 +37,8 @@ public:
     void setTraces(std::vector<Trace> traces, const QString& leftUnit,
                    const QString& rightUnit = QString());
 
+    const std::vector<Trace>& traces() const { return traces_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -3,22 +3,32 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/GUI.h"
+#include "app/phasor_diagram_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
+#include "app/recording/trace_plot.h"
+#include "app/results_copy.h"
+#include "engine/decimal_format.h"
 #include "engine/sequence_components.h"
 #include "platform/result_format.h"
 #include "record_writer.h"
@@ -33,8 +43,10 @@
 namespace {
 
 using trivane::Phasor;
+using trivane::app::PhasorDiagramView;
 using trivane::app::RecordingCommands;
 using trivane::app::RecordingWindow;
+using trivane::app::TracePlot;
 using trivane::platform::formatTwoDecimals;
 using trivane::recording::DataFormat;
 namespace rt = trivane::recording::testing;
@@ -173,6 +185,18 @@ TEST_F(RecordingWindowTest, CancellingTheDialogOpensNothing) {
     EXPECT_TRUE(recordingWindows().empty());
 }
 
+QString row(const char* name, const Phasor& p) {
+    return QStringLiteral("%1\t%2\t%3")
+        .arg(QString::fromLatin1(name), formatTwoDecimals(p.magnitude),
+             formatTwoDecimals(p.angleDegrees));
+}
+
+QString ratio(const char* name, double value) {
+    return QStringLiteral("%1\t%2\t%3 %")
+        .arg(QString::fromLatin1(name), formatTwoDecimals(value),
+             formatTwoDecimals(trivane::toPercent(value)));
+}
+
 // Steady fault current from 0.3 s on: twenty offset time constants after the
 // fault at 0.1 s and well past the window's length.
 constexpr double kSteadyFault = 0.3;
@@ -180,21 +204,131 @@ constexpr double kSteadyFault = 0.3;
 TEST_F(RecordingWindowTest, FiguresAtTheCursorAreThePhasorsTheRecordWasMadeFrom) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
     const QStringList rows = window.figuresText().split(QLatin1Char('\n'));
-    ASSERT_GE(rows.size(), 7);
     const trivane::SequenceComponents expected =
         trivane::decompose(kFault[0], kFault[1], kFault[2]);
-    const Phasor wanted[] = {kFault[0],     kFault[1],         kFault[2],
-                             expected.zero, expected.positive, expected.negative};
-    const char* names[] = {"A", "B", "C", "I0", "I1", "I2"};
-    for (int r = 0; r < 6; ++r) {
-        EXPECT_EQ(rows[r],
-                  QStringLiteral("%1\t%2\t%3")
-                      .arg(QString::fromLatin1(names[r]), formatTwoDecimals(wanted[r].magnitude),
-                           formatTwoDecimals(wanted[r].angleDegrees)));
+    const QStringList wanted = {
+        QStringLiteral("\tMagnitude\tAngle (degrees)"),
+        row("A", kFault[0]),
+        row("B", kFault[1]),
+        row("C", kFault[2]),
+        row("I0", expected.zero),
+        row("I1", expected.positive),
+        row("I2", expected.negative),
+        row("3I0", {3 * expected.zero.magnitude, expected.zero.angleDegrees}),
+        row("3I2", {3 * expected.negative.magnitude, expected.negative.angleDegrees}),
+        QStringLiteral("\tRatio\tPercent"),
+    };
+    ASSERT_GE(rows.size(), wanted.size() + 5);
+    EXPECT_EQ(rows.mid(0, wanted.size()), wanted);
+    ASSERT_TRUE(expected.unbalance);
+    EXPECT_EQ(rows[wanted.size()], ratio("Unbalance", *expected.unbalance));
+    // The meters' definitions, from the magnitudes (mean 4.9): PVUR is the
+    // largest deviation, 12 - 4.9, over the mean.
+    EXPECT_EQ(rows[wanted.size() + 4], ratio("IEEE PVUR", (12.0 - 4.9) / 4.9));
+
+    // The plot under the waveforms names the components it draws.
+    const auto* sequence = window.findChild<TracePlot*>(QStringLiteral("sequence"));
+    ASSERT_NE(sequence, nullptr);
+    QStringList labels;
+    for (const trivane::app::Trace& trace : sequence->traces()) {
+        labels << trace.label;
     }
-    EXPECT_EQ(rows[6], QStringLiteral("3I0\t%1\t%2")
-                           .arg(formatTwoDecimals(3 * expected.zero.magnitude),
-                                formatTwoDecimals(expected.zero.angleDegrees)));
+    EXPECT_EQ(labels, QStringList({"|I0|", "|I1|", "|I2|", "unbalance"}));
+}
+
+// The diagram's caption of a phase, as the diagram writes numbers.
+QString caption(char phase, const Phasor& p) {
+    return QStringLiteral("%1 = %2\u2220%3\u00B0")
+        .arg(QChar::fromLatin1(phase),
+             QString::fromStdString(trivane::formatDecimal(p.magnitude, 2)),
+             QString::fromStdString(trivane::formatDecimal(p.angleDegrees, 2)));
+}
+
+TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
+    RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
+    const PhasorDiagramView& diagram = window.diagram();
+    ASSERT_TRUE(diagram.isVisible());
+    const QString during = QString::fromUtf8(diagram.svg());
+    for (std::size_t p = 0; p < 3; ++p) {
+        EXPECT_TRUE(during.contains(caption("ABC"[p], kFault[p])))
+            << caption("ABC"[p], kFault[p]).toStdString();
+    }
+    EXPECT_TRUE(during.contains(QStringLiteral("reference channel")));
+    EXPECT_TRUE(diagram.figuresText().contains(formatTwoDecimals(kFault[0].magnitude)));
+    const QImage drawnDuring = diagram.picture();
+    ASSERT_FALSE(drawnDuring.isNull()) << "Qt's SVG image plugin draws it";
+
+    // Back before the fault, a whole window after the record's start: the
+    // load currents the record began with.
+    const std::array<Phasor, 3> before = rt::FaultScenario{}.currentBefore;
+    window.moveCursorTo(window.session().sampleNearest(0.08));
+    const QString load = QString::fromUtf8(diagram.svg());
+    for (std::size_t p = 0; p < 3; ++p) {
+        EXPECT_TRUE(load.contains(caption("ABC"[p], before[p])))
+            << caption("ABC"[p], before[p]).toStdString();
+    }
+    EXPECT_FALSE(load.contains(caption('A', kFault[0])));
+    EXPECT_NE(diagram.picture(), drawnDuring);
+
+    // Before the first whole window there is nothing to draw, and it says so.
+    window.moveCursorTo(0);
+    EXPECT_TRUE(diagram.svg().isEmpty());
+    EXPECT_TRUE(window.figuresText().isEmpty());
+}
+
+TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
+    RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
+    QGuiApplication::clipboard()->clear();
+    auto* copy = window.findChild<QPushButton*>(QStringLiteral("copy"));
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    // Read back as a spreadsheet would: cells by row name.
+    std::map<QString, QStringList> cells;
+    for (const QString& line : data->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList row = line.split(QLatin1Char('\t'));
+        cells[row.front()] = row.mid(1);
+    }
+    const trivane::SequenceComponents expected =
+        trivane::decompose(kFault[0], kFault[1], kFault[2]);
+    const std::pair<const char*, Phasor> phasors[] = {
+        {"Phase A", kFault[0]},
+        {"Phase B", kFault[1]},
+        {"Phase C", kFault[2]},
+        {"Zero Sequence (I0)", expected.zero},
+        {"Positive Sequence (I1)", expected.positive},
+        {"Negative Sequence (I2)", expected.negative}};
+    for (const auto& [name, p] : phasors) {
+        const QStringList got = cells[QString::fromLatin1(name)];
+        ASSERT_EQ(got.size(), 2) << name;
+        EXPECT_NEAR(got[0].toDouble(), p.magnitude, 0.005) << name;
+        EXPECT_NEAR(got[1].toDouble(), p.angleDegrees, 0.005) << name;
+    }
+    ASSERT_TRUE(expected.unbalance);
+    EXPECT_EQ(cells[QStringLiteral("Unbalance")],
+              QStringList({formatTwoDecimals(*expected.unbalance),
+                           formatTwoDecimals(trivane::toPercent(*expected.unbalance)) +
+                               QStringLiteral(" %")}));
+
+    // The same table as the calculator's Copy Results for these phasors.
+    const auto table = trivane::app::resultsTable(
+        {Phasor{12.0, -80.0}, Phasor{1.5, -160.0}, Phasor{1.2, 95.0}}, expected);
+    QStringList lines;
+    for (const QStringList& row : table) {
+        lines << row.join(QLatin1Char('\t'));
+    }
+    EXPECT_EQ(data->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    ASSERT_TRUE(data->hasHtml());
+    QTextDocument document;
+    document.setHtml(data->html());
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("Positive Sequence (I1)")));
+    EXPECT_TRUE(document.toPlainText().contains(formatTwoDecimals(expected.positive.magnitude)));
+
+    // Nothing to copy before the first whole window.
+    window.moveCursorTo(0);
+    EXPECT_FALSE(copy->isEnabled());
 }
 
 TEST_F(RecordingWindowTest, KeysStepOneSampleAndWithShiftOneCycle) {
