@@ -8,8 +8,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPoint>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
@@ -52,6 +54,8 @@ using trivane::platform::formatTwoDecimals;
 // loaded machine can take.
 constexpr int kFramePlacementTries = 400;
 constexpr std::chrono::milliseconds kFramePlacementInterval{50};
+// The same request again only while an earlier one may still be on its way.
+constexpr int kFrameMoveRequests = 5;
 
 const char* const kCalculationErrorText = "There was an unexpected error\nin the calculation.";
 const char* const kHelpMissingText =
@@ -120,12 +124,12 @@ void TGUI_F::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // (0, 0) is where the whole window goes, frame included. Qt asks for the
     // client area there, with static gravity, and a window manager that
-    // honours that puts the title bar above the screen. Qt resets the gravity
-    // when it maps the window, after this event, and the frame's size is known
-    // only once the window manager has framed it; so the frame is placed from
-    // the event loop, looking again for a few seconds until it stands there.
+    // honours that puts the title bar above the screen. The frame's size is
+    // known only once the window manager has framed the window, so the frame
+    // is placed from the event loop, looking again until it stands there.
     if (!event->spontaneous()) {
         framePlacementTries_ = kFramePlacementTries;
+        frameMoveRequests_ = 0;
         QTimer::singleShot(0, this, &TGUI_F::placeFrameAtTopLeft);
     }
 }
@@ -135,15 +139,35 @@ void TGUI_F::placeFrameAtTopLeft() {
         return;
     }
     --framePlacementTries_;
-    // Qt's own idea of the frame may lag behind the window manager's, so the
-    // request is repeated until the window manager has framed the window; the
-    // request after that is the last, and the window then goes wherever the
-    // user moves it.
-    const bool framed = !windowHandle()->frameMargins().isNull();
-    windowHandle()->setFramePosition(QPoint(0, 0));
+    const QMargins frame = windowHandle()->frameMargins();
+    // Null margins: not framed yet, or no window manager, where the client
+    // area at (0, 0) is the whole window. Negative ones: Qt measured a frame
+    // the window manager has not finished sizing.
+    const bool framed = !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 &&
+                        frame.right() >= 0 && frame.bottom() >= 0;
     if (framed) {
-        framePlacementTries_ = 0;
-        return;
+        const QPoint framePosition = windowHandle()->framePosition();
+        if (framePosition == QPoint(0, 0)) {
+            framePlacementTries_ = 0;
+            return;
+        }
+        // A frame that has moved since the request, but not to (0, 0), was
+        // moved by the user, and it stays where the user put it.
+        if (frameMoveRequests_ > 0 && framePosition != frameBeforeMoveRequest_) {
+            framePlacementTries_ = 0;
+            return;
+        }
+        // Not setFramePosition(): that only turns the gravity to north-west
+        // for a window the window manager has already placed by static
+        // gravity, and openbox then takes the request for (0, 0) as the
+        // position the window already has and leaves the frame where it is.
+        // The client area one frame width in, by static gravity, is the same
+        // spot to every window manager.
+        if (frameMoveRequests_ < kFrameMoveRequests) {
+            frameBeforeMoveRequest_ = framePosition;
+            ++frameMoveRequests_;
+            windowHandle()->setPosition(frame.left(), frame.top());
+        }
     }
     QTimer::singleShot(kFramePlacementInterval, this, &TGUI_F::placeFrameAtTopLeft);
 }

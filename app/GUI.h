@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
 #include "engine/phase_order.h"
@@ -100,6 +101,8 @@ private:
     trivane::ResultAccessibility* resultAccessibility_ = nullptr;
     trivane::HelpWindow* helpWindow_ = nullptr;
     int framePlacementTries_ = 0;  // left until the frame stands at (0, 0)
+    int frameMoveRequests_ = 0;    // sent since the window was shown
+    QPoint frameBeforeMoveRequest_;
 };
 
 /// The main window, from start-up until it is destroyed.
