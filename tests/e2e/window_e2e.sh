@@ -7,7 +7,8 @@
 # the window computes here.
 #
 # With "openbox" as the fourth argument the same runs under that window
-# manager, and it is the frame, title bar included, that must stand at (0, 0).
+# manager, and it is the frame, title bar included, that must stand at (0, 0);
+# after that, the window must stay where the user moves it.
 set -euo pipefail
 
 program=$1
@@ -99,6 +100,22 @@ if [ "$window_manager" = openbox ]; then
   echo "frame extents $extents; client at ($left, $top)"
   [ $((left - frame_left)) -eq 0 ] && [ $((top - frame_top)) -eq 0 ] ||
     fail "frame at ($((left - frame_left)), $((top - frame_top))), expected (0, 0)"
+
+  # Once there, the window is the user's: a move must hold, not be pulled back.
+  xdotool windowmove "$window" 200 150
+  for _ in $(seq 1 50); do
+    info=$(xwininfo -id "$window")
+    [ "$(field "Absolute upper-left X")" -ne "$left" ] && break
+    sleep 0.1
+  done
+  moved_left=$(field "Absolute upper-left X")
+  moved_top=$(field "Absolute upper-left Y")
+  [ "$moved_left" -ne "$left" ] || fail "the window did not move for the user"
+  sleep 1
+  info=$(xwininfo -id "$window")
+  [ "$(field "Absolute upper-left X")" -eq "$moved_left" ] &&
+    [ "$(field "Absolute upper-left Y")" -eq "$moved_top" ] ||
+    fail "the window went back after the user moved it to ($moved_left, $moved_top)"
 else
   [ "$left" -eq 0 ] && [ "$top" -eq 0 ] || fail "window at ($left, $top), expected (0, 0)"
 fi
