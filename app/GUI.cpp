@@ -95,7 +95,7 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(trivane::programIcon());
+    trivane::giveProgramIconAfterFirstFrame(*this);
     // The window follows the client size that LayoutControls gives the central
     // widget, and the user cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -8,7 +8,6 @@
 
 #include "app/GUI.h"
 #include "app/about.h"
-#include "app/program_icon.h"
 #include "app/recording/recording_commands.h"
 #include "platform/application.h"
 
@@ -48,7 +47,6 @@ int main(int argc, char** argv) {
     std::optional<ApplicationForm<TAboutBox>> aboutForm;
     try {
         app.SetTitle(QStringLiteral("Trivane"));
-        app.setWindowIcon(trivane::programIcon());
         // Lets a Wayland desktop match the window to the installed desktop entry.
         app.setDesktopFileName(QStringLiteral(TRIVANE_APP_ID));
         mainForm.emplace(GUI_F);

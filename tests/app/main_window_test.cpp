@@ -195,7 +195,10 @@ TEST_F(ShownWindowTest, WindowIsSilverFixedAtTheTopLeftWithoutMaximise) {
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(w.pos(), QPoint(0, 0));
-    // The program's icon in every size, not one size scaled for the others.
+    // The program's icon in every size, not one size scaled for the others,
+    // given once the first frame is drawn, and to the program as well.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.windowIcon().isNull(); }));
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), w.windowIcon().availableSizes());
     EXPECT_EQ(
         w.windowIcon().availableSizes(),
         (QList<QSize>{
