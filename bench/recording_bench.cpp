@@ -10,7 +10,6 @@
 //
 // The generated record is a 60 Hz feeder at 4800 Hz: VA, VB, VC, VN, IA, IB,
 // IC, IN, with a fault that raises phase A's current halfway through.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 
 #include "recording/analysis.h"
 #include "recording/record_error.h"
+#include "recording/window_table.h"
 
 namespace {
 
@@ -107,14 +107,6 @@ int generate(bool ascii, unsigned long long bytes, const std::string& stem) {
     return 0;
 }
 
-// Appends a number as the rows show it; "" for an empty one.
-void append(std::string& row, double value) {
-    char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
-    row.append(text, end);
-}
-
 int analyse(const std::string& path, const std::string& filter, bool csv) {
     const RecordSource source = openRecord(path);
     AnalysisSettings settings;
@@ -122,42 +114,17 @@ int analyse(const std::string& path, const std::string& filter, bool csv) {
                       : filter == "cosine" ? PhasorFilter::Cosine
                                            : PhasorFilter::FullCycle;
     const RecordingAnalysis analysis(source, settings);
+    const WindowRows table(trivane::RowFormat::Csv, analysis, 2);
     std::string out;
     out.reserve(1 << 20);
+    table.appendHeader(out);
     unsigned long long rows = 0;
     analysis.run([&](const GroupWindow& w) {
         ++rows;
         if (!csv) {
             return;
         }
-        append(out, w.seconds);
-        out += ',';
-        out += analysis.groups()[w.group].name;
-        if (!w.values) {
-            out += ",,,,,,,,,,,,,,,\n";
-        } else {
-            const WindowValues& v = *w.values;
-            for (const auto& p : v.phases) {
-                out += ',';
-                append(out, p.magnitude);
-                out += ',';
-                append(out, p.angleDegrees);
-            }
-            for (const auto* c :
-                 {&v.components.zero, &v.components.positive, &v.components.negative}) {
-                out += ',';
-                append(out, c->magnitude);
-                out += ',';
-                append(out, c->angleDegrees);
-            }
-            for (const auto& ratio : {v.unbalance, v.voltageUnbalance, v.zeroToPositive}) {
-                out += ',';
-                if (ratio) {
-                    append(out, *ratio);
-                }
-            }
-            out += '\n';
-        }
+        table.appendRow(out, w);
         if (out.size() > (1 << 20) - 512) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();

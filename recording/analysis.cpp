@@ -19,19 +19,6 @@ constexpr double kZeroShare = 1e-9;
 constexpr double kMinSamplesPerCycle = 4.0;
 constexpr double kMaxSamplesPerCycle = 1 << 20;
 
-// TODO(issue 9): the engine gains the IEC factor and |I0|/|I1| beside the
-// unbalance; call those and drop this adapter.
-std::optional<double> ratioToPositive(double magnitude, double positive) {
-    if (positive == 0.0) {
-        return std::nullopt;
-    }
-    const double ratio = magnitude / positive;
-    if (!std::isfinite(ratio)) {
-        return std::nullopt;
-    }
-    return ratio;
-}
-
 double degreesBetween(std::complex<double> phasor, std::complex<double> reference) {
     // The quotient's argument is the difference, already in (-180, 180].
     double degrees = std::arg(phasor / reference) * 180.0 / std::numbers::pi;
@@ -51,38 +38,34 @@ double fastestPerCycle(const RecordConfig& config, double frequency) {
 
 }  // namespace
 
-WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation) {
+WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation) {
     WindowValues values;
     values.phases = phases;
-    const Phasor& a = phases[0];
-    const Phasor& b = rotation == Rotation::Abc ? phases[1] : phases[2];
-    const Phasor& c = rotation == Rotation::Abc ? phases[2] : phases[1];
-    const double largest = std::max({a.magnitude, b.magnitude, c.magnitude});
-    if (!(largest > 0.0)) {
-        return values;  // no current or voltage at all: components 0, no ratios
-    }
+    const double largest =
+        std::max({phases[0].magnitude, phases[1].magnitude, phases[2].magnitude});
     const double scale = kEngineBand / (kZeroShare * largest);
-    SequenceComponents components =
-        decompose({a.magnitude * scale, a.angleDegrees}, {b.magnitude * scale, b.angleDegrees},
-                  {c.magnitude * scale, c.angleDegrees});
-    for (Phasor* component : {&components.zero, &components.positive, &components.negative}) {
-        component->magnitude /= scale;
+    if (!(largest > 0.0) || !std::isfinite(scale)) {
+        return values;  // no current or voltage to speak of: components 0, no ratios
     }
-    values.components = components;
-    if (components.unbalance >= 0.0) {
-        values.unbalance = components.unbalance;
+    const auto scaled = [scale](const Phasor& p) {
+        return Phasor{p.magnitude * scale, p.angleDegrees};
+    };
+    SetFigures figures =
+        figuresOf(scaled(phases[0]), scaled(phases[1]), scaled(phases[2]), {kEngineBand, rotation});
+    SequenceComponents& c = figures.components;
+    for (Phasor* p : {&c.zero, &c.positive, &c.negative, &figures.threeI0, &figures.threeI2}) {
+        p->magnitude /= scale;
     }
-    values.voltageUnbalance =
-        ratioToPositive(components.negative.magnitude, components.positive.magnitude);
-    values.zeroToPositive =
-        ratioToPositive(components.zero.magnitude, components.positive.magnitude);
+    // What the relative rule set to zero is no snap the user chose to see.
+    c.snapped = {};
+    values.figures = figures;
     return values;
 }
 
 std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
                                            std::complex<double> reference,
                                            std::optional<std::size_t> referencePhase,
-                                           Rotation rotation) {
+                                           PhaseRotation rotation) {
     const auto finite = [](std::complex<double> x) {
         return std::isfinite(x.real()) && std::isfinite(x.imag());
     };

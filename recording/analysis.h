@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result_fields.h"
 #include "engine/sequence_components.h"
 #include "recording/estimation.h"
 #include "recording/groups.h"
@@ -27,16 +28,13 @@ struct WindowStep {
     std::uint64_t samples = 1;  ///< for Kind::Samples
 };
 
-/// The phase sequence of the system: acb swaps B and C before the
-/// decomposition, so that I1 is the sequence the system actually runs in.
-enum class Rotation { Abc, Acb };
-
 struct AnalysisSettings {
     PhasorFilter filter = PhasorFilter::FullCycle;
     /// Replaces the record's nominal frequency; required when it gives none.
     std::optional<double> frequencyHz;
     WindowStep step;
-    Rotation rotation = Rotation::Abc;
+    /// A-C-B makes I1 the sequence such a system actually runs in.
+    PhaseRotation rotation = PhaseRotation::ABC;
     ValueBasis basis = ValueBasis::AsRecorded;
     /// The channel every angle is measured from; by default the first voltage
     /// group's phase A, else the first group's.
@@ -51,11 +49,10 @@ struct AnalysisSettings {
 
 /// What one window says about one group.
 struct WindowValues {
-    std::array<Phasor, 3> phases;            ///< RMS magnitude, degrees from the reference
-    SequenceComponents components;           ///< I0, I1, I2 as the engine gives them
-    std::optional<double> unbalance;         ///< min(|I1|,|I2|) / max(|I1|,|I2|)
-    std::optional<double> voltageUnbalance;  ///< IEC factor |I2| / |I1|
-    std::optional<double> zeroToPositive;    ///< |I0| / |I1|
+    std::array<Phasor, 3> phases;  ///< RMS magnitude, degrees from the reference
+    /// I0, I1, I2 with their ratios, and the other unbalance figures, as the
+    /// engine gives them for a set of phasors.
+    SetFigures figures;
 };
 
 struct GroupWindow {
@@ -65,9 +62,9 @@ struct GroupWindow {
     std::optional<WindowValues> values;
 };
 
-/// Components of three phasors under the recording rules: B and C swapped for
-/// acb, and a component below 1e-9 of the largest phase is zero.
-WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation);
+/// The figures of three phasors under the recording rules: a component below
+/// 1e-9 of the largest phase is zero, whatever the unit.
+WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation);
 
 /// One group's window from its three estimated phasors (RMS, complex): angles
 /// measured from `reference` (exactly 0 for the phase that is the reference
@@ -76,7 +73,7 @@ WindowValues componentsOf(const std::array<Phasor, 3>& phases, Rotation rotation
 std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
                                            std::complex<double> reference,
                                            std::optional<std::size_t> referencePhase,
-                                           Rotation rotation);
+                                           PhaseRotation rotation);
 
 /// Which of a group's phases (its channels, or estimator slots) is the
 /// reference, if one is.

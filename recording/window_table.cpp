@@ -2,85 +2,60 @@
 #include "recording/window_table.h"
 
 #include <array>
-#include <optional>
 #include <string_view>
 
-#include "engine/decimal_format.h"
-
 namespace trivane::recording {
-namespace {
 
-constexpr std::array<std::string_view, 18> kColumns = {
-    "time_s",          "group",        "a_magnitude",  "a_angle_deg",
-    "b_magnitude",     "b_angle_deg",  "c_magnitude",  "c_angle_deg",
-    "i0_magnitude",    "i0_angle_deg", "i1_magnitude", "i1_angle_deg",
-    "i2_magnitude",    "i2_angle_deg", "unbalance",    "unbalance_percent",
-    "iec_vuf_percent", "i0_i1_percent"};
-
-// Group names come from channel names; quoted where they would break a row.
-void appendCsvText(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
+std::vector<LeadingColumn> windowColumns() {
+    std::vector<LeadingColumn> columns{{"time_s", true}, {"group", false}};
+    for (const char* phase : {"a", "b", "c"}) {
+        columns.push_back({std::string(phase) + "_magnitude", true});
+        columns.push_back({std::string(phase) + "_angle_deg", true});
     }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') {
-            out += '"';
+    return columns;
+}
+
+WindowRows::WindowRows(RowFormat format, const RecordingAnalysis& analysis, int decimals)
+    : decimals_(decimals) {
+    for (const ChannelGroup& group : analysis.groups()) {
+        groupNames_.push_back(group.name);
+    }
+    RowLayout layout{
+        decimals, windowColumns(), analysis.settings().rotation,
+        "angles from channel " + analysis.source().config.analog[analysis.referenceChannel()].name};
+    writer_ = makeRowWriter(format, std::move(layout));
+}
+
+void WindowRows::appendRow(std::string& out, const GroupWindow& window) const {
+    // The cells go into one buffer first and are viewed only once it is whole.
+    constexpr std::size_t kCells = 8;
+    std::string cells;
+    std::array<std::size_t, kCells + 1> ends{};
+    appendResultNumber(cells, window.seconds, kTimeDecimals);
+    ends[1] = cells.size();
+    if (window.group < groupNames_.size()) {
+        cells += groupNames_[window.group];
+    }
+    ends[2] = cells.size();
+    for (std::size_t p = 0; p < 3; ++p) {
+        if (window.values) {
+            appendResultNumber(cells, window.values->phases[p].magnitude, decimals_);
         }
-        out += c;
+        ends[3 + 2 * p] = cells.size();
+        if (window.values) {
+            appendResultNumber(cells, window.values->phases[p].angleDegrees, decimals_);
+        }
+        ends[4 + 2 * p] = cells.size();
     }
-    out += '"';
-}
-
-void appendRatio(std::string& out, const std::optional<double>& ratio, double scale, int decimals) {
-    if (ratio) {
-        out += formatDecimal(static_cast<long double>(*ratio) * scale, decimals);
+    std::array<std::string_view, kCells> leading;
+    for (std::size_t i = 0; i < kCells; ++i) {
+        leading[i] = std::string_view(cells).substr(ends[i], ends[i + 1] - ends[i]);
+    }
+    if (window.values) {
+        writer_->appendRow(out, leading, window.values->figures);
     } else {
-        out += "Invalid";
+        writer_->appendEmptyRow(out, leading);
     }
-}
-
-}  // namespace
-
-std::string windowCsvHeader() {
-    std::string header;
-    for (const std::string_view column : kColumns) {
-        header += column;
-        header += ',';
-    }
-    header.back() = '\n';
-    return header;
-}
-
-void appendWindowCsvRow(std::string& out, const GroupWindow& window,
-                        const std::vector<ChannelGroup>& groups, int decimals) {
-    out += formatDecimal(window.seconds, kTimeDecimals);
-    out += ',';
-    appendCsvText(out, window.group < groups.size() ? groups[window.group].name : "");
-    if (!window.values) {
-        out.append(kColumns.size() - 2, ',');
-        out += '\n';
-        return;
-    }
-    const WindowValues& v = *window.values;
-    const SequenceComponents& c = v.components;
-    for (const Phasor& p :
-         {v.phases[0], v.phases[1], v.phases[2], c.zero, c.positive, c.negative}) {
-        out += ',';
-        out += formatDecimal(p.magnitude, decimals);
-        out += ',';
-        out += formatDecimal(p.angleDegrees, decimals);
-    }
-    out += ',';
-    appendRatio(out, v.unbalance, 1.0, decimals);
-    out += ',';
-    appendRatio(out, v.unbalance, 100.0, decimals);
-    out += ',';
-    appendRatio(out, v.voltageUnbalance, 100.0, decimals);
-    out += ',';
-    appendRatio(out, v.zeroToPositive, 100.0, decimals);
-    out += '\n';
 }
 
 }  // namespace trivane::recording

@@ -73,11 +73,11 @@ void RecordingSession::analyse() {
         SequenceSeries& s = series[window.group];
         s.seconds.push_back(window.seconds);
         if (window.values) {
-            const SequenceComponents& c = window.values->components;
+            const SequenceComponents& c = window.values->figures.components;
             s.zero.push_back(c.zero.magnitude);
             s.positive.push_back(c.positive.magnitude);
             s.negative.push_back(c.negative.magnitude);
-            s.unbalance.push_back(window.values->unbalance.value_or(nan));
+            s.unbalance.push_back(c.unbalance.value_or(nan));
         } else {
             for (auto* v : {&s.zero, &s.positive, &s.negative, &s.unbalance}) {
                 v->push_back(nan);
@@ -163,10 +163,10 @@ std::string RecordingSession::csv(int decimals) const {
     recording::AnalysisSettings settings = settings_;
     settings.step = {};
     const recording::RecordingAnalysis analysis(source_, settings);
-    std::string out = recording::windowCsvHeader();
-    analysis.run([&](const GroupWindow& window) {
-        recording::appendWindowCsvRow(out, window, analysis.groups(), decimals);
-    });
+    const recording::WindowRows rows(RowFormat::Csv, analysis, decimals);
+    std::string out;
+    rows.appendHeader(out);
+    analysis.run([&](const GroupWindow& window) { rows.appendRow(out, window); });
     return out;
 }
 

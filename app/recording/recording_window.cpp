@@ -82,23 +82,19 @@ QString twoDecimals(double value) {
 // The components with the ratios the record's table gives, so that the
 // figures, the copy and the exported CSV agree.
 SequenceComponents shownComponents(const recording::WindowValues& values) {
-    SequenceComponents c = values.components;
-    c.unbalance = values.unbalance;
-    c.voltageUnbalance = values.voltageUnbalance;
-    c.zeroToPositive = values.zeroToPositive;
-    return c;
+    return values.figures.components;
 }
 
 // The phases in the order they went to the engine: B and C swap for a system
 // that runs A-C-B, so the sequence sets are drawn as that system turns.
-DiagramSet diagramSetOf(const recording::WindowValues& values, recording::Rotation rotation) {
+DiagramSet diagramSetOf(const recording::WindowValues& values, PhaseRotation rotation) {
     const auto& [a, b, c] = values.phases;
     DiagramSet set{{a, b, c},
                    {Phase::A, Phase::B, Phase::C},
                    shownComponents(values),
                    DiagramReference::RecordChannel,
                    2};
-    if (rotation == recording::Rotation::Acb) {
+    if (rotation == PhaseRotation::ACB) {
         set.phasors = {a, c, b};
         set.phases = {Phase::A, Phase::C, Phase::B};
     }

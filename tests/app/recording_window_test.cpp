@@ -458,10 +458,10 @@ TEST_F(RecordingWindowTest, ExportWritesTheTableAsTheLibraryWritesIt) {
     trivane::recording::AnalysisSettings settings;
     settings.filter = trivane::recording::PhasorFilter::Cosine;
     const trivane::recording::RecordingAnalysis analysis(source, settings);
-    std::string expected = trivane::recording::windowCsvHeader();
-    analysis.run([&](const trivane::recording::GroupWindow& w) {
-        trivane::recording::appendWindowCsvRow(expected, w, analysis.groups(), 2);
-    });
+    const trivane::recording::WindowRows rows(trivane::RowFormat::Csv, analysis, 2);
+    std::string expected;
+    rows.appendHeader(expected);
+    analysis.run([&](const trivane::recording::GroupWindow& w) { rows.appendRow(expected, w); });
     QFile written(desktop.savePath);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toStdString(), expected);

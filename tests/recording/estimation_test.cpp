@@ -122,15 +122,14 @@ TEST(Estimation, SequenceComponentsOfTheFaultFollowTheEngine) {
     ASSERT_TRUE(last.values);
     const auto& a = scenario.currentAfter;
     const SequenceComponents expected = decompose(a[0], a[1], a[2]);
-    const SequenceComponents& got = last.values->components;
+    const SequenceComponents& got = last.values->figures.components;
     // FLOAT32 keeps about 7 digits.
     EXPECT_NEAR(got.positive.magnitude, expected.positive.magnitude, 1e-5);
     EXPECT_NEAR(got.negative.magnitude, expected.negative.magnitude, 1e-5);
     EXPECT_NEAR(got.zero.magnitude, expected.zero.magnitude, 1e-5);
-    EXPECT_NEAR(*last.values->voltageUnbalance,
-                expected.negative.magnitude / expected.positive.magnitude, 1e-5);
-    EXPECT_NEAR(*last.values->zeroToPositive, expected.zero.magnitude / expected.positive.magnitude,
+    EXPECT_NEAR(*got.voltageUnbalance, expected.negative.magnitude / expected.positive.magnitude,
                 1e-5);
+    EXPECT_NEAR(*got.zeroToPositive, expected.zero.magnitude / expected.positive.magnitude, 1e-5);
 }
 
 // A gap: one missing IA sample makes every window that holds it a gap, and
@@ -177,37 +176,38 @@ TEST(Estimation, RotationAcbTakesTheRecordsOwnSequenceAsPositive) {
     const std::string path = testing::writeRecord(dir.path(), "acb", record, options);
     AnalysisSettings settings;
     const auto abc = analyse(path, settings);
-    settings.rotation = Rotation::Acb;
+    settings.rotation = PhaseRotation::ACB;
     const auto acb = analyse(path, settings);
     const WindowValues& asAbc = *abc.back().values;
     const WindowValues& asAcb = *acb.back().values;
-    EXPECT_NEAR(asAbc.components.negative.magnitude, 5.0, 1e-6);
-    EXPECT_EQ(asAbc.components.positive.magnitude, 0.0);
-    EXPECT_NEAR(asAcb.components.positive.magnitude, 5.0, 1e-6);
-    EXPECT_EQ(asAcb.components.negative.magnitude, 0.0);
-    EXPECT_NEAR(asAcb.components.positive.angleDegrees, -20.0, 1e-5);
+    EXPECT_NEAR(asAbc.figures.components.negative.magnitude, 5.0, 1e-6);
+    EXPECT_EQ(asAbc.figures.components.positive.magnitude, 0.0);
+    EXPECT_NEAR(asAcb.figures.components.positive.magnitude, 5.0, 1e-6);
+    EXPECT_EQ(asAcb.figures.components.negative.magnitude, 0.0);
+    EXPECT_NEAR(asAcb.figures.components.positive.angleDegrees, -20.0, 1e-5);
 }
 
 // The engine's absolute 0.005 band would erase a whole kA-scaled current;
 // here only what is below 1e-9 of the largest phase is zero.
 TEST(Estimation, ZeroRuleIsRelativeToTheLargestPhase) {
     const WindowValues small =
-        componentsOf({{{0.002, 0.0}, {0.002, -120.0}, {0.002, 120.0}}}, Rotation::Abc);
-    EXPECT_NEAR(small.components.positive.magnitude, 0.002, 1e-15);
-    EXPECT_EQ(small.components.negative.magnitude, 0.0);
-    EXPECT_EQ(small.components.zero.magnitude, 0.0);
-    EXPECT_EQ(small.unbalance, 0.0);
+        componentsOf({{{0.002, 0.0}, {0.002, -120.0}, {0.002, 120.0}}}, PhaseRotation::ABC);
+    EXPECT_NEAR(small.figures.components.positive.magnitude, 0.002, 1e-15);
+    EXPECT_EQ(small.figures.components.negative.magnitude, 0.0);
+    EXPECT_EQ(small.figures.components.zero.magnitude, 0.0);
+    EXPECT_EQ(small.figures.components.unbalance, 0.0);
 
     // A real negative sequence of 1e-8 of the phases survives; 1e-10 does not.
     const auto withNegative = [](double share) {
-        return componentsOf({{{1.0 + share, 0.0}, {1.0, -120.0}, {1.0, 120.0}}}, Rotation::Abc);
+        return componentsOf({{{1.0 + share, 0.0}, {1.0, -120.0}, {1.0, 120.0}}},
+                            PhaseRotation::ABC);
     };
-    EXPECT_NEAR(withNegative(3e-8).components.negative.magnitude, 1e-8, 1e-12);
-    EXPECT_EQ(withNegative(3e-10).components.negative.magnitude, 0.0);
+    EXPECT_NEAR(withNegative(3e-8).figures.components.negative.magnitude, 1e-8, 1e-12);
+    EXPECT_EQ(withNegative(3e-10).figures.components.negative.magnitude, 0.0);
 
-    const WindowValues none = componentsOf({}, Rotation::Abc);
-    EXPECT_FALSE(none.unbalance.has_value());
-    EXPECT_FALSE(none.voltageUnbalance.has_value());
+    const WindowValues none = componentsOf({}, PhaseRotation::ABC);
+    EXPECT_FALSE(none.figures.components.unbalance.has_value());
+    EXPECT_FALSE(none.figures.components.voltageUnbalance.has_value());
 }
 
 struct ReferenceCase {

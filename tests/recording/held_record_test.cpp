@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,32 +142,70 @@ TEST(HeldSamples, ARecordBeyondTheLimitIsRefusedBeforeItIsRead) {
     }
 }
 
-TEST(WindowTable, RowsCarryTheBatchColumnsAfterTimeGroupAndPhases) {
-    EXPECT_EQ(windowCsvHeader(),
+// Rows of the current group "I" of a record, angles from IA.
+class WindowTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::FaultScenario scenario;
+        scenario.seconds = 0.1;
+        auto record = testing::faultRecord(scenario, DataFormat::Ascii);
+        testing::WriterOptions options;
+        options.rates = {{scenario.rate, record.values.size()}};
+        path_ = testing::writeRecord(dir_.path(), "table", record, options);
+        source_ = openRecord(path_);
+        AnalysisSettings settings;
+        settings.currents = {"IA", "IB", "IC"};
+        analysis_.emplace(source_, settings);
+    }
+
+    std::string rowOf(const GroupWindow& window, RowFormat format, int decimals) const {
+        const WindowRows rows(format, *analysis_, decimals);
+        std::string out;
+        rows.appendRow(out, window);
+        return out;
+    }
+
+    TempDir dir_;
+    std::string path_;
+    RecordSource source_;
+    std::optional<RecordingAnalysis> analysis_;
+};
+
+TEST_F(WindowTable, RowsCarryTheBatchColumnsAfterTimeGroupAndPhases) {
+    std::string header;
+    WindowRows(RowFormat::Csv, *analysis_, 2).appendHeader(header);
+    EXPECT_EQ(header,
               "time_s,group,a_magnitude,a_angle_deg,b_magnitude,b_angle_deg,c_magnitude,"
               "c_angle_deg,i0_magnitude,i0_angle_deg,i1_magnitude,i1_angle_deg,i2_magnitude,"
-              "i2_angle_deg,unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent\n");
-    const std::vector<ChannelGroup> groups{{"I, line 1", Quantity::Current, {0, 1, 2}}};
+              "i2_angle_deg,unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent,"
+              "nema_lvur_percent,ieee_pvur_percent,3i0_magnitude,3i0_angle_deg,3i2_magnitude,"
+              "3i2_angle_deg,rotation\n");
     GroupWindow window;
     window.seconds = 0.125;
-    window.values = componentsOf({{{10.0, 0.0}, {10.0, -120.0}, {10.0, 120.0}}}, Rotation::Abc);
-    std::string out;
-    appendWindowCsvRow(out, window, groups, 2);
-    EXPECT_EQ(out,
-              "0.125000,\"I, line 1\",10.00,0.00,10.00,-120.00,10.00,120.00,0.00,0.00,10.00,"
-              "0.00,0.00,0.00,0.00,0.00,0.00,0.00\n");
+    window.values =
+        componentsOf({{{10.0, 0.0}, {10.0, -120.0}, {10.0, 120.0}}}, PhaseRotation::ABC);
+    EXPECT_EQ(rowOf(window, RowFormat::Csv, 2),
+              "0.125000,I,10.00,0.00,10.00,-120.00,10.00,120.00,0.00,0.00,10.00,"
+              "0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,abc\n");
 
-    out.clear();
     window.values.reset();
-    appendWindowCsvRow(out, window, groups, 2);
-    EXPECT_EQ(out, "0.125000,\"I, line 1\",,,,,,,,,,,,,,,,\n") << "a gap holds no numbers";
+    EXPECT_EQ(rowOf(window, RowFormat::Csv, 2), "0.125000,I,,,,,,,,,,,,,,,,,,,,,,,abc\n")
+        << "a gap holds no numbers";
+    EXPECT_EQ(rowOf(window, RowFormat::Json, 2),
+              "{\"time_s\":0.125000,\"group\":\"I\",\"a_magnitude\":null,"
+              "\"a_angle_deg\":null,\"b_magnitude\":null,\"b_angle_deg\":null,"
+              "\"c_magnitude\":null,\"c_angle_deg\":null,\"i0_magnitude\":null,"
+              "\"i0_angle_deg\":null,\"i1_magnitude\":null,\"i1_angle_deg\":null,"
+              "\"i2_magnitude\":null,\"i2_angle_deg\":null,\"unbalance\":null,"
+              "\"unbalance_percent\":null,\"iec_vuf_percent\":null,\"i0_i1_percent\":null,"
+              "\"nema_lvur_percent\":null,\"ieee_pvur_percent\":null,\"3i0_magnitude\":null,"
+              "\"3i0_angle_deg\":null,\"3i2_magnitude\":null,\"3i2_angle_deg\":null,"
+              "\"rotation\":\"abc\"}\n");
 
-    out.clear();
-    window.values = componentsOf({{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}}}, Rotation::Abc);
-    appendWindowCsvRow(out, window, groups, 1);
-    EXPECT_EQ(out,
-              "0.125000,\"I, line 1\",0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,"
-              "Invalid,Invalid,Invalid,Invalid\n");
+    window.values = componentsOf({{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}}}, PhaseRotation::ABC);
+    EXPECT_EQ(rowOf(window, RowFormat::Csv, 1),
+              "0.125000,I,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,"
+              "Invalid,Invalid,Invalid,Invalid,Invalid,Invalid,0.0,0.0,0.0,0.0,abc\n");
 }
 
 }  // namespace

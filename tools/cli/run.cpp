@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "engine/phasor_diagram.h"
-#include "engine/unbalance_definitions.h"
 #include "tools/cli/input.h"
 #include "tools/cli/jobs.h"
 #include "tools/cli/streams.h"
@@ -30,13 +29,7 @@ OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference)
 
 SetFigures calculate(const OrderedPhasors& set, const DecompositionRules& rules) {
     const auto& [first, second, third] = set.phasors;
-    SetFigures figures;
-    figures.components = decompose(first, second, third, rules);
-    figures.lineVoltageUnbalance = lineVoltageUnbalance(first, second, third);
-    figures.phaseVoltageUnbalance = phaseVoltageUnbalance(first, second, third);
-    figures.threeI0 = threeI0(figures.components);
-    figures.threeI2 = threeI2(figures.components);
-    return figures;
+    return figuresOf(first, second, third, rules);
 }
 
 namespace {
@@ -45,7 +38,8 @@ RowLayout rowLayoutOf(const RunOptions& options, std::vector<LeadingColumn> lead
     if (options.reference == Reference::LikeWindow) {
         leading.push_back({"leading", false});
     }
-    return {options.decimals, std::move(leading), options.rules.rotation, options.reference};
+    return {options.decimals, std::move(leading), options.rules.rotation,
+            referenceCaption(options.reference)};
 }
 
 }  // namespace
@@ -71,7 +65,8 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
         }
         BufferedOutput out(output);
         if (options.format == OutputFormat::Text) {
-            out.text() = describeSet(set, layout, figures, options.rules.snapLimit);
+            out.text() = describeSet(inputsHeading(set, options.reference, options.rules.rotation),
+                                     set, layout, figures, options.rules.snapLimit);
         } else {
             const auto writer = makeRowWriter(options.format, layout);
             writer->appendHeader(out.text());
