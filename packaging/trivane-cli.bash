@@ -27,6 +27,18 @@ _trivane_cli() {
             _filedir svg
             return
             ;;
+        --recording)
+            _filedir '@(cfg|CFG|cff|CFF)'
+            return
+            ;;
+        --step)
+            COMPREPLY=($(compgen -W 'cycle half sample' -- "$cur"))
+            return
+            ;;
+        --filter)
+            COMPREPLY=($(compgen -W 'full half cosine' -- "$cur"))
+            return
+            ;;
         --rotation)
             COMPREPLY=($(compgen -W 'abc acb' -- "$cur"))
             return
@@ -35,7 +47,8 @@ _trivane_cli() {
             COMPREPLY=($(compgen -W ', ; tab' -- "$cur"))
             return
             ;;
-        --snap | --columns | --keep | -j | --jobs)
+        --snap | --columns | --keep | -j | --jobs | --from | --to | --at | --currents | \
+            --voltages | --reference | --frequency)
             return
             ;;
     esac
@@ -49,7 +62,9 @@ _trivane_cli() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --input --format --precision
             --as-window --svg --rotation --snap --columns --keep --delimiter
-            --decimal-comma --rectangular --jobs --' -- "$cur"))
+            --decimal-comma --rectangular --jobs --recording --step --from --to --at
+            --filter --currents --voltages --reference --frequency --primary --secondary
+            --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

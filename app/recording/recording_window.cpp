@@ -85,22 +85,6 @@ SequenceComponents shownComponents(const recording::WindowValues& values) {
     return values.figures.components;
 }
 
-// The phases in the order they went to the engine: B and C swap for a system
-// that runs A-C-B, so the sequence sets are drawn as that system turns.
-DiagramSet diagramSetOf(const recording::WindowValues& values, PhaseRotation rotation) {
-    const auto& [a, b, c] = values.phases;
-    DiagramSet set{{a, b, c},
-                   {Phase::A, Phase::B, Phase::C},
-                   shownComponents(values),
-                   DiagramReference::RecordChannel,
-                   2};
-    if (rotation == PhaseRotation::ACB) {
-        set.phasors = {a, c, b};
-        set.phases = {Phase::A, Phase::C, Phase::B};
-    }
-    return set;
-}
-
 }  // namespace
 
 RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI_F& calculator,
@@ -318,7 +302,8 @@ void RecordingWindow::showFigures() {
     std::string svg;
     try {
         figures = diagramFigures(values->phases, components);
-        svg = phasorDiagramSvg(diagramSetOf(*values, session_->analysis().settings().rotation));
+        svg = phasorDiagramSvg(
+            recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
     } catch (const ArithmeticFault&) {
         showNoFigures(
             QStringLiteral("The window at the cursor is beyond the range of the "

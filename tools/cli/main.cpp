@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/cli/input.h"
+#include "tools/cli/recording_run.h"
 #include "tools/cli/run.h"
 
 namespace {
@@ -103,14 +107,36 @@ constexpr const char* kFooter =
     "  trivane-cli --input readings.csv --format csv > results.csv\n"
     "  trivane-cli -i meter.csv --columns 3,4,5,6,7,8 --keep 1,2 -f json\n"
     "  some-export | trivane-cli --input - --format json\n"
+    "  trivane-cli --recording fault.cfg --format csv > fault.csv\n"
+    "  trivane-cli --recording fault.cfg --at 0.1 --svg at100ms.svg\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
+    "Records (--recording FILE.cfg or FILE.cff, COMTRADE 1991, 1999 or 2013):\n"
+    "  one row per window and three-phase group: time_s (seconds from the first\n"
+    "  sample, at the window's end), group, a_magnitude, a_angle_deg, b_..., c_...\n"
+    "  (RMS, degrees from the reference channel), then the fields of batch rows.\n"
+    "  A window that touches missing data is a gap: every value empty (null in\n"
+    "  JSON, \"-\" in text), and the rows go on. A component below 1e-9 of its\n"
+    "  group's largest phase is zero (--snap does not apply). The text report\n"
+    "  starts with what the record says about itself and the groups found.\n"
+    "  --step cycle|half|sample|N  windows one cycle (default), half a cycle,\n"
+    "                          one sample or N samples apart\n"
+    "  --at SECONDS            only the window ending there (the last sample at\n"
+    "                          or before it), as a single set; --svg then draws\n"
+    "                          the first group's phasor diagram\n"
+    "  --svg FILE without --at draws the first group's waveforms and |I0|, |I1|,\n"
+    "                          |I2| over time\n"
+    "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
-    "  1  some sets could not be calculated (each is named on standard error)\n"
+    "  1  some sets could not be calculated (each is named on standard error);\n"
+    "     with --recording, no whole window ends in the record or the range;\n"
+    "     with --at, the window is a gap or no whole window ends there\n"
     "  2  the command line is wrong\n"
-    "  3  a file could not be opened, read or written\n";
+    "  3  a file could not be opened, read or written\n"
+    "  4  a record (--recording) cannot be read or analysed as asked; the\n"
+    "     message names the file and the line or sample\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
@@ -123,7 +149,29 @@ struct CommandLine {
     double snap = 0.005;
     unsigned jobs = 0;
     trivane::cli::BatchSettings batch;
+    std::string recording;
+    trivane::cli::RecordingRunOptions record;
 };
+
+// "cycle", "half", "sample" or a whole number of samples.
+std::optional<trivane::recording::WindowStep> stepNamed(const std::string& text) {
+    using Kind = trivane::recording::WindowStep::Kind;
+    if (text == "cycle") {
+        return trivane::recording::WindowStep{Kind::Cycle, 1};
+    }
+    if (text == "half") {
+        return trivane::recording::WindowStep{Kind::HalfCycle, 1};
+    }
+    if (text == "sample") {
+        return trivane::recording::WindowStep{Kind::Samples, 1};
+    }
+    std::uint64_t samples = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), samples);
+    if (error != std::errc() || end != text.data() + text.size() || samples == 0) {
+        return std::nullopt;
+    }
+    return trivane::recording::WindowStep{Kind::Samples, samples};
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "trivane-cli: %s\nRun with --help for more information.\n",
@@ -132,6 +180,15 @@ int usageError(const std::string& message) {
 }
 
 int run(const CommandLine& line) {
+    if (!line.recording.empty()) {
+        trivane::cli::RecordingRunOptions record = line.record;
+        record.path = line.recording;
+        record.format = line.format;
+        record.decimals = line.precision;
+        record.svgPath = line.svg;
+        record.settings.rotation = line.rotation;
+        return static_cast<int>(trivane::cli::runRecording(record, stdout, stderr));
+    }
     const trivane::cli::RunOptions options{
         line.format,
         line.precision,
@@ -192,11 +249,14 @@ int main(int argc, char** argv) {
     app.add_option("-p,--precision", line.precision, "Decimal places of every number")
         ->check(CLI::Range(0, 15))
         ->capture_default_str();
-    app.add_flag("-w,--as-window", line.asWindow,
-                 "Fold the angles and let the phase nearest 0 deg lead, as the window does");
-    app.add_option("--svg", line.svg, "Also draw the phasor diagram of the one set into FILE (SVG)")
-        ->type_name("FILE")
-        ->excludes(input);
+    auto* asWindow =
+        app.add_flag("-w,--as-window", line.asWindow,
+                     "Fold the angles and let the phase nearest 0 deg lead, as the window does");
+    auto* svg =
+        app.add_option("--svg", line.svg,
+                       "Also draw the phasor diagram of the one set (or the --at window), or a "
+                       "record's timeline, into FILE (SVG)")
+            ->type_name("FILE");
     input->excludes(phasors)->type_name("FILE");
     const std::map<std::string, trivane::PhaseRotation> rotations{
         {"abc", trivane::PhaseRotation::ABC}, {"acb", trivane::PhaseRotation::ACB}};
@@ -205,11 +265,12 @@ int main(int argc, char** argv) {
         ->transform(CLI::CheckedTransformer(rotations).description(""))
         ->transform(CLI::IsMember({"abc", "acb"}))
         ->type_name("ORDER");
-    app.add_option("--snap", line.snap,
-                   "Set components under VALUE to zero, as the window does at 0.005; 0: never")
-        ->check(CLI::Range(0.0, 1e300))
-        ->type_name("VALUE")
-        ->default_str("0.005");
+    auto* snap =
+        app.add_option("--snap", line.snap,
+                       "Set components under VALUE to zero, as the window does at 0.005; 0: never")
+            ->check(CLI::Range(0.0, 1e300))
+            ->type_name("VALUE")
+            ->default_str("0.005");
     app.add_option("--columns", line.batch.columns,
                    "The six value fields of a batch, or its three phasor fields, by header "
                    "name or number (1 is the first)")
@@ -241,6 +302,81 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->needs(input);
 
+    auto* recording =
+        app.add_option("--recording", line.recording,
+                       "Read a COMTRADE record (FILE.cfg with its .dat, or FILE.cff) and give "
+                       "its phasors and components window by window")
+            ->type_name("FILE")
+            ->excludes(input)
+            ->excludes(phasors)
+            ->excludes(snap)
+            ->excludes(asWindow);
+    std::string step;
+    app.add_option("--step", step, "Windows one cycle, half a cycle, one sample or N samples apart")
+        ->type_name("cycle|half|sample|N")
+        ->default_str("cycle")
+        ->needs(recording);
+    auto& settings = line.record.settings;
+    auto* from =
+        app.add_option("--from", settings.fromSeconds, "Only windows ending at or after SECONDS")
+            ->type_name("SECONDS")
+            ->needs(recording);
+    auto* to =
+        app.add_option("--to", settings.toSeconds, "Only windows ending at or before SECONDS")
+            ->type_name("SECONDS")
+            ->needs(recording);
+    app.add_option("--at", line.record.at, "Only the window ending at SECONDS, reported as one set")
+        ->type_name("SECONDS")
+        ->needs(recording)
+        ->excludes(from)
+        ->excludes(to);
+    const std::map<std::string, trivane::recording::PhasorFilter> filters{
+        {"full", trivane::recording::PhasorFilter::FullCycle},
+        {"half", trivane::recording::PhasorFilter::HalfCycle},
+        {"cosine", trivane::recording::PhasorFilter::Cosine}};
+    app.add_option("--filter", settings.filter,
+                   "Phasor estimate: full-cycle DFT (full, the default), half-cycle DFT (half) "
+                   "or cosine filter (cosine)")
+        ->transform(CLI::CheckedTransformer(filters).description(""))
+        ->transform(CLI::IsMember({"full", "half", "cosine"}))
+        ->type_name("FILTER")
+        ->needs(recording);
+    std::vector<std::string> currents;
+    std::vector<std::string> voltages;
+    app.add_option("--currents", currents,
+                   "The current group's channels A,B,C by name, instead of the groups found")
+        ->delimiter(',')
+        ->expected(3)
+        ->type_name("IA,IB,IC")
+        ->needs(recording);
+    app.add_option("--voltages", voltages,
+                   "The voltage group's channels A,B,C by name, instead of the groups found")
+        ->delimiter(',')
+        ->expected(3)
+        ->type_name("VA,VB,VC")
+        ->needs(recording);
+    app.add_option("--reference", settings.reference,
+                   "The channel angles are measured from (default: phase A of the voltages, "
+                   "else of the first group)")
+        ->type_name("CHANNEL")
+        ->needs(recording);
+    app.add_option("--frequency", settings.frequencyHz,
+                   "The system frequency in Hz, where the record gives none or to override it")
+        ->check(CLI::PositiveNumber)
+        ->type_name("HZ")
+        ->needs(recording);
+    bool primaryBasis = false;
+    bool secondaryBasis = false;
+    auto* primary = app.add_flag("--primary", primaryBasis,
+                                 "Values converted to primary with each channel's "
+                                 "ratio (default: as recorded)")
+                        ->needs(recording);
+    app.add_flag("--secondary", secondaryBasis,
+                 "Values converted to secondary with each channel's ratio")
+        ->needs(recording)
+        ->excludes(primary);
+    svg->excludes(input);
+
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
     std::vector<std::string> arguments =
@@ -254,6 +390,24 @@ int main(int argc, char** argv) {
     }
     if (!delimiter.empty()) {
         line.batch.delimiter = delimiters.at(delimiter);
+    }
+    if (!step.empty()) {
+        const auto named = stepNamed(step);
+        if (!named) {
+            return usageError("--step: cycle, half, sample or a whole number of samples");
+        }
+        settings.step = *named;
+    }
+    if (currents.size() == 3) {
+        settings.currents = {currents[0], currents[1], currents[2]};
+    }
+    if (voltages.size() == 3) {
+        settings.voltages = {voltages[0], voltages[1], voltages[2]};
+    }
+    if (primaryBasis) {
+        settings.basis = trivane::recording::ValueBasis::Primary;
+    } else if (secondaryBasis) {
+        settings.basis = trivane::recording::ValueBasis::Secondary;
     }
     return run(line);
 }

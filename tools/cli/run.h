@@ -20,6 +20,7 @@ enum class ExitCode : int {
     SetsFailed = 1,  ///< some input rows (or the one set) could not be calculated
     Usage = 2,       ///< the command line is wrong
     Io = 3,          ///< a file could not be opened, read or written
+    Record = 4,      ///< a record (--recording) could not be read
 };
 
 struct RunOptions {

@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/cli/recording_run.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "engine/phasor_diagram.h"
+#include "recording/record.h"
+#include "recording/record_error.h"
+#include "recording/timeline_svg.h"
+#include "recording/window_table.h"
+#include "tools/cli/streams.h"
+
+namespace trivane::cli {
+namespace {
+
+using recording::ChannelGroup;
+using recording::GroupWindow;
+using recording::RecordingAnalysis;
+using recording::RecordSource;
+
+// The shortest text that reads back as `value`: 50, 4800, 7678.48.
+std::string shortest(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// Six significant digits: 0.0333333 rather than every digit of a third.
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string_view quantityName(recording::Quantity quantity) {
+    return quantity == recording::Quantity::Voltage ? "voltage" : "current";
+}
+
+// Seconds the samples span, where rates time them: each sample one period of
+// its section's rate.
+std::optional<double> durationOf(const recording::RecordConfig& config) {
+    if (config.rates.empty()) {
+        return std::nullopt;
+    }
+    double seconds = 0.0;
+    std::uint64_t done = 0;
+    for (const recording::RateSection& section : config.rates) {
+        const std::uint64_t last = std::min(section.lastSample, config.sampleCount);
+        if (last > done) {
+            seconds += static_cast<double>(last - done) / section.rateHz;
+            done = last;
+        }
+    }
+    return seconds;
+}
+
+// The windows --at asks for: per group, the last one ending at or before
+// `at` (a sample's time may fall a rounding short of it).
+std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::AnalysisSettings settings,
+                                   double at) {
+    const double period = 1.0 / RecordingAnalysis(source, settings).frequencyHz();
+    settings.step = {recording::WindowStep::Kind::Samples, 1};
+    settings.fromSeconds = at - 2 * period;
+    settings.toSeconds = at + 1e-9 * period;
+    const RecordingAnalysis analysis(source, settings);
+    std::vector<GroupWindow> found(analysis.groups().size());
+    std::vector<bool> any(found.size(), false);
+    analysis.run([&](const GroupWindow& window) {
+        found[window.group] = window;
+        any[window.group] = true;
+    });
+    if (found.empty() || !any[0]) {
+        return {};
+    }
+    return found;
+}
+
+std::string windowHeading(const GroupWindow& window, const RecordingAnalysis& analysis) {
+    const ChannelGroup& group = analysis.groups()[window.group];
+    std::string out = "Group " + group.name + " (" + std::string(quantityName(group.quantity)) +
+                      "), the window ending at ";
+    appendResultNumber(out, window.seconds, recording::kTimeDecimals);
+    out += " s\nPhases (angles from channel ";
+    out += analysis.source().config.analog[analysis.referenceChannel()].name;
+    out += ", rotation ";
+    out += rotationName(analysis.settings().rotation);
+    out += ")";
+    return out;
+}
+
+ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options, std::FILE* output,
+                 std::FILE* errors) {
+    const RecordingAnalysis analysis(source, options.settings);
+    const std::vector<GroupWindow> windows = windowsAt(source, options.settings, *options.at);
+    if (windows.empty()) {
+        std::fprintf(errors, "trivane-cli: %s: no whole window ends at %s s\n",
+                     source.configFile.c_str(), shortest(*options.at).c_str());
+        return ExitCode::SetsFailed;
+    }
+    if (!options.svgPath.empty()) {
+        const GroupWindow& first = windows.front();
+        if (!first.values) {
+            std::fprintf(errors, "trivane-cli: %s: the window at %s s is a gap: no diagram\n",
+                         source.configFile.c_str(), shortest(first.seconds).c_str());
+            return ExitCode::SetsFailed;
+        }
+        writeFile(options.svgPath,
+                  phasorDiagramSvg(recording::diagramSetOf(*first.values, options.settings.rotation,
+                                                           options.decimals)));
+    }
+    BufferedOutput out(output);
+    bool anyGap = false;
+    if (options.format == OutputFormat::Text) {
+        const RowLayout layout{options.decimals, {}, options.settings.rotation, {}};
+        for (const GroupWindow& window : windows) {
+            if (&window != &windows.front()) {
+                out.text() += '\n';
+            }
+            const std::string heading = windowHeading(window, analysis);
+            if (!window.values) {
+                out.text() += heading + "\n  a gap: the window touches missing data\n";
+                anyGap = true;
+                continue;
+            }
+            out.text() +=
+                describeSet(heading, {window.values->phases}, layout, window.values->figures, 0.0);
+        }
+    } else {
+        const recording::WindowRows rows(options.format, analysis, options.decimals);
+        rows.appendHeader(out.text());
+        for (const GroupWindow& window : windows) {
+            rows.appendRow(out.text(), window);
+            anyGap = anyGap || !window.values;
+        }
+    }
+    out.finish();
+    return anyGap ? ExitCode::SetsFailed : ExitCode::Ok;
+}
+
+ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& options,
+                   std::FILE* output, std::FILE* errors) {
+    const RecordingAnalysis analysis(source, options.settings);
+    const recording::WindowRows rows(options.format, analysis, options.decimals);
+    BufferedOutput out(output);
+    if (options.format == OutputFormat::Text) {
+        out.text() += describeRecord(source, analysis);
+        out.text() += '\n';
+    }
+    rows.appendHeader(out.text());
+    std::uint64_t written = 0;
+    analysis.run([&](const GroupWindow& window) {
+        rows.appendRow(out.text(), window);
+        out.writeIfFull();
+        ++written;
+    });
+    out.finish();
+    if (written == 0) {
+        // An empty table would pass for a record without events.
+        std::fprintf(errors,
+                     "trivane-cli: %s: no whole window ends within the record%s (%llu samples)\n",
+                     source.configFile.c_str(),
+                     options.settings.fromSeconds || options.settings.toSeconds
+                         ? " and the --from/--to range"
+                         : "",
+                     static_cast<unsigned long long>(source.config.sampleCount));
+        return ExitCode::SetsFailed;
+    }
+    if (!options.svgPath.empty()) {
+        writeFile(options.svgPath, recording::timelineSvg(recording::timelineOf(analysis, 0)));
+    }
+    return ExitCode::Ok;
+}
+
+}  // namespace
+
+std::string describeRecord(const RecordSource& source, const RecordingAnalysis& analysis) {
+    const recording::RecordConfig& config = source.config;
+    std::string out;
+    const auto line = [&](std::string_view label, const std::string& value) {
+        out += label;
+        out.append(label.size() < 19 ? 19 - label.size() : 1, ' ');
+        out += value;
+        out += '\n';
+    };
+    line("Record", source.configFile);
+    line("Station", config.station);
+    line("Device", config.device);
+    line("Revision", std::to_string(config.revision));
+    line("Data format", std::string(recording::formatName(config.format)));
+    std::string frequency =
+        config.nominalFrequency ? shortest(*config.nominalFrequency) + " Hz" : "none given";
+    if (!config.nominalFrequency || *config.nominalFrequency != analysis.frequencyHz()) {
+        frequency += ", " + shortest(analysis.frequencyHz()) + " Hz used";
+    }
+    line("Nominal frequency", frequency);
+    std::string rates;
+    if (config.rates.empty()) {
+        rates = "none: timed by the timestamps";
+    }
+    for (const recording::RateSection& section : config.rates) {
+        if (!rates.empty()) {
+            rates += "; ";
+        }
+        rates += shortest(section.rateHz) + " Hz to sample " + std::to_string(section.lastSample);
+    }
+    line(config.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
+    line("Samples", std::to_string(config.sampleCount));
+    line("Start", config.start.isoText());
+    const std::optional<double> duration = durationOf(config);
+    line("Duration", duration ? seconds(*duration) + " s" : "timed by the timestamps");
+    std::string groups;
+    for (const ChannelGroup& group : analysis.groups()) {
+        if (!groups.empty()) {
+            groups += "; ";
+        }
+        groups += group.name + " (" + std::string(quantityName(group.quantity)) + "): ";
+        for (std::size_t p = 0; p < 3; ++p) {
+            groups += config.analog[group.channels[p]].name;
+            groups += p < 2 ? ", " : "";
+        }
+    }
+    line(analysis.groups().size() > 1 ? "Groups" : "Group", groups);
+    line("Reference", config.analog[analysis.referenceChannel()].name);
+    return out;
+}
+
+ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
+    try {
+        const RecordSource source = recording::openRecord(options.path);
+        if (options.at) {
+            return writeAt(source, options, output, errors);
+        }
+        return writeRows(source, options, output, errors);
+    } catch (const recording::RecordError& error) {
+        std::fprintf(errors, "trivane-cli: %s\n", error.what());
+        return ExitCode::Record;
+    } catch (const StreamError& error) {
+        std::fprintf(errors, "trivane-cli: %s\n", error.what());
+        return ExitCode::Io;
+    }
+}
+
+}  // namespace trivane::cli
