@@ -205,6 +205,13 @@ TEST(Estimation, ZeroRuleIsRelativeToTheLargestPhase) {
     EXPECT_NEAR(withNegative(3e-8).figures.components.negative.magnitude, 1e-8, 1e-12);
     EXPECT_EQ(withNegative(3e-10).figures.components.negative.magnitude, 0.0);
 
+    // Phases so small that scaling them to the engine's band overflows are
+    // no signal, not an arithmetic fault that would end the whole run.
+    const WindowValues tiny =
+        componentsOf({{{1e-310, 0.0}, {1e-310, -120.0}, {1e-310, 120.0}}}, PhaseRotation::ABC);
+    EXPECT_EQ(tiny.figures.components.positive.magnitude, 0.0);
+    EXPECT_FALSE(tiny.figures.components.unbalance.has_value());
+
     const WindowValues none = componentsOf({}, PhaseRotation::ABC);
     EXPECT_FALSE(none.figures.components.unbalance.has_value());
     EXPECT_FALSE(none.figures.components.voltageUnbalance.has_value());

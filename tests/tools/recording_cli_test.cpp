@@ -218,6 +218,13 @@ TEST_F(RecordingCli, TextReportStartsWithWhatTheRecordSaysAboutItself) {
         rows += line.find("  I  ") != std::string::npos || line.find("  V  ") != std::string::npos;
     }
     EXPECT_EQ(rows, 4U) << result.out;
+
+    // An empty table would read as a record without events.
+    const ProcessRun none = run({"--recording", path_, "--from", "5"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("no whole window ends within the record and the --from/--to range"),
+              std::string::npos)
+        << none.err;
 }
 
 TEST_F(RecordingCli, AtGivesTheOneWindowAsASetAndDrawsItsDiagram) {
