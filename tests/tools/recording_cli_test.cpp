@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -292,6 +293,32 @@ TEST_P(DamagedRecord, ExitsWithTheRecordCodeAndNamesWhere) {
     EXPECT_EQ(result.code, 4) << result.err;
     EXPECT_NE(result.err.find(dir_.string() + "/" + GetParam().message), std::string::npos)
         << result.err;
+}
+
+// Text data is read as it comes, so a cut shows only when it is reached: the
+// windows before it are written, and then the message.
+TEST_F(RecordingCli, TextDataCutShortKeepsTheWindowsBeforeTheCut) {
+    // Long enough that the cut lies beyond the first blocks read.
+    scenario_.seconds = 10.0;
+    auto record = rt::faultRecord(scenario_, DataFormat::Ascii);
+    rt::WriterOptions options;
+    options.rates = {{scenario_.rate, record.values.size()}};
+    options.format = DataFormat::Ascii;
+    const std::string path = rt::writeRecord(dir_.string(), "text", record, options);
+    const fs::path data = dir_ / "text.dat";
+    const std::string whole = contentOf(data);
+    std::size_t cut = 0;
+    for (int line = 0; line < 9000; ++line) {
+        cut = whole.find('\n', cut) + 1;
+    }
+    trivane::cli::test::writeFile(data.string(), whole.substr(0, cut));
+
+    const ProcessRun result = run({"--recording", path, "-f", "csv"});
+    EXPECT_EQ(result.code, 4) << result.err;
+    EXPECT_NE(result.err.find("text.dat: sample 9001:"), std::string::npos) << result.err;
+    const auto rows = std::count(result.out.begin(), result.out.end(), '\n') - 1;
+    EXPECT_GT(rows, 0) << result.out;
+    EXPECT_EQ(result.out.back(), '\n');
 }
 
 INSTANTIATE_TEST_SUITE_P(
