@@ -16,27 +16,16 @@
 #include <vector>
 
 #include "tests/support/leading_phase_cases.h"
+#include "tests/tools/cli_process.h"
 #include "tests/tools/temporary_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using trivane::cli::test::contentOf;
+using trivane::cli::test::ProcessRun;
+using trivane::cli::test::runCli;
 using trivane::cli::test::writeFile;
-
-struct ProcessRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
 
 class CliProcess : public ::testing::Test {
 protected:
@@ -53,20 +42,7 @@ protected:
     /// standard output goes to `outputPath` when given.
     ProcessRun run(const std::vector<std::string>& arguments, const std::string& input = {},
                    const std::string& outputPath = {}) const {
-        writeFile(dir_ / "stdin", input);
-        std::string command = shellQuoted(TRIVANE_CLI_PATH);
-        for (const std::string& argument : arguments) {
-            command += " " + shellQuoted(argument);
-        }
-        const fs::path out = outputPath.empty() ? dir_ / "stdout" : fs::path(outputPath);
-        command += " < " + shellQuoted(dir_ / "stdin") + " > " + shellQuoted(out) + " 2> " +
-                   shellQuoted(dir_ / "stderr");
-        const int status = std::system(command.c_str());
-        ProcessRun result;
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = outputPath.empty() ? contentOf(out) : std::string();
-        result.err = contentOf(dir_ / "stderr");
-        return result;
+        return runCli(dir_, arguments, input, outputPath);
     }
 
     fs::path dir_;

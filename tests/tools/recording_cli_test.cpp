@@ -22,6 +22,7 @@
 #include "recording/analysis.h"
 #include "recording/record.h"
 #include "recording/window_table.h"
+#include "tests/tools/cli_process.h"
 #include "tests/tools/temporary_file.h"
 
 namespace {
@@ -29,22 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using trivane::Phasor;
 using trivane::cli::test::contentOf;
+using trivane::cli::test::ProcessRun;
+using trivane::cli::test::runCli;
 using trivane::recording::DataFormat;
 namespace rt = trivane::recording::testing;
-
-struct ProcessRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -91,17 +80,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     ProcessRun run(const std::vector<std::string>& arguments) const {
-        std::string command = shellQuoted(TRIVANE_CLI_PATH);
-        for (const std::string& argument : arguments) {
-            command += " " + shellQuoted(argument);
-        }
-        command += " > " + shellQuoted(dir_ / "stdout") + " 2> " + shellQuoted(dir_ / "stderr");
-        const int status = std::system(command.c_str());
-        ProcessRun result;
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contentOf(dir_ / "stdout");
-        result.err = contentOf(dir_ / "stderr");
-        return result;
+        return runCli(dir_, arguments);
     }
 
     // The components of the phases after the fault, where the offset has
