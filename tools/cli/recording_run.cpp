@@ -150,11 +150,18 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
     }
     rows.appendHeader(out.text());
     std::uint64_t written = 0;
-    analysis.run([&](const GroupWindow& window) {
-        rows.appendRow(out.text(), window);
-        out.writeIfFull();
-        ++written;
-    });
+    try {
+        analysis.run([&](const GroupWindow& window) {
+            rows.appendRow(out.text(), window);
+            out.writeIfFull();
+            ++written;
+        });
+    } catch (const recording::RecordError&) {
+        // The windows before the damage are sound: they are written, and the
+        // message after them says where the record breaks off.
+        out.finish();
+        throw;
+    }
     out.finish();
     if (written == 0) {
         // An empty table would pass for a record without events.
