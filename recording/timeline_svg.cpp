@@ -85,6 +85,13 @@ public:
             y_.high += 1.0;
             y_.low -= y_.low == 0.0 ? 0.0 : 1.0;
         }
+        // A little room above and below, so that no trace runs along the
+        // frame; a zero baseline stays on the frame.
+        const double margin = 0.05 * (y_.high - y_.low);
+        y_.high += margin;
+        if (y_.low != 0.0) {
+            y_.low -= margin;
+        }
         if (x_.empty() || x_.high == x_.low) {
             x_ = {x_.empty() ? 0.0 : x_.low, (x_.empty() ? 0.0 : x_.low) + 1e-3};
         }
