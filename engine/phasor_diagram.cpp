@@ -241,16 +241,23 @@ std::string scaleText(double scale) {
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr);
 }
 
-void appendDefinitions(SvgText& svg) {
-    svg << "<defs>\n";
-    for (const PhaseStyle& style : kPhaseStyles) {
-        svg << "<marker id=\"arrow-" << style.id
-            << "\" viewBox=\"0 0 10 10\" refX=\"8\" refY=\"5\" markerWidth=\"4\" "
-               "markerHeight=\"4\" orient=\"auto\"><path d=\"M0,0 L10,5 L0,10 z\" fill=\""
-            << style.arrowFill << "\" stroke=\"" << style.colour
-            << "\" stroke-width=\"1.5\"/></marker>\n";
-    }
-    svg << "</defs>\n";
+// Arrowheads are drawn as shapes of their own rather than SVG markers, which
+// not every renderer draws (Qt's own SVG support ignores them). The tip
+// stands just beyond the line's end, so the line's cap stays hidden.
+void appendArrowhead(SvgText& svg, const PhaseStyle& style, double endX, double endY, double dx,
+                     double dy) {
+    constexpr double kOvershoot = 2.0;
+    constexpr double kHeadLength = 10.0;
+    constexpr double kHalfWidth = 5.0;
+    const double tipX = endX + kOvershoot * dx;
+    const double tipY = endY + kOvershoot * dy;
+    const double baseX = tipX - kHeadLength * dx;
+    const double baseY = tipY - kHeadLength * dy;
+    svg << "<polygon class=\"arrowhead phase-" << style.id << "\" points=\"" << tipX << ',' << tipY
+        << ' ' << baseX - kHalfWidth * dy << ',' << baseY + kHalfWidth * dx << ' '
+        << baseX + kHalfWidth * dy << ',' << baseY - kHalfWidth * dx << "\" fill=\""
+        << style.arrowFill << "\" stroke=\"" << style.colour
+        << "\" stroke-width=\"1.5\" stroke-linejoin=\"miter\"/>\n";
 }
 
 void appendStroke(SvgText& svg, const PhaseStyle& style) {
@@ -383,8 +390,9 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
             svg << "<line class=\"phasor phase-" << style.id << "\" x1=\"" << cx << "\" y1=\"" << cy
                 << "\" x2=\"" << cx + g.length * g.dx << "\" y2=\"" << cy + g.length * g.dy << '"';
             appendStroke(svg, style);
+            svg << "/>\n";
             if (!g.vanishing()) {
-                svg << " marker-end=\"url(#arrow-" << style.id << ")\"";
+                appendArrowhead(svg, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx, g.dy);
                 drawnDirections.push_back(std::atan2(g.dy, g.dx));
                 if (!p.label.empty()) {
                     labelled.emplace_back(&p, g);
@@ -394,7 +402,6 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
                 vanishingPhase = p.phase;
                 allExactlyZero = allExactlyZero && p.magnitude == 0.0;
             }
-            svg << "/>\n";
         }
         svg << "</g>\n";
     }
@@ -471,7 +478,8 @@ void appendLegend(SvgText& svg, double scale) {
         svg << "<line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + 50 << "\" y2=\"" << top
             << '"';
         appendStroke(svg, style);
-        svg << " marker-end=\"url(#arrow-" << style.id << ")\"/>\n";
+        svg << "/>\n";
+        appendArrowhead(svg, style, x + 50, top, 1.0, 0.0);
         const std::string text = std::string("Phase ") + style.letter + " (" +
                                  std::string(style.colourName) + ", " +
                                  std::string(style.lineName) + ")";
@@ -570,7 +578,6 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         << "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n"
         << "<title>" << escapeXml(title) << "</title>\n"
         << "<desc>" << escapeXml(subtitle) << "</desc>\n";
-    appendDefinitions(svg);
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg.appendText(placeText(kWidth / 2, 30, Anchor::Middle, title, 18.0, true), title,
                    fontAttributes(18.0, true));

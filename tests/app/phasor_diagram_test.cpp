@@ -102,7 +102,12 @@ DrawnSvg readSvg(const QByteArray& svg) {
                                                           a.value(QLatin1String("y1")).toDouble(),
                                                           a.value(QLatin1String("x2")).toDouble(),
                                                           a.value(QLatin1String("y2")).toDouble()),
-                                                   a.hasAttribute(QLatin1String("marker-end"))});
+                                                   false});
+        } else if (name == QLatin1String("polygon") &&
+                   a.value(QLatin1String("class")).startsWith(QLatin1String("arrowhead")) &&
+                   !groups.isEmpty() && !drawn.groups[groups.back()].empty()) {
+            // An arrowhead belongs to the phasor drawn just before it.
+            drawn.groups[groups.back()].back().arrowhead = true;
         } else if (name == QLatin1String("text")) {
             const QString text = xml.readElementText();
             drawn.texts.push_back({text, textBox(a, text), panel});
@@ -157,6 +162,8 @@ TEST_P(DiagramTexts, NeitherOverlapNorLeaveTheirPanelsAndShortPhasorsHaveNoHeads
             if (line.line.length() < 12.0) {
                 EXPECT_FALSE(line.arrowhead)
                     << "an arrowhead on a short phasor in " << group.toStdString();
+            } else {
+                EXPECT_TRUE(line.arrowhead) << "no arrowhead in " << group.toStdString();
             }
         }
     }
