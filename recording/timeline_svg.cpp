@@ -142,18 +142,26 @@ public:
         out += "</text>\n";
     }
 
-    void appendTrace(std::string& out, const TimelineTrace& trace, const LineStyle& style,
-                     std::size_t index) const {
-        out += "<g class=\"trace\" data-name=\"";
-        out += escapeXml(trace.name);
-        out += "\" fill=\"none\" stroke=\"";
+    // The trace and its legend stroke share colour and dash pattern.
+    static void appendStroke(std::string& out, const LineStyle& style, std::string_view width) {
+        out += " stroke=\"";
         out += style.colour;
-        out += "\" stroke-width=\"1.4\"";
+        out += "\" stroke-width=\"";
+        out += width;
+        out += '"';
         if (!style.dashes.empty()) {
             out += " stroke-dasharray=\"";
             out += style.dashes;
             out += '"';
         }
+    }
+
+    void appendTrace(std::string& out, const TimelineTrace& trace, const LineStyle& style,
+                     std::size_t index) const {
+        out += "<g class=\"trace\" data-name=\"";
+        out += escapeXml(trace.name);
+        out += "\" fill=\"none\"";
+        appendStroke(out, style, "1.4");
         out += ">\n";
         bool open = false;
         for (std::size_t i = 0; i < trace.values.size() && i < trace.seconds.size(); ++i) {
@@ -185,14 +193,8 @@ public:
         appendNumber(out, y);
         out += "\" y2=\"";
         appendNumber(out, y);
-        out += "\" stroke=\"";
-        out += style.colour;
-        out += "\" stroke-width=\"2\"";
-        if (!style.dashes.empty()) {
-            out += " stroke-dasharray=\"";
-            out += style.dashes;
-            out += '"';
-        }
+        out += '"';
+        appendStroke(out, style, "2");
         out += "/>\n<text x=\"";
         appendNumber(out, kWidth - kRight + 58);
         out += "\" y=\"";

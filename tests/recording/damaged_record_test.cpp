@@ -58,17 +58,21 @@ void writeGood(const std::string& dir, DataFormat format) {
     testing::writeRecord(dir, "rec", record, options);
 }
 
+void writeDamaged(const std::string& dir, const Damage& d) {
+    writeGood(dir, d.format);
+    std::string cfg = readFile(dir + "/rec.cfg");
+    std::string dat = readFile(dir + "/rec.dat");
+    d.damage(cfg, dat);
+    writeFile(dir + "/rec.cfg", cfg);
+    writeFile(dir + "/rec.dat", dat);
+}
+
 class DamagedRecord : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedRecord, IsReportedWithItsPlace) {
     const Damage& d = GetParam();
     TempDir dir;
-    writeGood(dir.path(), d.format);
-    std::string cfg = readFile(dir.path() + "/rec.cfg");
-    std::string dat = readFile(dir.path() + "/rec.dat");
-    d.damage(cfg, dat);
-    writeFile(dir.path() + "/rec.cfg", cfg);
-    writeFile(dir.path() + "/rec.dat", dat);
+    writeDamaged(dir.path(), d);
     try {
         const RecordSource source = openRecord(dir.path() + "/rec.cfg");
         RecordReader reader(source, ValueBasis::AsRecorded);
@@ -77,8 +81,7 @@ TEST_P(DamagedRecord, IsReportedWithItsPlace) {
         }
         FAIL() << "read without an error";
     } catch (const RecordError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  dir.path() + "/rec." + d.file + (d.reason[0] == ' ' ? ":" : ":") + d.reason);
+        EXPECT_EQ(std::string(error.what()), dir.path() + "/rec." + d.file + ":" + d.reason);
     }
 }
 
@@ -87,12 +90,7 @@ TEST_P(DamagedRecord, IsReportedWithItsPlace) {
 TEST_P(DamagedRecord, IsReportedAlikeWhenOnlySomeChannelsAreRead) {
     const Damage& d = GetParam();
     TempDir dir;
-    writeGood(dir.path(), d.format);
-    std::string cfg = readFile(dir.path() + "/rec.cfg");
-    std::string dat = readFile(dir.path() + "/rec.dat");
-    d.damage(cfg, dat);
-    writeFile(dir.path() + "/rec.cfg", cfg);
-    writeFile(dir.path() + "/rec.dat", dat);
+    writeDamaged(dir.path(), d);
     try {
         const RecordSource source = openRecord(dir.path() + "/rec.cfg");
         RecordReader reader(source, ValueBasis::AsRecorded);

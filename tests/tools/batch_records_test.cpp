@@ -15,19 +15,12 @@
 
 namespace {
 
+using trivane::cli::test::linesOf;
+
 using trivane::cli::ExitCode;
 using trivane::cli::OutputFormat;
 using trivane::cli::RunOptions;
 using trivane::cli::test::captureBatch;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The "line" field of every CSV row after the header.
 std::vector<std::string> rowLines(const std::string& csv) {

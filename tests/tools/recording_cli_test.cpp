@@ -27,6 +27,8 @@
 
 namespace {
 
+using trivane::cli::test::linesOf;
+
 namespace fs = std::filesystem;
 using trivane::Phasor;
 using trivane::cli::test::contentOf;
@@ -34,15 +36,6 @@ using trivane::cli::test::ProcessRun;
 using trivane::cli::test::runCli;
 using trivane::recording::DataFormat;
 namespace rt = trivane::recording::testing;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::string> csvFields(const std::string& line) {
     std::vector<std::string> fields;

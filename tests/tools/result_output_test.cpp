@@ -13,6 +13,8 @@
 
 namespace {
 
+using trivane::cli::test::linesOf;
+
 using trivane::Phasor;
 using trivane::cli::ExitCode;
 using trivane::cli::OutputFormat;
@@ -22,15 +24,6 @@ using trivane::cli::test::captureBatch;
 using trivane::cli::test::captureSingle;
 
 const std::array<Phasor, 3> kWorkedExample = {{{10, 0}, {10, -120}, {5, 120}}};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 TEST(WorkedExample, AsTextIsAnAlignedReportWithUnits) {
     const auto run = captureSingle(kWorkedExample, RunOptions{OutputFormat::Text});
