@@ -218,6 +218,11 @@ void TZemSpinEdit::Read_Value() {
             text[comma] = QLatin1Char('.');
         }
     }
+    // Engineers copy angles from documents that print "−120" with the
+    // typographic minus (or an en dash); the POSIX scan would see no number
+    // there and silently keep the old value.
+    text.replace(QChar(0x2212), QLatin1Char('-'));
+    text.replace(QChar(0x2013), QLatin1Char('-'));
     float typed = 0.0F;
     if (trivane::platform::scanPosixFloat(text.toStdString(), typed) < 1) {
         return;
