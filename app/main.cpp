@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/GUI.h"
-#include "app/about.h"
+#include "app/calculator/GUI.h"
+#include "app/help/about.h"
 #include "app/recording/recording_commands.h"
 #include "platform/application.h"
 

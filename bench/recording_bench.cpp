@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/window_table.h"
 #include "recording/analysis.h"
 #include "recording/record_error.h"
-#include "recording/window_table.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "platform/desktop.h"

@@ -13,7 +13,7 @@
 #include <QWindow>
 
 #ifdef TRIVANE_START_CALCULATOR
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #endif
 
 namespace {

@@ -86,20 +86,6 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
     return componentsOf(polar, rotation);
 }
 
-DiagramSet diagramSetOf(const WindowValues& values, PhaseRotation rotation, int decimals) {
-    const auto& [a, b, c] = values.phases;
-    DiagramSet set{{a, b, c},
-                   {Phase::A, Phase::B, Phase::C},
-                   values.figures.components,
-                   DiagramReference::RecordChannel,
-                   decimals};
-    if (rotation == PhaseRotation::ACB) {
-        set.phasors = {a, c, b};
-        set.phases = {Phase::A, Phase::C, Phase::B};
-    }
-    return set;
-}
-
 std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
                                             std::size_t referenceChannel) {
     for (std::size_t p = 0; p < 3; ++p) {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/phasor_diagram.h"
-#include "engine/result_fields.h"
 #include "engine/sequence_components.h"
+#include "engine/set_figures.h"
 #include "recording/estimation.h"
 #include "recording/groups.h"
 #include "recording/record.h"
@@ -75,11 +74,6 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
                                            std::complex<double> reference,
                                            std::optional<std::size_t> referencePhase,
                                            PhaseRotation rotation);
-
-/// A window's phases and components as the phasor diagram takes them: B and C
-/// swap for a system that runs A-C-B, so that the sequence sets are drawn as
-/// that system turns; angles from the record's reference channel.
-DiagramSet diagramSetOf(const WindowValues& values, PhaseRotation rotation, int decimals);
 
 /// Which of a group's phases (its channels, or estimator slots) is the
 /// reference, if one is.

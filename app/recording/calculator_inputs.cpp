@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QStringList>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 
 namespace trivane::app {
 namespace {

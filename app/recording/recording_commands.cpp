@@ -14,7 +14,7 @@
 #include <memory>
 #include <new>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #include "app/recording/recording_session.h"
 #include "app/recording/recording_window.h"
 #include "platform/desktop.h"

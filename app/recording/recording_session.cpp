@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "formats/window_table.h"
 #include "recording/record_error.h"
-#include "recording/window_table.h"
 
 namespace trivane::app {
 namespace {

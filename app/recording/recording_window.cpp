@@ -16,14 +16,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GUI.h"
-#include "app/phasor_diagram_view.h"
+#include "app/calculator/GUI.h"
+#include "app/diagram/phasor_diagram_view.h"
 #include "app/recording/calculator_inputs.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
-#include "app/result_figures.h"
-#include "app/results_copy.h"
-#include "engine/phasor_diagram.h"
+#include "app/results/result_figures.h"
+#include "app/results/results_copy.h"
+#include "formats/phasor_diagram.h"
+#include "formats/window_diagram.h"
 #include "platform/desktop.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #include "tests/app/shown_window.h"
 #include "tests/support/leading_phase_cases.h"
 

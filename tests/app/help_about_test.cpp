@@ -18,9 +18,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/GUI.h"
-#include "app/about.h"
-#include "app/help_window.h"
+#include "app/calculator/GUI.h"
+#include "app/help/about.h"
+#include "app/help/help_window.h"
 #include "platform/program_path.h"
 #include "tests/app/shown_window.h"
 #include "tests/support/gui_test.h"

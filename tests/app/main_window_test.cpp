@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #include "tests/app/shown_window.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GUI.h"
-#include "app/phasor_diagram_window.h"
-#include "app/result_commands.h"
-#include "engine/phasor_diagram.h"
+#include "app/calculator/GUI.h"
+#include "app/diagram/phasor_diagram_window.h"
+#include "app/results/result_commands.h"
 #include "engine/sequence_components.h"
+#include "formats/phasor_diagram.h"
 #include "tests/app/shown_window.h"
 
 namespace {

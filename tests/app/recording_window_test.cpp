@@ -22,17 +22,17 @@
 #include <memory>
 #include <string>
 
-#include "app/GUI.h"
-#include "app/phasor_diagram_view.h"
+#include "app/calculator/GUI.h"
+#include "app/diagram/phasor_diagram_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/trace_plot.h"
-#include "app/results_copy.h"
+#include "app/results/results_copy.h"
 #include "engine/decimal_format.h"
 #include "engine/sequence_components.h"
+#include "formats/window_table.h"
 #include "platform/result_format.h"
 #include "record_writer.h"
-#include "recording/window_table.h"
 #include "temp_dir.h"
 #include "tests/support/recording_desktop.h"
 

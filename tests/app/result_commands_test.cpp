@@ -17,9 +17,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/GUI.h"
-#include "app/phasor_paste.h"
-#include "app/stale_results.h"
+#include "app/calculator/GUI.h"
+#include "app/results/phasor_paste.h"
+#include "app/results/stale_results.h"
 #include "tests/app/shown_window.h"
 
 namespace {

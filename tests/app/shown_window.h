@@ -10,7 +10,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #include "tests/support/recording_desktop.h"
 
 /// Lets failure messages show texts as text.

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 #include "tests/app/shown_window.h"
 
 namespace {

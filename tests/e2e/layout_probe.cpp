@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <cstdio>
 
-#include "app/GUI.h"
+#include "app/calculator/GUI.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/window_table.h"
 #include "record_writer.h"
 #include "recording/held_record.h"
 #include "recording/record_error.h"
-#include "recording/window_table.h"
 #include "temp_dir.h"
 
 // A record held in memory must give, at any sample, exactly the window the

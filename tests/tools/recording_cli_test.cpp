@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/result_fields.h"
+#include "formats/result_fields.h"
+#include "formats/window_table.h"
 #include "record_writer.h"
 #include "recording/analysis.h"
 #include "recording/record.h"
-#include "recording/window_table.h"
 #include "tests/tools/cli_process.h"
 #include "tests/tools/temporary_file.h"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/phasor_text.h"
 #include "engine/sequence_components.h"
+#include "formats/phasor_text.h"
 
 namespace trivane::cli {
 

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/phasor_diagram.h"
+#include "formats/phasor_diagram.h"
+#include "formats/timeline_svg.h"
+#include "formats/window_diagram.h"
+#include "formats/window_table.h"
 #include "recording/record.h"
 #include "recording/record_error.h"
-#include "recording/timeline_svg.h"
-#include "recording/window_table.h"
 #include "tools/cli/streams.h"
 
 namespace trivane::cli {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/phase_order.h"
-#include "engine/result_fields.h"
-#include "engine/result_rows.h"
 #include "engine/sequence_components.h"
+#include "formats/result_fields.h"
+#include "formats/result_rows.h"
 
 // The results as the command line writes them: rows of CSV, JSON Lines or a
 // text table, and the readable report of one set. Rows name their fields the

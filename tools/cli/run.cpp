@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "engine/phasor_diagram.h"
+#include "formats/phasor_diagram.h"
 #include "tools/cli/input.h"
 #include "tools/cli/jobs.h"
 #include "tools/cli/streams.h"

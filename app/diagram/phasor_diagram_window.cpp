@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/diagram/phasor_diagram_window.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include "platform/desktop.h"
+
+namespace trivane::app {
+namespace {
+
+const QString kSaveCaption = QStringLiteral("Save Phasor Diagram");
+const QString kSvgFilter = QStringLiteral("SVG picture (*.svg)");
+const QString kPngFilter = QStringLiteral("PNG picture (*.png)");
+
+}  // namespace
+
+PhasorDiagramWindow::PhasorDiagramWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      view_(new PhasorDiagramView(this)),
+      save_(new QPushButton(QStringLiteral("Save As..."), this)),
+      copy_(new QPushButton(QStringLiteral("Copy Picture"), this)),
+      desktop_(&trivane::platform::systemDesktop()) {
+    setWindowTitle(QStringLiteral("Phasor Diagram"));
+    auto* const close = new QPushButton(QStringLiteral("Close"), this);
+
+    auto* const buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save_);
+    buttons->addWidget(copy_);
+    buttons->addWidget(close);
+    auto* const layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addLayout(buttons);
+
+    connect(save_, &QPushButton::clicked, this, &PhasorDiagramWindow::saveAs);
+    connect(copy_, &QPushButton::clicked, this, &PhasorDiagramWindow::copyPicture);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    resize(880, 600);
+    clearDiagram();
+}
+
+void PhasorDiagramWindow::setDesktop(trivane::platform::Desktop& desktop) {
+    desktop_ = &desktop;
+}
+
+void PhasorDiagramWindow::showDiagram(const QByteArray& svg, const QList<QStringList>& figures) {
+    view_->showDiagram(svg, figures);
+    save_->setEnabled(true);
+    copy_->setEnabled(true);
+}
+
+void PhasorDiagramWindow::clearDiagram() {
+    view_->clearDiagram(QStringLiteral("Calculate to draw the phasor diagram."));
+    save_->setEnabled(false);
+    copy_->setEnabled(false);
+}
+
+QImage PhasorDiagramWindow::picture() const {
+    return view_->picture();
+}
+
+QString PhasorDiagramWindow::figuresText() const {
+    return view_->figuresText();
+}
+
+void PhasorDiagramWindow::saveAs() {
+    if (svg().isEmpty()) {
+        return;
+    }
+    QString filter = kSvgFilter;
+    QString path = desktop_->saveFileName(this, kSaveCaption, QStringLiteral("phasor-diagram.svg"),
+                                          kSvgFilter + QStringLiteral(";;") + kPngFilter, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"svg" && suffix != u"png") {
+        suffix = filter == kPngFilter ? QStringLiteral("png") : QStringLiteral("svg");
+        path += u'.' + suffix;
+    }
+    QByteArray content = svg();
+    if (suffix == u"png") {
+        const QImage image = picture();
+        QBuffer png(&content);
+        png.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&png, "PNG")) {
+            desktop_->messageBox(this, QStringLiteral("The diagram could not be drawn as PNG."),
+                                 kSaveCaption, QMessageBox::Warning, QMessageBox::Ok);
+            return;
+        }
+    }
+    writeFile(path, content);
+}
+
+bool PhasorDiagramWindow::writeFile(const QString& path, const QByteArray& content) {
+    // Written beside the target and renamed over it: a failed save never
+    // leaves half a file where a good one stood.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit()) {
+        return true;
+    }
+    desktop_->messageBox(
+        this,
+        QStringLiteral("The diagram could not be saved as\n%1:\n%2").arg(path, file.errorString()),
+        kSaveCaption, QMessageBox::Warning, QMessageBox::Ok);
+    return false;
+}
+
+void PhasorDiagramWindow::copyPicture() {
+    if (svg().isEmpty()) {
+        return;
+    }
+    auto* const data = new QMimeData;
+    data->setImageData(picture());
+    data->setData(QStringLiteral("image/svg+xml"), svg());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace trivane::app

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/diagram/phasor_diagram_view.h"
+
+class QPushButton;
+
+namespace trivane::platform {
+class Desktop;
+}
+
+namespace trivane::app {
+
+/// Shows the SVG diagram of the last Calculate with its figures below it; it
+/// can save the picture as SVG or PNG and copy it to the clipboard. Blank
+/// until it is given a diagram.
+class PhasorDiagramWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhasorDiagramWindow(QWidget* parent = nullptr);
+
+    /// Where save questions and failures go.
+    void setDesktop(trivane::platform::Desktop& desktop);
+
+    /// Draws `svg` and shows `figures` (rows of cells, the first a heading).
+    void showDiagram(const QByteArray& svg, const QList<QStringList>& figures);
+    /// Back to blank.
+    void clearDiagram();
+
+    const QByteArray& svg() const { return view_->svg(); }
+    /// The picture as shown, at the size of its area in the window.
+    QImage picture() const;
+    /// The figures as shown (empty when blank).
+    QString figuresText() const;
+
+    /// Asks where to save and writes SVG or PNG, by the name's suffix or the
+    /// chosen filter.
+    void saveAs();
+    /// Puts the picture on the clipboard, as an image and as SVG.
+    void copyPicture();
+
+private:
+    bool writeFile(const QString& path, const QByteArray& content);
+
+    PhasorDiagramView* view_;
+    QPushButton* save_;
+    QPushButton* copy_;
+    trivane::platform::Desktop* desktop_;
+};
+
+}  // namespace trivane::app

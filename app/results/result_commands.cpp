@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/results/result_commands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <array>
+#include <cstddef>
+
+#include "app/calculator/GUI.h"
+#include "app/diagram/phasor_diagram_window.h"
+#include "app/results/phasor_paste.h"
+#include "app/results/result_figures.h"
+#include "app/results/results_copy.h"
+#include "app/results/stale_results.h"
+#include "formats/phasor_diagram.h"
+#include "platform/desktop.h"
+
+namespace {
+
+using trivane::app::PastedPhasors;
+
+const QString kPasteCaption = QStringLiteral("Paste Phasors");
+const QString kLeftAsTheyWere = QStringLiteral("\n\nThe inputs were left as they were.");
+
+QString boundsProblem(const TZemSpinEdit& input, const QString& name, double value) {
+    const auto number = [](double v) {
+        return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    };
+    if (value >= input.GetMin() && value <= input.GetMax()) {
+        return QString();
+    }
+    return QStringLiteral("%1 %2 lies outside the input's range, %3 to %4.")
+        .arg(name, number(value), number(input.GetMin()), number(input.GetMax()));
+}
+
+}  // namespace
+
+ResultCommands::ResultCommands(TGUI_F& window)
+    : QObject(&window),
+      window_(window),
+      staleResults_(new StaleResultsMarker(
+          {window.mag1_E, window.phase1_E, window.mag2_E, window.phase2_E, window.mag3_E,
+           window.phase3_E},
+          {window.zero_seq_mag_ST, window.zero_seq_phase_ST, window.pos_seq_mag_ST,
+           window.pos_seq_phase_ST, window.neg_seq_mag_ST, window.neg_seq_phase_ST, window.u_ST,
+           window.u_percent_ST},
+          this)) {
+    QMenuBar* const menuBar = window.MainMenu1;
+    QAction* const help = window.Help1->menuAction();
+
+    QMenu* const edit = new QMenu(QStringLiteral("Edit"), menuBar);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    copyResults_ = edit->addAction(QStringLiteral("Copy Results"));
+    connect(copyResults_, &QAction::triggered, this, &ResultCommands::copyResults);
+    copyResults_->setObjectName(QStringLiteral("CopyResults1"));
+    copyResults_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyResults_->setEnabled(false);
+    QAction* const paste = edit->addAction(QStringLiteral("Paste Phasors"));
+    connect(paste, &QAction::triggered, this, &ResultCommands::pastePhasors);
+    paste->setObjectName(QStringLiteral("PastePhasors1"));
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    menuBar->insertMenu(help, edit);
+
+    QMenu* const view = new QMenu(QStringLiteral("View"), menuBar);
+    view->setObjectName(QStringLiteral("View1"));
+    QAction* const angles = view->addAction(QStringLiteral("Component Angles"));
+    angles->setObjectName(QStringLiteral("ComponentAngles1"));
+    angles->setCheckable(true);
+    // The test build shows the angle rows whatever the menu says; the menu
+    // tells the truth there and cannot change it.
+    angles->setChecked(window.testMode());
+    angles->setEnabled(!window.testMode());
+    connect(angles, &QAction::toggled, &window, &TGUI_F::setComponentAnglesShown);
+    view->addSeparator();
+    QAction* const diagram = view->addAction(QStringLiteral("Phasor Diagram"));
+    diagram->setObjectName(QStringLiteral("PhasorDiagram1"));
+    connect(diagram, &QAction::triggered, this, &ResultCommands::showPhasorDiagram);
+    menuBar->insertMenu(help, view);
+
+    connect(&window, &TGUI_F::calculated, this, &ResultCommands::calculated);
+    connect(&window, &TGUI_F::cleared, this, &ResultCommands::cleared);
+}
+
+void ResultCommands::calculated(const trivane::OrderedPhasors& phasors) {
+    // The window shows the engine's calling form; the ratios beside it come
+    // from the same engine on the same phasors.
+    const auto& [a, b, c] = phasors.phasors;
+    last_ = trivane::app::ShownCalculation{phasors, trivane::decompose(a, b, c)};
+    copyResults_->setEnabled(true);
+    staleResults_->markCalculated();
+    drawDiagram();
+}
+
+void ResultCommands::cleared() {
+    last_.reset();
+    copyResults_->setEnabled(false);
+    staleResults_->markCleared();
+    drawDiagram();
+}
+
+void ResultCommands::showPhasorDiagram() {
+    // Made on first use: the calculator's start does not pay for it.
+    if (!diagram_) {
+        diagram_ = new trivane::app::PhasorDiagramWindow(&window_);
+        drawDiagram();
+    }
+    diagram_->setDesktop(window_.desktop());
+    diagram_->show();
+    diagram_->raise();
+    diagram_->activateWindow();
+}
+
+void ResultCommands::drawDiagram() {
+    if (!diagram_) {
+        return;
+    }
+    if (!last_) {
+        diagram_->clearDiagram();
+        return;
+    }
+    const std::string svg = trivane::phasorDiagramSvg(trivane::app::diagramSetOf(*last_));
+    diagram_->showDiagram(QByteArray::fromStdString(svg), trivane::app::diagramFigures(*last_));
+}
+
+void ResultCommands::copyResults() {
+    if (!last_) {
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(
+        trivane::app::resultsMimeData(trivane::app::resultsTable(*last_)));
+}
+
+void ResultCommands::pastePhasors() {
+    const PastedPhasors pasted =
+        trivane::app::readPastedPhasors(QGuiApplication::clipboard()->text(), QLocale::system());
+    trivane::platform::Desktop& desktop = window_.desktop();
+    if (!pasted.phases) {
+        desktop.messageBox(&window_, pasted.problem + kLeftAsTheyWere, kPasteCaption,
+                           QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    const std::array<TZemSpinEdit*, 6> inputs{window_.mag1_E,   window_.phase1_E, window_.mag2_E,
+                                              window_.phase2_E, window_.mag3_E,   window_.phase3_E};
+    const std::array<QString, 3> phaseNames{QStringLiteral("Phase A"), QStringLiteral("Phase B"),
+                                            QStringLiteral("Phase C")};
+    // Every value is checked before the first is written: all or nothing.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const trivane::Phasor& phasor = (*pasted.phases)[i];
+        for (const QString& problem :
+             {boundsProblem(*inputs[2 * i], phaseNames[i] + QStringLiteral("'s magnitude"),
+                            phasor.magnitude),
+              boundsProblem(*inputs[2 * i + 1], phaseNames[i] + QStringLiteral("'s angle"),
+                            phasor.angleDegrees)}) {
+            if (!problem.isEmpty()) {
+                desktop.messageBox(&window_, problem + kLeftAsTheyWere, kPasteCaption,
+                                   QMessageBox::Warning, QMessageBox::Ok);
+                return;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        inputs[2 * i]->SetValue((*pasted.phases)[i].magnitude);
+        inputs[2 * i + 1]->SetValue((*pasted.phases)[i].angleDegrees);
+    }
+    window_.Calculate_BClick();
+}

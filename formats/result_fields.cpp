@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/result_fields.h"
+
+#include "engine/decimal_format.h"
+
+namespace trivane {
+namespace {
+
+std::optional<long double> percentOf(const std::optional<double>& ratio) {
+    if (!ratio) {
+        return std::nullopt;
+    }
+    return toPercent(*ratio);
+}
+
+}  // namespace
+
+ResultValues resultValuesOf(const SetFigures& f) {
+    const SequenceComponents& c = f.components;
+    return {c.zero.magnitude,
+            c.zero.angleDegrees,
+            c.positive.magnitude,
+            c.positive.angleDegrees,
+            c.negative.magnitude,
+            c.negative.angleDegrees,
+            c.unbalance,
+            percentOf(c.unbalance),
+            percentOf(c.voltageUnbalance),
+            percentOf(c.zeroToPositive),
+            percentOf(f.lineVoltageUnbalance),
+            percentOf(f.phaseVoltageUnbalance),
+            f.threeI0.magnitude,
+            f.threeI0.angleDegrees,
+            f.threeI2.magnitude,
+            f.threeI2.angleDegrees};
+}
+
+std::string_view rotationKey(PhaseRotation rotation) {
+    return rotation == PhaseRotation::ABC ? "abc" : "acb";
+}
+
+void appendResultNumber(std::string& out, long double value, int decimals) {
+    appendDecimal(out, value, decimals, '.', Rounding::Once);
+}
+
+void appendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace trivane

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/result_rows.h"
+
+#include <algorithm>
+
+namespace trivane {
+namespace {
+
+constexpr std::string_view kSnapMark = "*";
+constexpr std::string_view kNoValue = "-";
+
+// Where the snap mark may go: the three component magnitudes.
+constexpr std::size_t kZeroMagnitude = 0;
+constexpr std::size_t kPositiveMagnitude = 2;
+constexpr std::size_t kNegativeMagnitude = 4;
+
+bool snappedAt(const SequenceComponents& c, std::size_t field) {
+    return (field == kZeroMagnitude && c.snapped.zero) ||
+           (field == kPositiveMagnitude && c.snapped.positive) ||
+           (field == kNegativeMagnitude && c.snapped.negative);
+}
+
+void padLeft(std::string& out, std::size_t start, std::size_t width) {
+    const std::size_t length = out.size() - start;
+    if (length < width) {
+        out.insert(start, width - length, ' ');
+    }
+}
+
+// Control bytes would drive the terminal the table is shown on.
+void appendVisible(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+}
+
+class CsvRowWriter final : public RowWriter {
+public:
+    explicit CsvRowWriter(RowLayout layout) : layout_(std::move(layout)) {}
+
+    void appendHeader(std::string& out) const override {
+        for (const LeadingColumn& column : layout_.leading) {
+            appendCsvField(out, column.name);
+            out += ',';
+        }
+        for (const std::string_view key : kResultKeys) {
+            out += key;
+            out += ',';
+        }
+        out += kRotationKey;
+        out += '\n';
+    }
+
+    void appendRow(std::string& out, std::span<const std::string_view> leading,
+                   const SetFigures& figures) const override {
+        for (const std::string_view value : leading) {
+            appendCsvField(out, value);
+            out += ',';
+        }
+        for (const auto& value : resultValuesOf(figures)) {
+            if (value) {
+                appendResultNumber(out, *value, layout_.decimals);
+            } else {
+                out += kInvalidCell;
+            }
+            out += ',';
+        }
+        out += rotationKey(layout_.rotation);
+        out += '\n';
+    }
+
+    void appendEmptyRow(std::string& out,
+                        std::span<const std::string_view> leading) const override {
+        for (const std::string_view value : leading) {
+            appendCsvField(out, value);
+            out += ',';
+        }
+        out.append(kResultKeys.size(), ',');
+        out += rotationKey(layout_.rotation);
+        out += '\n';
+    }
+
+private:
+    RowLayout layout_;
+};
+
+// JSON Lines: one object per line, so a reader can stream the rows.
+class JsonRowWriter final : public RowWriter {
+public:
+    explicit JsonRowWriter(RowLayout layout) : layout_(std::move(layout)) {
+        for (std::size_t i = 0; i < layout_.leading.size(); ++i) {
+            std::string key;
+            appendJsonString(key, layout_.leading[i].name);
+            leadingKeys_.push_back(key + ':');
+        }
+    }
+
+    void appendHeader(std::string&) const override {}
+
+    void appendRow(std::string& out, std::span<const std::string_view> leading,
+                   const SetFigures& figures) const override {
+        appendRowOf(out, leading, resultValuesOf(figures));
+    }
+
+    void appendEmptyRow(std::string& out,
+                        std::span<const std::string_view> leading) const override {
+        appendRowOf(out, leading, {});
+    }
+
+private:
+    void appendRowOf(std::string& out, std::span<const std::string_view> leading,
+                     const ResultValues& values) const {
+        out += '{';
+        for (std::size_t i = 0; i < leading.size(); ++i) {
+            out += leadingKeys_[i];
+            if (!layout_.leading[i].numeric) {
+                appendJsonString(out, leading[i]);
+            } else if (leading[i].empty()) {
+                out += "null";
+            } else {
+                out += leading[i];
+            }
+            out += ',';
+        }
+        for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
+            out += '"';
+            out += kResultKeys[i];
+            out += "\":";
+            if (values[i]) {
+                appendResultNumber(out, *values[i], layout_.decimals);
+            } else {
+                out += "null";
+            }
+            out += ',';
+        }
+        out += '"';
+        out += kRotationKey;
+        out += "\":\"";
+        out += rotationKey(layout_.rotation);
+        out += "\"}\n";
+    }
+
+    RowLayout layout_;
+    std::vector<std::string> leadingKeys_;
+};
+
+class TextRowWriter final : public RowWriter {
+public:
+    explicit TextRowWriter(RowLayout layout)
+        : layout_(std::move(layout)),
+          width_(std::max<std::size_t>(10, static_cast<std::size_t>(layout_.decimals) + 7)) {
+        for (const LeadingColumn& column : layout_.leading) {
+            leadingWidths_.push_back(std::max<std::size_t>(column.name.size(), 8));
+        }
+    }
+
+    void appendHeader(std::string& out) const override {
+        out += "Sequence components, rotation ";
+        out += rotationName(layout_.rotation);
+        out += ", ";
+        out += layout_.reference;
+        out += "\n";
+        for (std::size_t i = 0; i < layout_.leading.size(); ++i) {
+            if (i > 0) {
+                out += "  ";
+            }
+            const std::size_t start = out.size();
+            appendVisible(out, layout_.leading[i].name);
+            padLeft(out, start, leadingWidths_[i]);
+        }
+        for (const std::string_view label : kResultLabels) {
+            out += "  ";
+            const std::size_t start = out.size();
+            out += label;
+            padLeft(out, start, width_);
+        }
+        out += '\n';
+    }
+
+    void appendRow(std::string& out, std::span<const std::string_view> leading,
+                   const SetFigures& figures) const override {
+        appendLeading(out, leading);
+        const ResultValues values = resultValuesOf(figures);
+        for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
+            out += "  ";
+            const std::size_t start = out.size();
+            if (values[i]) {
+                appendResultNumber(out, *values[i], layout_.decimals);
+                if (snappedAt(figures.components, i)) {
+                    out += kSnapMark;
+                }
+            } else {
+                out += kInvalidCell;
+            }
+            padLeft(out, start, width_);
+        }
+        out += '\n';
+    }
+
+    void appendEmptyRow(std::string& out,
+                        std::span<const std::string_view> leading) const override {
+        appendLeading(out, leading);
+        for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
+            out += "  ";
+            const std::size_t start = out.size();
+            out += kNoValue;
+            padLeft(out, start, width_);
+        }
+        out += '\n';
+    }
+
+private:
+    void appendLeading(std::string& out, std::span<const std::string_view> leading) const {
+        for (std::size_t i = 0; i < leading.size(); ++i) {
+            if (i > 0) {
+                out += "  ";
+            }
+            const std::size_t start = out.size();
+            appendVisible(out, leading[i]);
+            padLeft(out, start, leadingWidths_[i]);
+        }
+    }
+
+    RowLayout layout_;
+    std::size_t width_;
+    std::vector<std::size_t> leadingWidths_;
+};
+
+}  // namespace
+
+std::string_view rotationName(PhaseRotation rotation) {
+    return rotation == PhaseRotation::ABC ? "A-B-C" : "A-C-B";
+}
+
+std::unique_ptr<RowWriter> makeRowWriter(RowFormat format, RowLayout layout) {
+    switch (format) {
+        case RowFormat::Csv:
+            return std::make_unique<CsvRowWriter>(std::move(layout));
+        case RowFormat::Json:
+            return std::make_unique<JsonRowWriter>(std::move(layout));
+        case RowFormat::Text:
+            break;
+    }
+    return std::make_unique<TextRowWriter>(std::move(layout));
+}
+
+}  // namespace trivane

@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/timeline_svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "formats/phasor_diagram.h"
+
+namespace trivane::recording {
+namespace {
+
+// Picture geometry, in SVG user units.
+constexpr double kWidth = 960;
+constexpr double kLeft = 80;
+constexpr double kRight = 150;  // room for the legend
+constexpr double kTitleHeight = 36;
+constexpr double kPanelHeight = 220;
+constexpr double kGap = 40;
+constexpr double kAxisHeight = 44;
+constexpr double kHeight = kTitleHeight + 2 * kPanelHeight + kGap + kAxisHeight;
+
+struct LineStyle {
+    std::string_view colour;
+    std::string_view dashes;  // empty: solid
+};
+
+// Phases keep their customary colours; the dash patterns tell them apart in grey.
+constexpr std::array<LineStyle, 3> kPhaseStyles = {
+    {{"#c0392b", ""}, {"#1f6f2a", "8 4"}, {"#1f4fa0", "2 3"}}};
+constexpr std::array<LineStyle, 3> kComponentStyles = {
+    {{"#7a4b00", "10 3 2 3"}, {"#000000", ""}, {"#8e44ad", "6 3"}}};
+
+void appendNumber(std::string& out, double value) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+    out.append(text, end);
+}
+
+// A readable step for about `count` ticks over `span`: 1, 2 or 5 times a power of ten.
+double tickStep(double span, int count) {
+    const double raw = span / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= raw) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+std::string tickLabel(double value, double step) {
+    // As many decimals as the step needs, and no "-0".
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    char text[48];
+    const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;
+    const auto end =
+        std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
+struct Range {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void take(double v) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    bool empty() const { return !(low <= high); }
+};
+
+class Panel {
+public:
+    Panel(double top, Range x, Range y) : top_(top), x_(x), y_(y) {
+        if (y_.empty()) {
+            y_ = {0.0, 1.0};
+        }
+        if (y_.high == y_.low) {
+            y_.high += 1.0;
+            y_.low -= y_.low == 0.0 ? 0.0 : 1.0;
+        }
+        // A little room above and below, so that no trace runs along the
+        // frame; a zero baseline stays on the frame.
+        const double margin = 0.05 * (y_.high - y_.low);
+        y_.high += margin;
+        if (y_.low != 0.0) {
+            y_.low -= margin;
+        }
+        if (x_.empty() || x_.high == x_.low) {
+            x_ = {x_.empty() ? 0.0 : x_.low, (x_.empty() ? 0.0 : x_.low) + 1e-3};
+        }
+    }
+
+    double xOf(double seconds) const {
+        return kLeft + (seconds - x_.low) / (x_.high - x_.low) * (kWidth - kLeft - kRight);
+    }
+    double yOf(double value) const {
+        return top_ + kPanelHeight - (value - y_.low) / (y_.high - y_.low) * kPanelHeight;
+    }
+
+    void appendFrame(std::string& out, std::string_view label) const {
+        out += "<rect x=\"";
+        appendNumber(out, kLeft);
+        out += "\" y=\"";
+        appendNumber(out, top_);
+        out += "\" width=\"";
+        appendNumber(out, kWidth - kLeft - kRight);
+        out += "\" height=\"";
+        appendNumber(out, kPanelHeight);
+        out += "\" fill=\"none\" stroke=\"#444\" stroke-width=\"1\"/>\n";
+        const double step = tickStep(y_.high - y_.low, 5);
+        for (double v = std::ceil(y_.low / step) * step; v <= y_.high + step * 1e-9; v += step) {
+            const double y = yOf(v);
+            out += "<line x1=\"";
+            appendNumber(out, kLeft);
+            out += "\" x2=\"";
+            appendNumber(out, kWidth - kRight);
+            out += "\" y1=\"";
+            appendNumber(out, y);
+            out += "\" y2=\"";
+            appendNumber(out, y);
+            out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
+            appendNumber(out, kLeft - 6);
+            out += "\" y=\"";
+            appendNumber(out, y + 4);
+            out += "\" text-anchor=\"end\" font-size=\"11\">";
+            out += tickLabel(v, step);
+            out += "</text>\n";
+        }
+        out += "<text x=\"14\" y=\"";
+        appendNumber(out, top_ + kPanelHeight / 2);
+        out += "\" font-size=\"12\" transform=\"rotate(-90 14 ";
+        appendNumber(out, top_ + kPanelHeight / 2);
+        out += ")\" text-anchor=\"middle\">";
+        out += escapeXml(label);
+        out += "</text>\n";
+    }
+
+    // The trace and its legend stroke share colour and dash pattern.
+    static void appendStroke(std::string& out, const LineStyle& style, std::string_view width) {
+        out += " stroke=\"";
+        out += style.colour;
+        out += "\" stroke-width=\"";
+        out += width;
+        out += '"';
+        if (!style.dashes.empty()) {
+            out += " stroke-dasharray=\"";
+            out += style.dashes;
+            out += '"';
+        }
+    }
+
+    void appendTrace(std::string& out, const TimelineTrace& trace, const LineStyle& style,
+                     std::size_t index) const {
+        out += "<g class=\"trace\" data-name=\"";
+        out += escapeXml(trace.name);
+        out += "\" fill=\"none\"";
+        appendStroke(out, style, "1.4");
+        out += ">\n";
+        bool open = false;
+        for (std::size_t i = 0; i < trace.values.size() && i < trace.seconds.size(); ++i) {
+            const double v = trace.values[i];
+            if (!std::isfinite(v)) {
+                if (open) {
+                    out += "\"/>\n";
+                    open = false;
+                }
+                continue;
+            }
+            out += open ? " " : "<polyline points=\"";
+            open = true;
+            appendNumber(out, xOf(trace.seconds[i]));
+            out += ',';
+            appendNumber(out, yOf(v));
+        }
+        if (open) {
+            out += "\"/>\n";
+        }
+        out += "</g>\n";
+        // The legend beside the panel: a stroke in the trace's pattern, and its name.
+        const double y = top_ + 18 + 20 * static_cast<double>(index);
+        out += "<line x1=\"";
+        appendNumber(out, kWidth - kRight + 12);
+        out += "\" x2=\"";
+        appendNumber(out, kWidth - kRight + 52);
+        out += "\" y1=\"";
+        appendNumber(out, y);
+        out += "\" y2=\"";
+        appendNumber(out, y);
+        out += '"';
+        appendStroke(out, style, "2");
+        out += "/>\n<text x=\"";
+        appendNumber(out, kWidth - kRight + 58);
+        out += "\" y=\"";
+        appendNumber(out, y + 4);
+        out += "\" font-size=\"12\">";
+        out += escapeXml(trace.name);
+        out += "</text>\n";
+    }
+
+    void appendTimeAxis(std::string& out) const {
+        const double spanMs = (x_.high - x_.low) * 1000.0;
+        const double step = tickStep(spanMs, 8);
+        const double bottom = top_ + kPanelHeight;
+        for (double ms = std::ceil(x_.low * 1000.0 / step) * step;
+             ms <= x_.high * 1000.0 + step * 1e-9; ms += step) {
+            const double x = xOf(ms / 1000.0);
+            out += "<line x1=\"";
+            appendNumber(out, x);
+            out += "\" x2=\"";
+            appendNumber(out, x);
+            out += "\" y1=\"";
+            appendNumber(out, kTitleHeight);
+            out += "\" y2=\"";
+            appendNumber(out, bottom + 4);
+            out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
+            appendNumber(out, x);
+            out += "\" y=\"";
+            appendNumber(out, bottom + 18);
+            out += "\" text-anchor=\"middle\" font-size=\"11\">";
+            out += tickLabel(ms, step);
+            out += "</text>\n";
+        }
+        out += "<text x=\"";
+        appendNumber(out, (kLeft + kWidth - kRight) / 2);
+        out += "\" y=\"";
+        appendNumber(out, bottom + 36);
+        out += "\" text-anchor=\"middle\" font-size=\"12\">time (ms)</text>\n";
+    }
+
+private:
+    double top_;
+    Range x_;
+    Range y_;
+};
+
+}  // namespace
+
+Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::size_t maxPoints) {
+    const RecordSource& source = analysis.source();
+    const ChannelGroup& chosen = analysis.groups().at(group);
+    Timeline timeline;
+    timeline.title = source.config.station + " " + source.config.device + ", group " + chosen.name;
+    timeline.waveformUnit = source.config.analog[chosen.channels[0]].unit;
+    const std::vector<std::size_t> channels(chosen.channels.begin(), chosen.channels.end());
+    for (std::size_t p = 0; p < 3; ++p) {
+        timeline.waveforms[p].name = source.config.analog[channels[p]].name;
+    }
+    timeline.components[0].name = "|I0|";
+    timeline.components[1].name = "|I1|";
+    timeline.components[2].name = "|I2|";
+
+    // Stretches of `per` samples, each drawn by its least and greatest value
+    // in the order they came; a missing value breaks the line at once.
+    const std::uint64_t count = std::max<std::uint64_t>(source.config.sampleCount, 1);
+    const std::uint64_t per = std::max<std::uint64_t>(1, (2 * count + maxPoints - 1) / maxPoints);
+    RecordReader reader(source, analysis.settings().basis);
+    ChannelBlock block;
+    struct Stretch {
+        std::size_t filled = 0;
+        double lowAt = 0, low = 0, highAt = 0, high = 0;
+    };
+    std::array<Stretch, 3> stretches{};
+    const double from = analysis.settings().fromSeconds.value_or(-INFINITY);
+    const double to = analysis.settings().toSeconds.value_or(INFINITY);
+    const auto flush = [&](std::size_t p) {
+        Stretch& s = stretches[p];
+        TimelineTrace& trace = timeline.waveforms[p];
+        if (s.filled == 0) {
+            return;
+        }
+        const bool lowFirst = s.lowAt <= s.highAt;
+        trace.seconds.push_back(lowFirst ? s.lowAt : s.highAt);
+        trace.values.push_back(lowFirst ? s.low : s.high);
+        if (s.filled > 1 && s.lowAt != s.highAt) {
+            trace.seconds.push_back(lowFirst ? s.highAt : s.lowAt);
+            trace.values.push_back(lowFirst ? s.high : s.low);
+        }
+        s.filled = 0;
+    };
+    while (reader.readChannels(block, channels)) {
+        for (std::size_t p = 0; p < 3; ++p) {
+            Stretch& s = stretches[p];
+            for (std::size_t i = 0; i < block.count; ++i) {
+                const double t = block.seconds[i];
+                if (t < from || t > to) {
+                    continue;
+                }
+                const double v = block.values[p][i];
+                if (!std::isfinite(v)) {
+                    flush(p);
+                    timeline.waveforms[p].seconds.push_back(t);
+                    timeline.waveforms[p].values.push_back(v);
+                    continue;
+                }
+                if (s.filled == 0 || v < s.low) {
+                    s.low = v;
+                    s.lowAt = t;
+                }
+                if (s.filled == 0 || v > s.high) {
+                    s.high = v;
+                    s.highAt = t;
+                }
+                if (++s.filled == per) {
+                    flush(p);
+                }
+            }
+        }
+    }
+    for (std::size_t p = 0; p < 3; ++p) {
+        flush(p);
+    }
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    analysis.run([&](const GroupWindow& window) {
+        if (window.group != group) {
+            return;
+        }
+        const SequenceComponents* c = window.values ? &window.values->figures.components : nullptr;
+        const double magnitudes[] = {c ? c->zero.magnitude : nan, c ? c->positive.magnitude : nan,
+                                     c ? c->negative.magnitude : nan};
+        for (std::size_t k = 0; k < 3; ++k) {
+            timeline.components[k].seconds.push_back(window.seconds);
+            timeline.components[k].values.push_back(magnitudes[k]);
+        }
+    });
+    return timeline;
+}
+
+std::string timelineSvg(const Timeline& timeline) {
+    Range time;
+    Range wave;
+    Range magnitude;
+    magnitude.take(0.0);
+    for (const TimelineTrace& trace : timeline.waveforms) {
+        for (std::size_t i = 0; i < trace.seconds.size(); ++i) {
+            time.take(trace.seconds[i]);
+            wave.take(trace.values[i]);
+        }
+    }
+    for (const TimelineTrace& trace : timeline.components) {
+        for (std::size_t i = 0; i < trace.seconds.size(); ++i) {
+            time.take(trace.seconds[i]);
+            magnitude.take(trace.values[i]);
+        }
+    }
+    const Panel waves(kTitleHeight, time, wave);
+    const Panel components(kTitleHeight + kPanelHeight + kGap, time, magnitude);
+
+    std::string out;
+    out.reserve(64 * 1024);
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"";
+    appendNumber(out, kWidth);
+    out += "\" height=\"";
+    appendNumber(out, kHeight);
+    out += "\" viewBox=\"0 0 ";
+    appendNumber(out, kWidth);
+    out += ' ';
+    appendNumber(out, kHeight);
+    out +=
+        "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    out += "<text x=\"";
+    appendNumber(out, kLeft);
+    out += "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">";
+    out += escapeXml(timeline.title);
+    out += "</text>\n";
+
+    const std::string unit =
+        timeline.waveformUnit.empty() ? "" : " (" + timeline.waveformUnit + ")";
+    waves.appendFrame(out, "waveforms" + unit);
+    components.appendFrame(out, "sequence components, RMS" + unit);
+    // Grid lines of the time axis run through both panels, so the two
+    // pictures line up by eye as well as by scale.
+    components.appendTimeAxis(out);
+    for (std::size_t p = 0; p < 3; ++p) {
+        waves.appendTrace(out, timeline.waveforms[p], kPhaseStyles[p], p);
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        components.appendTrace(out, timeline.components[k], kComponentStyles[k], k);
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace trivane::recording

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/phasor_diagram.h"
+#include "recording/analysis.h"
+
+namespace trivane::recording {
+
+/// A window's phases and components as the phasor diagram takes them: B and C
+/// swap for a system that runs A-C-B, so that the sequence sets are drawn as
+/// that system turns; angles from the record's reference channel.
+DiagramSet diagramSetOf(const WindowValues& values, PhaseRotation rotation, int decimals);
+
+}  // namespace trivane::recording

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/window_table.h"
+
+#include <array>
+#include <string_view>
+
+namespace trivane::recording {
+
+std::vector<LeadingColumn> windowColumns() {
+    std::vector<LeadingColumn> columns{{"time_s", true}, {"group", false}};
+    for (const char* phase : {"a", "b", "c"}) {
+        columns.push_back({std::string(phase) + "_magnitude", true});
+        columns.push_back({std::string(phase) + "_angle_deg", true});
+    }
+    return columns;
+}
+
+WindowRows::WindowRows(RowFormat format, const RecordingAnalysis& analysis, int decimals)
+    : decimals_(decimals) {
+    for (const ChannelGroup& group : analysis.groups()) {
+        groupNames_.push_back(group.name);
+    }
+    RowLayout layout{
+        decimals, windowColumns(), analysis.settings().rotation,
+        "angles from channel " + analysis.source().config.analog[analysis.referenceChannel()].name};
+    writer_ = makeRowWriter(format, std::move(layout));
+}
+
+void WindowRows::appendRow(std::string& out, const GroupWindow& window) const {
+    // The cells go into one buffer first and are viewed only once it is whole.
+    constexpr std::size_t kCells = 8;
+    std::string cells;
+    std::array<std::size_t, kCells + 1> ends{};
+    appendResultNumber(cells, window.seconds, kTimeDecimals);
+    ends[1] = cells.size();
+    if (window.group < groupNames_.size()) {
+        cells += groupNames_[window.group];
+    }
+    ends[2] = cells.size();
+    for (std::size_t p = 0; p < 3; ++p) {
+        if (window.values) {
+            appendResultNumber(cells, window.values->phases[p].magnitude, decimals_);
+        }
+        ends[3 + 2 * p] = cells.size();
+        if (window.values) {
+            appendResultNumber(cells, window.values->phases[p].angleDegrees, decimals_);
+        }
+        ends[4 + 2 * p] = cells.size();
+    }
+    std::array<std::string_view, kCells> leading;
+    for (std::size_t i = 0; i < kCells; ++i) {
+        leading[i] = std::string_view(cells).substr(ends[i], ends[i + 1] - ends[i]);
+    }
+    if (window.values) {
+        writer_->appendRow(out, leading, window.values->figures);
+    } else {
+        writer_->appendEmptyRow(out, leading);
+    }
+}
+
+}  // namespace trivane::recording
