@@ -10,15 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
-#include "app/recording/calculator_inputs.h"
+#include "app/recording/record_table.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
@@ -26,6 +26,7 @@
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
+#include "platform/file_save.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
 
@@ -88,8 +89,8 @@ SequenceComponents shownComponents(const recording::WindowValues& values) {
 
 }  // namespace
 
-RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI_F& calculator,
-                                 platform::Desktop& desktop, QWidget* parent)
+RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> session,
+                                 TGUI_F& calculator, platform::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(std::move(session)),
       calculator_(&calculator),
@@ -259,7 +260,7 @@ void RecordingWindow::showTraces() {
         waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));
     }
     const ChannelGroup& chosen = session_->groups()[static_cast<std::size_t>(group_)];
-    const SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
+    const recording::SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
     // "|I0|": the digit is an argument of its own, or "%10" would be read as
     // the tenth placeholder.
     const auto magnitudeOf = [name = text(chosen.name)](int sequence) {
@@ -421,9 +422,9 @@ void RecordingWindow::useInCalculator() {
     const auto group = static_cast<std::size_t>(group_);
     const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
     if (!values) {
-        reportFailure(caption, QStringLiteral("The window at the cursor has no phasors: it lies "
-                                              "before the first whole cycle or touches missing "
-                                              "samples.\n\nThe calculator was left as it was."));
+        reportFailure(caption, inputsLeftAsTheyWere(QStringLiteral(
+                                   "The window at the cursor has no phasors: it lies before the "
+                                   "first whole cycle or touches missing samples.")));
         return;
     }
     const QString problem = calculatorBoundsProblem(*calculator_, values->phases);
@@ -461,7 +462,7 @@ void RecordingWindow::useInCalculator() {
             return;
         }
     }
-    reportFailure(caption, problem + QStringLiteral("\n\nThe calculator was left as it was."));
+    reportFailure(caption, inputsLeftAsTheyWere(problem));
 }
 
 void RecordingWindow::exportTable() {
@@ -478,20 +479,14 @@ void RecordingWindow::exportTable() {
     }
     std::string table;
     try {
-        table = session_->csv(2);
+        table = recordTableCsv(*session_, 2);
     } catch (const recording::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;
     }
-    // Written aside and renamed at the end: a failure never leaves half a
-    // table where a whole one was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(table.data(), static_cast<qint64>(table.size())) !=
-            static_cast<qint64>(table.size()) ||
-        !file.commit()) {
-        reportFailure(caption,
-                      QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+    const QString failure = platform::saveFileWhole(path, QByteArray::fromStdString(table));
+    if (!failure.isEmpty()) {
+        reportFailure(caption, failure);
     }
 }
 

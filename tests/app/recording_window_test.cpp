@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #include "app/diagram/phasor_diagram_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
@@ -66,6 +67,7 @@ protected:
     void SetUp() override {
         calculator = std::make_unique<TGUI_F>(nullptr, false);
         calculator->setDesktop(desktop);
+        commands_ = &trivane::app::installCalculatorCommands(*calculator).recordings;
         calculator->show();
     }
 
@@ -91,7 +93,7 @@ protected:
         return rt::writeRecord(dir.path(), stem, record, options);
     }
 
-    RecordingCommands& commands() { return *RecordingCommands::of(*calculator); }
+    RecordingCommands& commands() { return *commands_; }
 
     QAction* openAction() {
         return calculator->findChild<QAction*>(QStringLiteral("OpenRecording1"));
@@ -112,6 +114,7 @@ protected:
 
     trivane::test::RecordingDesktop desktop;
     std::unique_ptr<TGUI_F> calculator;
+    RecordingCommands* commands_ = nullptr;
     rt::TempDir dir;
 };
 
@@ -393,7 +396,7 @@ TEST_P(BoundsOfTheInputs, TellsTheUserAndChangesNothingUnlessSecondaryValuesAreT
     EXPECT_EQ(desktop.messageBoxes[0].buttons,
               offered ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     const QString told = desktop.messageBoxes[0].text;
-    EXPECT_TRUE(told.contains(QStringLiteral("Phase A magnitude 26400"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Phase A's magnitude 26400"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("0 to 5000"))) << told.toStdString();
     if (offered) {
         EXPECT_TRUE(told.contains(QStringLiteral("secondary values"))) << told.toStdString();
