@@ -217,9 +217,17 @@ std::string fontAttributes(double size, bool bold) {
     return attributes.release();
 }
 
-std::string polarText(const Phasor& p, int decimals) {
-    return formatDecimal(p.magnitude, decimals) + "\u2220" +
-           formatDecimal(p.angleDegrees, decimals) + "\u00B0";
+// `number`, written with '.', with `decimalPoint` in its place.
+std::string withDecimalPoint(std::string number, std::string_view decimalPoint) {
+    if (const std::size_t point = number.find('.'); point != std::string::npos) {
+        number.replace(point, 1, decimalPoint);
+    }
+    return number;
+}
+
+std::string polarText(const Phasor& p, int decimals, std::string_view decimalPoint) {
+    return withDecimalPoint(formatDecimal(p.magnitude, decimals), decimalPoint) + "\u2220" +
+           withDecimalPoint(formatDecimal(p.angleDegrees, decimals), decimalPoint) + "\u00B0";
 }
 
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is not below `largest`.
@@ -236,9 +244,11 @@ double niceScale(double largest) {
     return 10.0 * power;
 }
 
-std::string scaleText(double scale) {
+std::string scaleText(double scale, std::string_view decimalPoint) {
     char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr);
+    return withDecimalPoint(
+        std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr),
+        decimalPoint);
 }
 
 // Arrowheads are drawn as shapes of their own rather than SVG markers, which
@@ -322,7 +332,8 @@ private:
     std::vector<Box> taken_;
 };
 
-void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double scale) {
+void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double scale,
+                 std::string_view decimalPoint) {
     const double left = kMargin + static_cast<double>(index) * kPanelSize;
     const double cx = left + kPanelSize / 2;
     const double cy = kPanelTop + 30.0 + kScaleRadius + 15.0;
@@ -355,7 +366,7 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
         << "\" fill=\"none\" stroke=\"#777777\" stroke-width=\"0.8\" stroke-dasharray=\"4 3\"/>\n";
     svg << "<path d=\"M" << cx + kScaleRadius << ',' << cy - 5 << " V" << cy + 5
         << "\" stroke=\"#555555\" stroke-width=\"1.2\"/>\n";
-    const std::string scaleLabel = scaleText(scale);
+    const std::string scaleLabel = scaleText(scale, decimalPoint);
     const PlacedText scalePlace =
         placeText(cx + kScaleRadius + 6, cy + 16, Anchor::End, scaleLabel, 11.0, false);
     labels.reserve(scalePlace.box);
@@ -469,7 +480,7 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
     svg << "</g>\n";
 }
 
-void appendLegend(SvgText& svg, double scale) {
+void appendLegend(SvgText& svg, double scale, std::string_view decimalPoint) {
     const double top = kHeight - 55.0;
     svg << "<g id=\"legend\">\n";
     for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
@@ -487,7 +498,7 @@ void appendLegend(SvgText& svg, double scale) {
                        "font-size=\"12\"");
     }
     const std::string note = "All panels share one scale: the dashed grey circle has magnitude " +
-                             scaleText(scale) +
+                             scaleText(scale, decimalPoint) +
                              ". Angles in degrees, counter-clockwise from the right.";
     svg.appendText(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note,
                    "font-size=\"12\"");
@@ -512,7 +523,8 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         inputs.groups.push_back(
             {std::string("input-") + style.id,
              {{phase, p.magnitude, p.angleDegrees, std::string(1, style.letter)}}});
-        inputs.captions.push_back(std::string(1, style.letter) + " = " + polarText(p, decimals));
+        inputs.captions.push_back(std::string(1, style.letter) + " = " +
+                                  polarText(p, decimals, set.decimalPoint));
         largest = std::max(largest, std::fabs(p.magnitude));
     }
     panels.push_back(std::move(inputs));
@@ -553,7 +565,7 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         panels.push_back({sequence.id,
                           sequence.heading,
                           {std::move(group)},
-                          {polarText(c, decimals), sequence.rule}});
+                          {polarText(c, decimals, set.decimalPoint), sequence.rule}});
     }
     const double scale = niceScale(largest);
 
@@ -584,9 +596,9 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
     svg.appendText(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle,
                    fontAttributes(13.0, false));
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        appendPanel(svg, i, panels[i], scale);
+        appendPanel(svg, i, panels[i], scale, set.decimalPoint);
     }
-    appendLegend(svg, scale);
+    appendLegend(svg, scale, set.decimalPoint);
     svg << "</svg>\n";
     return svg.release();
 }

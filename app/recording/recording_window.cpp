@@ -51,7 +51,12 @@ QString text(const std::string& utf8) {
 }
 
 QString hertz(double value) {
-    return QString::number(value, 'g', 10) + QStringLiteral(" Hz");
+    return platform::withDecimalSeparator(QString::number(value, 'g', 10)) + QStringLiteral(" Hz");
+}
+
+// Milliseconds to the microsecond, as the window's times are shown.
+QString milliseconds(double seconds) {
+    return platform::withDecimalSeparator(QString::number(seconds * 1000.0, 'f', 3));
 }
 
 QString ratesText(const recording::RecordConfig& config) {
@@ -238,10 +243,9 @@ void RecordingWindow::showHeader() {
             c.nominalFrequency ? hertz(*c.nominalFrequency) : QStringLiteral("not given")) +
         row(QStringLiteral("Sample rate"), ratesText(c)) +
         row(QStringLiteral("Start"), text(c.start.isoText())) +
-        row(QStringLiteral("Duration"),
-            QStringLiteral("%1 ms, %2 samples")
-                .arg(QString::number((t.back() - t.front()) * 1000.0, 'f', 3))
-                .arg(t.size()));
+        row(QStringLiteral("Duration"), QStringLiteral("%1 ms, %2 samples")
+                                            .arg(milliseconds(t.back() - t.front()))
+                                            .arg(t.size()));
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
@@ -278,7 +282,7 @@ void RecordingWindow::showCursor() {
     const double seconds = session_->cursorSeconds();
     time_->setCursor(seconds, session_->windowSeconds());
     cursorText_->setText(QStringLiteral("Window ending at %1 ms (sample %2)")
-                             .arg(QString::number(seconds * 1000.0, 'f', 3))
+                             .arg(milliseconds(seconds))
                              .arg(session_->cursor() + 1));
     showFigures();
 }
@@ -301,10 +305,10 @@ void RecordingWindow::showFigures() {
     }
     const SequenceComponents components = shownComponents(*values);
     QList<QStringList> figures;
-    std::string svg;
+    QByteArray svg;
     try {
         figures = diagramFigures(values->phases, components);
-        svg = phasorDiagramSvg(
+        svg = windowDiagramSvg(
             recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
     } catch (const ArithmeticFault&) {
         showNoFigures(
@@ -317,7 +321,7 @@ void RecordingWindow::showFigures() {
         figures.insert(static_cast<qsizetype>(p) + 1, phasorRow(kPhaseNames[p], values->phases[p]));
     }
     figures_ = figures;
-    diagram_->showDiagram(QByteArray::fromStdString(svg), figures_);
+    diagram_->showDiagram(svg, figures_);
     copy_->setEnabled(true);
 }
 

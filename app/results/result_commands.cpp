@@ -17,7 +17,6 @@
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
 #include "app/results/stale_results.h"
-#include "formats/phasor_diagram.h"
 #include "platform/desktop.h"
 
 namespace trivane::app {
@@ -110,8 +109,7 @@ void ResultCommands::drawDiagram() {
         diagram_->clearDiagram();
         return;
     }
-    const std::string svg = phasorDiagramSvg(diagramSetOf(*last_));
-    diagram_->showDiagram(QByteArray::fromStdString(svg), diagramFigures(*last_));
+    diagram_->showDiagram(windowDiagramSvg(diagramSetOf(*last_)), diagramFigures(*last_));
 }
 
 void ResultCommands::copyResults() {
