@@ -13,6 +13,8 @@
 // rules (LayoutControls) so the window fits its real label widths, and ends in
 // the cleared state. Calculate reads the six inputs, folds and orders the
 // phases, and writes the engine's components into the result texts.
+// The window knows none of the commands around it (File, Edit, View): they
+// are installed on it from outside and follow its calculated and cleared.
 
 namespace trivane::platform {
 class Desktop;
