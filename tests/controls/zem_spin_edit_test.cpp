@@ -95,7 +95,16 @@ protected:
         edit_->setFocus();
         edit_->selectAll();
         QTest::keyClick(edit_, Qt::Key_Backspace);
-        QTest::keyClicks(edit_, text);
+        for (const QChar c : text) {
+            // QTest types only ASCII by key; other characters arrive as a
+            // keyboard layout would deliver them, as text without a key code.
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit_, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, edit_, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
+        }
     }
     void pressEnter() { QTest::keyClick(edit_, Qt::Key_Return); }
     void leaveControl() { QTest::mouseClick(form_.other, Qt::LeftButton); }
