@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        .replace(QLatin1Char('-'), QStringLiteral("minus_"))
                                        .replace(QLatin1Char('.'), QLatin1Char('_'))
                                        .toStdString();
-        return info.param.angle < 0 ? digits : "plus_" + digits;
+        return row.param.angle < 0 ? digits : "plus_" + digits;
     });
 
 }  // namespace

@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
             StepCase{"DownInsideTheRange", 0, 5000, false, 7, Action::Down, 6, "6.00"}),
         ::testing::Values(StepBy::Click, StepBy::ArrowKey, StepBy::Wheel)),
     [](const ::testing::TestParamInfo<std::tuple<StepCase, StepBy>>& row) {
-        return std::get<0>(row.param).name + "_By" + nameOf(std::get<1>(info.param));
+        return std::get<0>(row.param).name + "_By" + nameOf(std::get<1>(row.param));
     });
 
 TEST_F(SpinEditTest, PartsOfAWheelNotchAddUpToOneStep) {
