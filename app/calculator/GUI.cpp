@@ -32,6 +32,7 @@
 #include "app/results/result_commands.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
+#include "formats/figure_list.h"
 #include "platform/desktop.h"
 #include "platform/program_path.h"
 #include "platform/result_format.h"
@@ -331,7 +332,7 @@ void TGUI_F::Calculate_BClick() {
             u_percent_ST->setVisible(true);
         } else {
             u_percent_ST->setVisible(false);
-            u_ST->setText(QStringLiteral("Invalid"));
+            u_ST->setText(QString::fromUtf8(trivane::kInvalidText));
         }
         shown = true;
     } catch (...) {
