@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/mman.h>
+
 #include "tools/cli/run.h"
 
 namespace {
@@ -27,6 +29,13 @@ std::string contentOf(std::FILE* file) {
         text.append(block, got);
     }
     return text;
+}
+
+// A file in memory: the line reader reads a descriptor, and files on disk
+// would cost more than the run itself.
+std::FILE* memoryFile() {
+    const int fd = ::memfd_create("batch", 0);
+    return fd < 0 ? nullptr : ::fdopen(fd, "w+b");
 }
 
 void require(bool holds) {
@@ -74,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     }
     const RunOptions options = optionsOf(bytes[0]);
-    std::FILE* input = std::tmpfile();
-    std::FILE* output = std::tmpfile();
-    std::FILE* errors = std::tmpfile();
+    std::FILE* input = memoryFile();
+    std::FILE* output = memoryFile();
+    std::FILE* errors = memoryFile();
     require(input != nullptr && output != nullptr && errors != nullptr);
     std::fwrite(bytes + 1, 1, size - 1, input);
     std::fflush(input);
