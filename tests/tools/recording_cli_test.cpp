@@ -308,6 +308,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "fault.cfg:2:"},
         DamageCase{"MissingData", [](const std::string& stem) { fs::remove(stem + ".dat"); },
                    "fault.dat: the data file is missing"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 }  // namespace
