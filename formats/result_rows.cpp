@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "formats/figure_list.h"
+
 namespace trivane {
 namespace {
 
@@ -69,7 +71,7 @@ public:
             if (value) {
                 appendResultNumber(out, *value, layout_.decimals);
             } else {
-                out += kInvalidCell;
+                out += kInvalidText;
             }
             out += ',';
         }
@@ -124,7 +126,7 @@ private:
             if (!layout_.leading[i].numeric) {
                 appendJsonString(out, leading[i]);
             } else if (leading[i].empty()) {
-                out += "null";
+                out += "null";  // a gap's values
             } else {
                 out += leading[i];
             }
@@ -137,7 +139,7 @@ private:
             if (values[i]) {
                 appendResultNumber(out, *values[i], layout_.decimals);
             } else {
-                out += "null";
+                out += kInvalidJson;
             }
             out += ',';
         }
@@ -198,7 +200,7 @@ public:
                     out += kSnapMark;
                 }
             } else {
-                out += kInvalidCell;
+                out += kInvalidText;
             }
             padLeft(out, start, width_);
         }

@@ -23,6 +23,7 @@
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
+#include "formats/phase_styles.h"
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
@@ -37,9 +38,14 @@ using recording::ChannelGroup;
 using recording::PhasorFilter;
 using recording::ValueBasis;
 
-// The diagram's phase colours, so that waveform and diagram read alike.
-const QColor kPhaseColours[3] = {QColor(0xc6, 0x28, 0x28), QColor(0xb8, 0x86, 0x0b),
-                                 QColor(0x15, 0x65, 0xc0)};
+// The colour every picture gives phase `p`, so that waveform and diagram
+// read alike. The waveforms stay solid: dashes along a trace of a few
+// samples per pixel would break it into noise.
+QColor phaseColour(std::size_t p) {
+    const std::string_view colour = kPhaseStyles[p].line.colour;
+    return QColor::fromString(QLatin1String(colour.data(), static_cast<qsizetype>(colour.size())));
+}
+
 const QColor kZeroColour(0x44, 0x44, 0x44);
 const QColor kPositiveColour(0x2e, 0x7d, 0x32);
 const QColor kNegativeColour(0x8e, 0x24, 0xaa);
@@ -258,7 +264,7 @@ void RecordingWindow::showTraces() {
         const ChannelGroup& group = session_->groups()[g];
         std::vector<Trace> traces;
         for (std::size_t p = 0; p < 3; ++p) {
-            traces.push_back({text(config.analog[group.channels[p]].name), kPhaseColours[p],
+            traces.push_back({text(config.analog[group.channels[p]].name), phaseColour(p),
                               &samples.seconds, &samples.analog[group.channels[p]], false});
         }
         waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));
