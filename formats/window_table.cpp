@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "recording/text_fields.h"
+
 namespace trivane::recording {
 
 std::vector<LeadingColumn> windowColumns() {
@@ -20,9 +22,9 @@ WindowRows::WindowRows(RowFormat format, const RecordingAnalysis& analysis, int 
     for (const ChannelGroup& group : analysis.groups()) {
         groupNames_.push_back(group.name);
     }
-    RowLayout layout{
-        decimals, windowColumns(), analysis.settings().rotation,
-        "angles from channel " + analysis.source().config.analog[analysis.referenceChannel()].name};
+    RowLayout layout{decimals, windowColumns(), analysis.settings().rotation,
+                     "angles from channel " +
+                         visibleText(analysis.source().config.analog[analysis.referenceChannel()].name)};
     writer_ = makeRowWriter(format, std::move(layout));
 }
 

@@ -38,21 +38,7 @@ const recording::HeldSamples& RecordingSession::samplesIn(ValueBasis basis) cons
 }
 
 bool RecordingSession::offers(ValueBasis basis) const {
-    if (basis == ValueBasis::AsRecorded) {
-        return true;
-    }
-    for (const recording::ChannelGroup& group : groups()) {
-        for (const std::size_t channel : group.channels) {
-            const recording::AnalogChannel& c = source_.config.analog[channel];
-            const bool recordedThere =
-                (c.scaling == recording::Scaling::Primary) == (basis == ValueBasis::Primary);
-            if (!recordedThere &&
-                !(c.primary && c.secondary && *c.primary > 0.0 && *c.secondary > 0.0)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return recording::convertsTo(source_.config, basis);
 }
 
 void RecordingSession::analyse() {

@@ -45,7 +45,7 @@ public:
     void setFilter(recording::PhasorFilter filter);
 
     recording::ValueBasis basis() const { return settings_.basis; }
-    /// Whether every channel of every group converts to `basis`.
+    /// Whether the record can be read in `basis`.
     bool offers(recording::ValueBasis basis) const;
     /// Throws RecordError where the record has no such values.
     void setBasis(recording::ValueBasis basis);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/phasor_text.h"
+#include "recording/text_fields.h"
 
 namespace trivane::app {
 namespace {
@@ -80,7 +81,7 @@ bool looksLikePhasor(const QString& value) {
 }
 
 QString quoted(const QString& value) {
-    return QString::fromStdString(trivane::quoteForMessage(value.toStdString()));
+    return QString::fromStdString(trivane::recording::quoteForMessage(value.toStdString()));
 }
 
 PastedPhasors refused(const QString& problem) {

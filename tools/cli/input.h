@@ -14,6 +14,7 @@
 
 #include "engine/sequence_components.h"
 #include "formats/phasor_text.h"
+#include "recording/text_fields.h"
 
 namespace trivane::cli {
 
@@ -27,7 +28,7 @@ using trivane::NumberStatus;
 using trivane::NumberSyntax;
 using trivane::parsePhasor;
 using trivane::PhasorSyntaxError;
-using trivane::quoteForMessage;
+using trivane::recording::quoteForMessage;
 using trivane::readNumber;
 
 /// Rewrites arguments such as "-j2" or "-.5@30", which an option parser takes
