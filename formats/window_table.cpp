@@ -22,9 +22,10 @@ WindowRows::WindowRows(RowFormat format, const RecordingAnalysis& analysis, int 
     for (const ChannelGroup& group : analysis.groups()) {
         groupNames_.push_back(group.name);
     }
-    RowLayout layout{decimals, windowColumns(), analysis.settings().rotation,
-                     "angles from channel " +
-                         visibleText(analysis.source().config.analog[analysis.referenceChannel()].name)};
+    RowLayout layout{
+        decimals, windowColumns(), analysis.settings().rotation,
+        "angles from channel " +
+            visibleText(analysis.source().config.analog[analysis.referenceChannel()].name)};
     writer_ = makeRowWriter(format, std::move(layout));
 }
 

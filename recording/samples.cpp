@@ -49,7 +49,8 @@ std::vector<ChannelScale> channelScales(const RecordConfig& config, ValueBasis b
         if (!ratio) {
             throw RecordError::inFile(
                 file, "channel " + visibleText(channel.name) + " (configuration line " +
-                          std::to_string(channel.line) + ") gives no transformer ratio, so it has no " +
+                          std::to_string(channel.line) +
+                          ") gives no transformer ratio, so it has no " +
                           (basis == ValueBasis::Primary ? "primary" : "secondary") + " values");
         }
         scales.push_back({channel.multiplier * *ratio, channel.offset * *ratio});
@@ -369,8 +370,8 @@ private:
             what = "status channel " + visibleText(config_.status[field - 2 - analogCount_].name);
         }
         const std::string_view text(begin, static_cast<std::size_t>(end - begin));
-        throw RecordError::atSample(file_, next_, what + ": " + quoteForMessage(text) +
-                                                      " is not a number");
+        throw RecordError::atSample(file_, next_,
+                                    what + ": " + quoteForMessage(text) + " is not a number");
     }
 
     void readAscii(SampleBlock& block, std::size_t wanted) {
@@ -460,8 +461,7 @@ private:
         if (state != 0 && state != 1) {
             throw RecordError::atSample(file_, next_,
                                         "status channel " + visibleText(config_.status[s].name) +
-                                            ": " +
-                                            std::to_string(state) + " is neither 0 nor 1");
+                                            ": " + std::to_string(state) + " is neither 0 nor 1");
         }
         if (state == 1) {
             words[s / 16] = static_cast<std::uint16_t>(words[s / 16] | (1U << (s % 16)));
@@ -613,8 +613,9 @@ std::optional<double> basisFactor(const AnalogChannel& channel, ValueBasis basis
 }
 
 bool convertsTo(const RecordConfig& config, ValueBasis basis) {
-    return std::all_of(config.analog.begin(), config.analog.end(),
-                       [basis](const AnalogChannel& c) { return basisFactor(c, basis).has_value(); });
+    return std::all_of(config.analog.begin(), config.analog.end(), [basis](const AnalogChannel& c) {
+        return basisFactor(c, basis).has_value();
+    });
 }
 
 }  // namespace trivane::recording

@@ -28,8 +28,8 @@ using trivane::NumberStatus;
 using trivane::NumberSyntax;
 using trivane::parsePhasor;
 using trivane::PhasorSyntaxError;
-using trivane::recording::quoteForMessage;
 using trivane::readNumber;
+using trivane::recording::quoteForMessage;
 
 /// Rewrites arguments such as "-j2" or "-.5@30", which an option parser takes
 /// for short options, into the same phasor written with a leading digit
