@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "recording/record_error.h"
+#include "recording/window_assembly.h"
 
 namespace trivane::recording {
 namespace {
@@ -145,28 +146,11 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
 }
 
 void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink) const {
-    // The channels the windows need, each once: the groups' and the reference.
-    std::vector<std::size_t> channels;
-    const auto slotOf = [&](std::size_t analog) {
-        const auto it = std::find(channels.begin(), channels.end(), analog);
-        if (it != channels.end()) {
-            return static_cast<std::size_t>(it - channels.begin());
-        }
-        channels.push_back(analog);
-        return channels.size() - 1;
-    };
-    const std::size_t referenceSlot = slotOf(reference_);
-    std::vector<std::array<std::size_t, 3>> groupSlots;
-    for (const ChannelGroup& group : groups_) {
-        groupSlots.push_back(
-            {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-    }
-
-    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(), samplesPerCycle());
+    WindowAssembly assembly(*this);
+    const std::vector<std::size_t>& channels = assembly.channels();
     RecordReader reader(source_, settings_.basis);
     ChannelBlock block;
     std::vector<const double*> columns(channels.size());
-    std::vector<std::complex<double>> phasors(channels.size());
 
     const double period = 1.0 / frequency_;
     const double stepSeconds =
@@ -188,7 +172,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             for (std::size_t s = 0; s < channels.size(); ++s) {
                 columns[s] = block.values[s].data() + pushed;
             }
-            estimator.append(block.seconds.data() + pushed, columns.data(), last + 1 - pushed);
+            assembly.append(block.seconds.data() + pushed, columns.data(), last + 1 - pushed);
             pushed = last + 1;
         };
         for (std::size_t i = 0; i < block.count; ++i) {
@@ -214,7 +198,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             if (timedSteps) {
                 if (!nextDue || now >= *nextDue - tolerance) {
                     pushThrough(i);
-                    if (estimator.ready()) {
+                    if (assembly.ready()) {
                         due = true;
                         nextDue = nextDue ? *nextDue + stepSeconds : now + stepSeconds;
                         while (*nextDue < now + tolerance) {
@@ -227,7 +211,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
                 bool ready = false;
                 if (onStep) {
                     pushThrough(i);
-                    ready = estimator.ready();
+                    ready = assembly.ready();
                 }
                 if (sinceLast > 0 || ready) {
                     due = onStep && ready;
@@ -237,18 +221,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             if (!due || now < from) {
                 continue;
             }
-            for (std::size_t s = 0; s < channels.size(); ++s) {
-                phasors[s] = estimator.estimate(s);
-            }
-            const std::complex<double> reference = phasors[referenceSlot];
-            for (std::size_t g = 0; g < groups_.size(); ++g) {
-                GroupWindow window;
-                window.seconds = now;
-                window.group = g;
-                window.values = windowValuesOf(
-                    {phasors[groupSlots[g][0]], phasors[groupSlots[g][1]],
-                     phasors[groupSlots[g][2]]},
-                    reference, referencePhaseOf(groupSlots[g], referenceSlot), settings_.rotation);
+            for (const GroupWindow& window : assembly.windowsAt(now)) {
                 sink(window);
             }
         }

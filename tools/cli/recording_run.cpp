@@ -58,13 +58,14 @@ std::optional<double> durationOf(const recording::RecordConfig& config) {
 }
 
 // The windows --at asks for: per group, the last one ending at or before
-// `at` (a sample's time may fall a rounding short of it).
+// `at` (a sample's time may fall a rounding short of it), within the history
+// a window reaches back over.
 std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::AnalysisSettings settings,
                                    double at) {
-    const double period = 1.0 / RecordingAnalysis(source, settings).frequencyHz();
+    const double frequency = RecordingAnalysis(source, settings).frequencyHz();
     settings.step = {recording::WindowStep::Kind::Samples, 1};
-    settings.fromSeconds = at - 2 * period;
-    settings.toSeconds = at + 1e-9 * period;
+    settings.fromSeconds = at - recording::PhasorEstimator::historySeconds(frequency);
+    settings.toSeconds = at + 1e-9 * (1.0 / frequency);
     const RecordingAnalysis analysis(source, settings);
     std::vector<GroupWindow> found(analysis.groups().size());
     std::vector<bool> any(found.size(), false);
