@@ -227,9 +227,9 @@ void TZemSpinEdit::Read_Value() {
     if (trivane::platform::scanPosixFloat(text.toStdString(), typed) < 1) {
         return;
     }
-    if (std::isnan(typed) || typed < FMin) {
+    if (std::isnan(typed) || static_cast<double>(typed) < FMin) {
         FValue = FMin;
-    } else if (typed > FMax) {
+    } else if (static_cast<double>(typed) > FMax) {
         FValue = FMax;
     } else {
         FValue = typed;

@@ -73,7 +73,8 @@ double binaryValue(const unsigned char* p, const ChannelScale& scale) {
         float raw;
         std::memcpy(&raw, &bits, sizeof raw);
         // A non-finite sample is as unusable as a marked one.
-        return std::isfinite(raw) ? scale.factor * raw + scale.offset : kMissingValue;
+        return std::isfinite(raw) ? scale.factor * static_cast<double>(raw) + scale.offset
+                                  : kMissingValue;
     }
 }
 

@@ -119,10 +119,10 @@ void PhasorDiagramWindow::copyPicture() {
     if (svg().isEmpty()) {
         return;
     }
-    auto* const data = new QMimeData;
-    data->setImageData(picture());
-    data->setData(QStringLiteral("image/svg+xml"), svg());
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto* const mime = new QMimeData;
+    mime->setImageData(picture());
+    mime->setData(QStringLiteral("image/svg+xml"), svg());
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 }  // namespace trivane::app

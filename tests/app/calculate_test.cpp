@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {100, 0, 100, 0, 100, 0},
                           {{"100.00", "0.00", "0.00", "", "0.00", ""}, "Invalid", std::nullopt},
                           {100, 0, 100, 0, 100, 0}}),
-    [](const ::testing::TestParamInfo<CalculateCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CalculateCase>& row) { return row.param.name; });
 
 class LeadingPhase : public ShownWindowTest,
                      public ::testing::WithParamInterface<trivane::test::LeadingPhaseCase> {};
@@ -166,8 +166,8 @@ TEST_P(LeadingPhase, IsNearestZeroInWholeDegrees) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, LeadingPhase,
                          ::testing::ValuesIn(trivane::test::kLeadingPhaseCases),
-                         [](const ::testing::TestParamInfo<trivane::test::LeadingPhaseCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<trivane::test::LeadingPhaseCase>& row) {
+                             return row.param.name;
                          });
 
 TEST_F(ShownWindowTest, SecondCalculateOnWrittenBackInputsShowsTheSame) {
@@ -270,12 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{361, 1}, FoldCase{-541, 179}, FoldCase{400.25, 40.25},
                       FoldCase{-720, 0}, FoldCase{540, 180}, FoldCase{541, -179}, FoldCase{720, 0},
                       FoldCase{350, -10}),
-    [](const ::testing::TestParamInfo<FoldCase>& info) {
-        const std::string digits = QString::number(info.param.angle, 'g', 10)
+    [](const ::testing::TestParamInfo<FoldCase>& row) {
+        const std::string digits = QString::number(row.param.angle, 'g', 10)
                                        .replace(QLatin1Char('-'), QStringLiteral("minus_"))
                                        .replace(QLatin1Char('.'), QLatin1Char('_'))
                                        .toStdString();
-        return info.param.angle < 0 ? digits : "plus_" + digits;
+        return row.param.angle < 0 ? digits : "plus_" + digits;
     });
 
 }  // namespace

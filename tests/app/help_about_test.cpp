@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, AboutPicture,
                                            PictureCase{"one_and_a_quarter", 1.25, {362, 172}},
                                            PictureCase{"double", 2.0, {724, 344}},
                                            PictureCase{"triple", 3.0, {724, 344}}),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<PictureCase>& row) {
+                             return row.param.name;
                          });
 
 TEST(AboutBoxTest, HasAFixedSizeWithoutMinimiseOrMaximise) {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HelpPathCase{"install_directory", "/usr/lib/trivane/"},
                       HelpPathCase{"root", "/"},
                       HelpPathCase{"longer_than_255", "/" + QString(300, QLatin1Char('d')) + "/"}),
-    [](const ::testing::TestParamInfo<HelpPathCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HelpPathCase>& row) { return row.param.name; });
 
 TEST(HelpFilePathTest, BuiltProgramFindsItsHelpPage) {
     const QString programDirectory = QStringLiteral(TRIVANE_PROGRAM_DIR "/");

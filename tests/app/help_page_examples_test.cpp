@@ -350,8 +350,8 @@ TEST_P(PageExample, ShowsWhatTheProgramShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HelpPage, PageExample, ::testing::ValuesIn(pageExamples()),
-                         [](const ::testing::TestParamInfo<Example>& info) {
-                             std::string name = info.param.id;
+                         [](const ::testing::TestParamInfo<Example>& row) {
+                             std::string name = row.param.id;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

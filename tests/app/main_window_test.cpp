@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .resultsWidth = 562, .resultBoxWidth = 176, .resultTextLeft = 108,
                    .phaseBoxLefts = {8, 198, 388}, .resultBoxLefts = {8, 193, 378}, .buttonLefts = {50, 251, 453},
                    .unbalanceTop = 69, .resultsHeight = 94, .clientHeight = 228}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LayoutCase>& row) { return row.param.name; });
 // clang-format on
 
 QMap<const QWidget*, QRect> geometryOfAllBut(const TGUI_F& w, const QList<QWidget*>& skipped) {
@@ -180,8 +180,8 @@ TEST_P(StartUp, CaptionAndAngleRowsFollowTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StartUp, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "test_mode" : "normal_mode");
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "test_mode" : "normal_mode");
                          });
 
 TEST_F(ShownWindowTest, WindowIsSilverFixedAtTheTopLeftWithoutMaximise) {

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiagramCase{"all_zero", {0, 0, 0, 0, 0, 0}, 2},
         DiagramCase{"tiny_I2", {100, 0, 100, -120, 99, 120}, 2},
         DiagramCase{"long_numbers", {4999.123456789012, -179.987654321098, 4998.5, 60.25, 1.5, 179.5}, 12}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 // clang-format on
 
 // The window

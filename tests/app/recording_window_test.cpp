@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Records, OpenThroughTheSeam,
                          ::testing::Values(OpenCase{"good", "", ""},
                                            OpenCase{"damaged", "9,6A,3D", "fault.cfg:"},
                                            OpenCase{"missing", "missing", "nothing.cfg"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // 400 samples at 1 kHz last 400 ms, as the command line's report says too,
 // not the 399 ms from the first sample to the last.
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoundsCase{"no_ratios_told", 1991, 0.0, false, false},
                       BoundsCase{"secondary_offered_and_declined", 2013, 1200.0, false, false},
                       BoundsCase{"secondary_offered_and_taken", 2013, 1200.0, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RecordingWindowTest, ARecordDroppedOnTheCalculatorOpens) {
     const QString path = QString::fromStdString(writeFault({}, "DROPPED"));

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnglesCase{"normal_build_on", false, true, 75, 99, 258, "Trivane"},
                       AnglesCase{"test_build_always_on", true, true, 75, 99, 258,
                                  "Trivane : TEST MODE"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(ComponentAnglesToggle, TurnedOffAgainGivesTheDesignedWindowBack) {
     TGUI_F w(nullptr, false);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"negative_magnitude", "10 0 10 -120 -5 120", std::nullopt, "Phase C's magnitude -5 lies outside the input's range, 0 to 5000."},
         PasteCase{"angle_beyond_bound_last", "10 0 10 -120 5 720.5", std::nullopt, "Phase C's angle 720.5 lies outside the input's range, -720 to 720."},
         PasteCase{"decimal_comma_outside_comma_locale", "10,5@0 10@-120 5@120", std::nullopt, "The clipboard holds 4 values where three phasors belong. " + kWhatToPaste}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 // clang-format on
 
 TEST(PastedPhasorText, ReadsTheDecimalCommaWhereTheLocaleWritesOne) {

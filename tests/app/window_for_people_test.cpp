@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 0, 0, 0, 0, 0},
                       true,
                       {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "Invalid", "0.00 %"}}),
-    [](const ::testing::TestParamInfo<SpokenResults>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SpokenResults>& row) { return row.param.name; });
 
 TEST(GroupsOverAccessibility, SpeakTheirOwnTitles) {
     TGUI_F w(nullptr, false);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EnterOnAButton,
     ::testing::Values(EnterCase{"Return", Qt::Key_Return, Qt::NoModifier},
                       EnterCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier}),
-    [](const ::testing::TestParamInfo<EnterCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EnterCase>& row) { return row.param.name; });
 
 TEST_F(ShownWindowTest, EnterWithAModifierPressesNothing) {
     TGUI_F& w = openWindow(false);

@@ -95,7 +95,16 @@ protected:
         edit_->setFocus();
         edit_->selectAll();
         QTest::keyClick(edit_, Qt::Key_Backspace);
-        QTest::keyClicks(edit_, text);
+        for (const QChar c : text) {
+            // QTest types only ASCII by key; other characters arrive as a
+            // keyboard layout would deliver them, as text without a key code.
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit_, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, edit_, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
+        }
     }
     void pressEnter() { QTest::keyClick(edit_, Qt::Key_Return); }
     void leaveControl() { QTest::mouseClick(form_.other, Qt::LeftButton); }
@@ -227,10 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 0, 5000, "de_DE.UTF-8"},
         TypedCase{"TypographicMinusIsAMinus", 7, "\u2212120", Confirm::Enter, -120, "-120.00", 1,
                   "", false, -720, 720},
-        TypedCase{"EnDashIsAMinus", 7, "\u2013" "45.5", Confirm::Leave, -45.5, "-45.50", 1, "",
-                  false, -720, 720},
-        TypedCase{"TypographicMinusInTheExponent", 7, "5e\u22121", Confirm::Enter, 0.5, "0.50",
-                  1},
+        TypedCase{"EnDashIsAMinus", 7,
+                  "\u2013"
+                  "45.5",
+                  Confirm::Leave, -45.5, "-45.50", 1, "", false, -720, 720},
+        TypedCase{"TypographicMinusInTheExponent", 7, "5e\u22121", Confirm::Enter, 0.5, "0.50", 1},
         TypedCase{"LeadingBlanksAreSkipped", 5000, "  7", Confirm::Enter, 7, "7.00", 1},
         TypedCase{"UnitsAreIgnored", 7, "5000.00 V", Confirm::Enter, 5000, "5000.00 V", 1, " V"},
         TypedCase{"ReadsInSinglePrecision", 5000, "1234.567", Confirm::Enter, 1234.5670166015625,
@@ -248,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"EscapeRestoresTheText", 7, "1234", Confirm::Escape, 7, "7.00", 0},
         TypedCase{"LeavingRedrawsUnreadableText", 7, "abc", Confirm::Leave, 7, "7.00", 0},
         TypedCase{"LeavingPullsToMax", 7, "6000", Confirm::Leave, 5000, "5000.00", 1}),
-    [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TypedCase>& row) { return row.param.name; });
 
 TEST_F(SpinEditTest, EnterThenLeavingRereadsTheRoundedText) {
     useMagnitudeSettings();
@@ -336,8 +346,8 @@ INSTANTIATE_TEST_SUITE_P(SpinEdit, HandlersSee,
                                            HandlerCase{"LeavingRewritesTheTextBeforeTheChange",
                                                        Action::TypeThenLeave,
                                                        {{"OnChange", 12, "12.00", true}}}),
-                         [](const ::testing::TestParamInfo<HandlerCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<HandlerCase>& row) {
+                             return row.param.name;
                          });
 
 // The three ways a user steps the value; each must take the button's path.
@@ -426,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "720.00"},
             StepCase{"DownInsideTheRange", 0, 5000, false, 7, Action::Down, 6, "6.00"}),
         ::testing::Values(StepBy::Click, StepBy::ArrowKey, StepBy::Wheel)),
-    [](const ::testing::TestParamInfo<std::tuple<StepCase, StepBy>>& info) {
-        return std::get<0>(info.param).name + "_By" + nameOf(std::get<1>(info.param));
+    [](const ::testing::TestParamInfo<std::tuple<StepCase, StepBy>>& row) {
+        return std::get<0>(row.param).name + "_By" + nameOf(std::get<1>(row.param));
     });
 
 TEST_F(SpinEditTest, PartsOfAWheelNotchAddUpToOneStep) {
@@ -534,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisplayCase{"Fixed", TZemSpinEdit::FLOAT, "5000.00"},
                       DisplayCase{"Exponent", TZemSpinEdit::EXPONENT, "5.00e+03"},
                       DisplayCase{"Automatic", TZemSpinEdit::AUTO, "5e+03"}),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DisplayCase>& row) { return row.param.name; });
 
 TEST_F(SpinEditTest, LayoutFollowsTheControlsSize) {
     EXPECT_EQ(spin()->size(), QSize(70, 21));

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"MorePlaces", 5.0L / 3, 6, "1.666667"}, FormatCase{"NoPlaces", 2.5, 0, "3"},
         FormatCase{"BeyondEighteenDigitsPadsWithZeros", 0.1, 20, "0.10000000000000000600"},
         FormatCase{"LargeValueInFull", 1e20L, 2, "100000000000000000000.00"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(DecimalFormat, UsesTheGivenDecimalSeparator) {
     EXPECT_EQ(trivane::formatDecimal(1234.5, 2, ','), "1234,50");
@@ -188,6 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
         RoundOnceCase{"HugeValueInFull", 1e20L, 10, "100000000000000000000.0000000000",
                       "100000000000000000000.0000000000"},
         RoundOnceCase{"SmallValueManyPlaces", 0.1L, 15, "0.100000000000000", "0.100000000000000"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, -159.3},
                  {2, 160},
                  {3, -170}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(LeadingPhase, TiesGoToTheEarlierPhase) {
     EXPECT_EQ(trivane::leadingPhase(5, -5, 5), Phase::A);

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {20 / kRoot3, -90},
                           0.2 / kRoot3,
                           1e-9}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(Decomposition, ValueCoreAgreesWithTheInOutForm) {
     const auto r = trivane::decompose({10, 0}, {10, -120}, {5, 120});
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"NegativeInfiniteAngle", {1, 0, 1, -kInf, 1, 0}},
                       FaultCase{"NaNMagnitude", {1, 0, 1, 0, kNaN, 0}},
                       FaultCase{"NaNAngle", {1, kNaN, 1, 0, 1, 0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(ArithmeticFaults, CarryAReadableMessage) {
     try {
@@ -366,6 +366,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecompositionRules,
                                        true,
                                        false,
                                        true}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {0, 0}},
         DefinitionsCase{
             "all_zero", {0, 0}, {0, 0}, {0, 0}, std::nullopt, std::nullopt, {0, 0}, {0, 0}}),
-    [](const ::testing::TestParamInfo<DefinitionsCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DefinitionsCase>& row) { return row.param.name; });
 
 TEST(UnbalanceDefinitionsFaults, ANonFiniteInputIsAnArithmeticFault) {
     const Phasor bad{std::numeric_limits<double>::infinity(), 0};

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"ImaginaryOnlyUnitAfter", "5i", kPoint, 5, 90},
         FormCase{"NegativeImaginaryOnly", "-j2", kPoint, 2, -90},
         FormCase{"ZeroHasAngleZero", "-0-j0", kPoint, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 struct ErrorCase {
     std::string name;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BidiOverrideEscaped", "\u202E01@0", kPoint,
                   R"("\xE2\x80\xAE01@0" is not a phasor: the magnitude "\xE2\x80\xAE01" is )"
                   R"(not a number)"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(NumberText, ReadsEveryMinusAndTheChosenDecimalPoint) {
     EXPECT_EQ(trivane::readNumber("\u22122.5").value, -2.5);

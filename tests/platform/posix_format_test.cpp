@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NotANumber", PrintfConversion::Fixed, 2, std::nan(""), " V", "nan V"},
         FormatCase{"NegativeInfinity", PrintfConversion::Exponent, 2, -kInfinity, "", "-inf"},
         FormatCase{"PercentInUnitsIsText", PrintfConversion::Fixed, 0, 7.0, " %s%n", "7 %s%n"}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.name); });
 
 TEST(FormatPosixLengthTest, HugeFixedValueIsCutAtTheLimit) {
     const std::string text = formatPosix(PrintfConversion::Fixed, 2, 1e300, "");
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"Infinity", "inf", 1, kFloatInfinity},
                       ScanCase{"Letters", "abc", 0, 0.0F}, ScanCase{"SignAlone", "-", 0, 0.0F},
                       ScanCase{"Empty", "", EOF, 0.0F}, ScanCase{"BlanksOnly", " \t ", EOF, 0.0F}),
-    [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScanCase>& row) { return std::string(row.param.name); });
 
 // Runs the conversions with the process switched to a comma-decimal locale, as
 // QApplication does for a German user. The locale must exist: a machine

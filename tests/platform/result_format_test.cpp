@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"NegativeBelowTheHalfHasNoSign", -0.004, "0.00"},
                       ResultCase{"NegativeZeroHasNoSign", -0.0L, "0.00"},
                       ResultCase{"DoubleNearestMinus0005IsBeyondTheHalf", -0.005, "-0.01"}),
-    [](const ::testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ResultCase>& row) { return std::string(row.param.name); });
 
 TEST(ResultFormatLocaleTest, UsesTheLocaleDecimalSeparatorWithoutGrouping) {
     const QLocale german(QLocale::German, QLocale::Germany);

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"ReleaseOutside", Qt::LeftButton, kUp, kOutside, {}},
                       ClickCase{"RightButton", Qt::RightButton, kUp, kUp, {}},
                       ClickCase{"MiddleButton", Qt::MiddleButton, kDown, kDown, {}}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClickCase>& row) { return std::string(row.param.name); });
 
 TEST_F(SpinButtonTest, DisabledButtonFiresNothing) {
     button_->setEnabled(false);

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         SteadyStateCase{"full_cycle_7678_48_hz_at_60", PhasorFilter::FullCycle, 60, 7678.48},
         SteadyStateCase{"half_cycle_7678_48_hz_at_60", PhasorFilter::HalfCycle, 60, 7678.48},
         SteadyStateCase{"cosine_7678_48_hz_at_60", PhasorFilter::Cosine, 60, 7678.48}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Estimation, SequenceComponentsOfTheFaultFollowTheEngine) {
     FaultScenario scenario;
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, ReferenceRule,
                                            ReferenceCase{"first_group_phase_a_without_voltages",
                                                          false, std::nullopt, -30.0},
                                            ReferenceCase{"named_channel", true, "IB", -150.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Estimation, NoFrequencyAnywhereIsAnError) {
     const RecordSource source =

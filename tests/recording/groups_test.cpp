@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"V BUS:V:0,1,2"}},
         GroupCase{
             "incomplete_group_left_out", {{"IA"}, {"IB"}, {"IC"}, {"VA"}, {"VB"}}, {"I:I:0,1,2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(GroupFinding, WithoutACompleteGroupSaysWhatItFound) {
     try {

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"half_cycle_with_a_gap", PhasorFilter::HalfCycle, 50, 1000, true},
                       HeldCase{"interpolated_7678_48_hz", PhasorFilter::FullCycle, 60, 7678.48,
                                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HeldWindows, EveryStrideFollowsTheSamples) {
     FaultScenario scenario;

@@ -241,7 +241,7 @@ TEST_P(ReaderTable, ChosenChannelsReadAsInTheWholeSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ReaderTable, ::testing::ValuesIn(readerCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReaderScaling, ConvertsThroughTheRatioOnRequest) {
     TempDir dir;

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"10\" , \"0\",\"1e1\",\"-120\",\" 5 \",120\n\"10,5\",0,10,-120,5,120\n",
                    {"1"},
                    "line 2: field 1 (magA): \"10,5\" is not a number\n1 of 2 lines skipped\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 // One small export as meters write them: a timestamp, a meter ID, six values
 // and a comment, in three dialects that must all give the same rows.
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
             "\"feeder 3; after \"\"switching\"\"\"\n"
             "2026-03-01 10:00:10;M-18;10@0;-5-j8.660254037844386;10\u2220120;\n",
             {{"A", "B", "C"}, {"Timestamp", "Meter", "Comment"}, std::nullopt, false, false}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(Exports, NameAColumnTheHeaderLacks) {
     RunOptions options{OutputFormat::Csv};

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "",
                     "calculation failed: floating-point overflow"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 class AsWindowProcess : public CliProcess,
                         public ::testing::WithParamInterface<trivane::test::LeadingPhaseCase> {};
@@ -292,6 +292,6 @@ TEST_P(AsWindowProcess, LetsThePhaseTheWindowWouldLeadLead) {
 
 INSTANTIATE_TEST_SUITE_P(LeadingPhase, AsWindowProcess,
                          ::testing::ValuesIn(trivane::test::kLeadingPhaseCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {},
                                  "Sample rate        none: timed by the timestamps",
                                  "Duration           timed by the timestamps"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct DamageCase {
     std::string name;
@@ -361,6 +361,6 @@ INSTANTIATE_TEST_SUITE_P(
                        trivane::cli::test::writeFile(stem + ".cfg", cfg);
                    },
                    "fault.cfg:1: unknown revision year \"20\\x1B[2J13\""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{1, 0}, {1, 120}, {0.5, -120}}},
                   "0.20,20.00,500.00,100.00,18.69,40.00",
                   {{"unbalance", 0.2}, {"iec_vuf_percent", 500.0}, {"i0_i1_percent", 100.0}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 struct WindowOrderCase {
     std::string name;
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Inputs as the window orders them (angles folded, phase C leads, rotation A-B-C)",
              "      Magnitude   Angle (deg)", "  C        3.00        -40.00",
              "  A        1.00       -159.30", "  B        2.00         80.00"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(AsWindow, GivesTheWorkedExampleResultsForItsRotatedInput) {
     const RunOptions windowCsv{OutputFormat::Csv, 2, Reference::LikeWindow};
