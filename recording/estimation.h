@@ -23,8 +23,8 @@ enum class PhasorFilter {
 /// arrays so that a window is a plain slice.
 class SampleHistory {
 public:
-    /// Samples kept before the `keepSeconds`, for the first interpolation
-    /// nodes of a window that starts there.
+    /// Samples kept beyond the last `keepSeconds`: the first interpolation
+    /// nodes of a window that reaches back that far.
     static constexpr std::size_t kNodesBefore = 4;
 
     SampleHistory(std::size_t channels, double keepSeconds, std::size_t initialCapacity);

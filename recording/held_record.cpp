@@ -5,7 +5,6 @@
 #include <string>
 
 #include "recording/record_error.h"
-#include "recording/window_assembly.h"
 
 namespace trivane::recording {
 
@@ -50,7 +49,7 @@ HeldWindows::HeldWindows(const HeldSamples& samples, const RecordingAnalysis& an
     : samples_(samples), analysis_(analysis) {}
 
 double HeldWindows::windowSeconds() const {
-    return WindowAssembly(analysis_).windowSeconds();
+    return analysis_.windowAssembly().windowSeconds();
 }
 
 std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
@@ -58,7 +57,7 @@ std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
         return {};
     }
     const std::vector<double>& t = samples_.seconds;
-    WindowAssembly assembly(analysis_);
+    WindowAssembly assembly = analysis_.windowAssembly();
     // As much history as the streaming pass keeps gives the window it gives.
     const double keep = PhasorEstimator::historySeconds(analysis_.frequencyHz());
     const auto from = std::lower_bound(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(index),
@@ -79,7 +78,7 @@ std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
 void HeldWindows::every(std::size_t stride,
                         const std::function<void(std::size_t, const GroupWindow&)>& sink) const {
     stride = std::max<std::size_t>(stride, 1);
-    WindowAssembly assembly(analysis_);
+    WindowAssembly assembly = analysis_.windowAssembly();
     const std::vector<std::size_t>& channels = assembly.channels();
     std::vector<double> row(channels.size());
     std::size_t since = 0;

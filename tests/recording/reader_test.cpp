@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         BasisOffer{"one_channel_without_ratio_primary", 2013, true, ValueBasis::Primary, true},
         BasisOffer{"one_channel_without_ratio_secondary", 2013, true, ValueBasis::Secondary,
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The published samples, as other writers made them.
 std::string sample(const std::string& name) {

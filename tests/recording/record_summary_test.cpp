@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 3 ms from first to last over two periods: a mean period of 1.5 ms.
         DurationCase{"uneven_timestamps", {}, {0, 1000, 3000}, std::nullopt, 0.0045},
         DurationCase{"one_timestamped_sample", {}, {0}, std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RecordSummary, NamesTheGroupsAndTheReferenceAsTheAnalysisFoundThem) {
     testing::FaultScenario scenario;

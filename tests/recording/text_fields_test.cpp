@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"high_surrogate", "\xED\xA0\x80", false},
         Utf8Case{"low_surrogate", "\xED\xBF\xBF", false},
         Utf8Case{"beyond_highest", "\xF4\x90\x80\x80", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct QuoteCase {
     const char* name;
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"cut_before_a_hidden_character", "ab\u202Ecd", 4, R"("ab...")",
                   R"(ab\xE2\x80\xAEcd)"},
         QuoteCase{"fits_exactly", "10\u2220-120", 9, "\"10\u2220-120\"", "10\u2220-120"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace trivane::recording
