@@ -30,6 +30,7 @@
 #include "platform/file_save.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
+#include "recording/record_summary.h"
 
 namespace trivane::app {
 namespace {
@@ -65,15 +66,23 @@ QString milliseconds(double seconds) {
     return platform::withDecimalSeparator(QString::number(seconds * 1000.0, 'f', 3));
 }
 
-QString ratesText(const recording::RecordConfig& config) {
-    if (config.rates.empty()) {
+QString ratesText(const recording::RecordSummary& summary) {
+    if (summary.rates.empty()) {
         return QStringLiteral("from the timestamps");
     }
     QStringList rates;
-    for (const recording::RateSection& section : config.rates) {
+    for (const recording::RateSection& section : summary.rates) {
         rates << hertz(section.rateHz);
     }
     return rates.join(QStringLiteral(", "));
+}
+
+QString durationText(const recording::RecordSummary& summary) {
+    const QString samples = QStringLiteral("%1 samples").arg(summary.samples);
+    if (!summary.durationSeconds) {
+        return samples;
+    }
+    return QStringLiteral("%1 ms, %2").arg(milliseconds(*summary.durationSeconds), samples);
 }
 
 QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& config) {
@@ -233,25 +242,23 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
 }
 
 void RecordingWindow::showHeader() {
-    const recording::RecordConfig& c = session_->source().config;
-    const std::vector<double>& t = session_->samples().seconds;
+    const recording::RecordSummary summary =
+        recording::summarize(session_->analysis(), session_->samples());
     const auto row = [](const QString& name, const QString& value) {
         return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
             .arg(name.toHtmlEscaped(), value.toHtmlEscaped());
     };
     QString left =
-        row(QStringLiteral("Station"), text(c.station)) +
-        row(QStringLiteral("Device"), text(c.device)) +
-        row(QStringLiteral("Revision"), QString::number(c.revision)) +
-        row(QStringLiteral("Format"), text(std::string(recording::formatName(c.format))));
-    QString right =
-        row(QStringLiteral("Nominal frequency"),
-            c.nominalFrequency ? hertz(*c.nominalFrequency) : QStringLiteral("not given")) +
-        row(QStringLiteral("Sample rate"), ratesText(c)) +
-        row(QStringLiteral("Start"), text(c.start.isoText())) +
-        row(QStringLiteral("Duration"), QStringLiteral("%1 ms, %2 samples")
-                                            .arg(milliseconds(t.back() - t.front()))
-                                            .arg(t.size()));
+        row(QStringLiteral("Station"), text(summary.station)) +
+        row(QStringLiteral("Device"), text(summary.device)) +
+        row(QStringLiteral("Revision"), QString::number(summary.revision)) +
+        row(QStringLiteral("Format"), text(std::string(recording::formatName(summary.format))));
+    QString right = row(QStringLiteral("Nominal frequency"),
+                        summary.nominalFrequencyHz ? hertz(*summary.nominalFrequencyHz)
+                                                   : QStringLiteral("not given")) +
+                    row(QStringLiteral("Sample rate"), ratesText(summary)) +
+                    row(QStringLiteral("Start"), text(summary.start.isoText())) +
+                    row(QStringLiteral("Duration"), durationText(summary));
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
