@@ -7,7 +7,10 @@
 function(trivane_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic
-    -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Wdouble-promotion
+    -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast
+    # gcc's form flags float widened to double; clang's also flags every
+    # double handed to the decimal routine, which takes long double on purpose.
+    $<$<CXX_COMPILER_ID:GNU>:-Wdouble-promotion>
     $<$<BOOL:${TRIVANE_WERROR}>:-Werror>)
 endfunction()
 

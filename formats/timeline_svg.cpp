@@ -39,6 +39,32 @@ std::string tickLabel(double value, double step) {
     return std::string(text, end);
 }
 
+struct GridLine {
+    double x1, x2, y1, y2;
+};
+
+// A faint grid line across the panel and its tick's label, as both axes draw them.
+void appendTick(std::string& out, const GridLine& line, double textX, double textY,
+                std::string_view textAnchor, const std::string& label) {
+    out += "<line x1=\"";
+    appendSvgNumber(out, line.x1);
+    out += "\" x2=\"";
+    appendSvgNumber(out, line.x2);
+    out += "\" y1=\"";
+    appendSvgNumber(out, line.y1);
+    out += "\" y2=\"";
+    appendSvgNumber(out, line.y2);
+    out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
+    appendSvgNumber(out, textX);
+    out += "\" y=\"";
+    appendSvgNumber(out, textY);
+    out += "\" text-anchor=\"";
+    out += textAnchor;
+    out += "\" font-size=\"11\">";
+    out += label;
+    out += "</text>\n";
+}
+
 struct Range {
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -94,21 +120,8 @@ public:
         const double step = tickStep(y_.high - y_.low, 5);
         for (const double v : ticksOver(y_.low, y_.high, step)) {
             const double y = yOf(v);
-            out += "<line x1=\"";
-            appendSvgNumber(out, kLeft);
-            out += "\" x2=\"";
-            appendSvgNumber(out, kWidth - kRight);
-            out += "\" y1=\"";
-            appendSvgNumber(out, y);
-            out += "\" y2=\"";
-            appendSvgNumber(out, y);
-            out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
-            appendSvgNumber(out, kLeft - 6);
-            out += "\" y=\"";
-            appendSvgNumber(out, y + 4);
-            out += "\" text-anchor=\"end\" font-size=\"11\">";
-            out += tickLabel(v, step);
-            out += "</text>\n";
+            appendTick(out, {kLeft, kWidth - kRight, y, y}, kLeft - 6, y + 4, "end",
+                       tickLabel(v, step));
         }
         out += "<text x=\"14\" y=\"";
         appendSvgNumber(out, top_ + kPanelHeight / 2);
@@ -173,21 +186,8 @@ public:
         const double bottom = top_ + kPanelHeight;
         for (const double ms : ticksOver(x_.low * 1000.0, x_.high * 1000.0, step)) {
             const double x = xOf(ms / 1000.0);
-            out += "<line x1=\"";
-            appendSvgNumber(out, x);
-            out += "\" x2=\"";
-            appendSvgNumber(out, x);
-            out += "\" y1=\"";
-            appendSvgNumber(out, kTitleHeight);
-            out += "\" y2=\"";
-            appendSvgNumber(out, bottom + 4);
-            out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
-            appendSvgNumber(out, x);
-            out += "\" y=\"";
-            appendSvgNumber(out, bottom + 18);
-            out += "\" text-anchor=\"middle\" font-size=\"11\">";
-            out += tickLabel(ms, step);
-            out += "</text>\n";
+            appendTick(out, {x, x, kTitleHeight, bottom + 4}, x, bottom + 18, "middle",
+                       tickLabel(ms, step));
         }
         out += "<text x=\"";
         appendSvgNumber(out, (kLeft + kWidth - kRight) / 2);

@@ -77,19 +77,21 @@ void RecordingSession::analyse() {
 }
 
 void RecordingSession::setFilter(PhasorFilter filter) {
-    const AnalysisSettings before = settings_;
-    settings_.filter = filter;
-    try {
-        analyse();
-    } catch (...) {
-        settings_ = before;
-        throw;
-    }
+    AnalysisSettings changed = settings_;
+    changed.filter = filter;
+    analyseWith(changed);
 }
 
 void RecordingSession::setBasis(ValueBasis basis) {
+    AnalysisSettings changed = settings_;
+    changed.basis = basis;
+    analyseWith(changed);
+}
+
+void RecordingSession::analyseWith(const AnalysisSettings& changed) {
+    // A setting the record cannot take leaves the session as it was.
     const AnalysisSettings before = settings_;
-    settings_.basis = basis;
+    settings_ = changed;
     try {
         analyse();
     } catch (...) {

@@ -73,6 +73,7 @@ public:
 
 private:
     void analyse();
+    void analyseWith(const AnalysisSettings& changed);
     const HeldSamples& samplesIn(ValueBasis basis) const;
 
     RecordSource source_;
