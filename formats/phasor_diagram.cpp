@@ -83,8 +83,11 @@ std::string fontAttributes(double size, bool bold) {
 }
 
 std::string polarText(const Phasor& p, int decimals) {
-    return formatDecimal(p.magnitude, decimals) + "\u2220" +
-           formatDecimal(p.angleDegrees, decimals) + "\u00B0";
+    std::string text = formatDecimal(static_cast<long double>(p.magnitude), decimals);
+    text += "\u2220";
+    text += formatDecimal(static_cast<long double>(p.angleDegrees), decimals);
+    text += "\u00B0";
+    return text;
 }
 
 std::string scaleText(double scale) {
@@ -260,6 +263,7 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<PlacedText> candidates;
+        candidates.reserve(ranked.size());
         for (const auto& entry : ranked) {
             candidates.push_back(entry.second);
         }
@@ -368,7 +372,12 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         }
         if (sequence.turn == 0.0) {
             // The three coincide: one label for all of them.
-            group.phasors[0].label = std::string(1, letterAt(0)) + "=" + second + "=" + third;
+            std::string& label = group.phasors[0].label;
+            label = std::string(1, letterAt(0));
+            label += "=";
+            label += second;
+            label += "=";
+            label += third;
             group.phasors[1].label.clear();
             group.phasors[2].label.clear();
         }
