@@ -82,17 +82,29 @@ std::string fontAttributes(double size, bool bold) {
     return attributes;
 }
 
-std::string polarText(const Phasor& p, int decimals) {
-    std::string text = formatDecimal(static_cast<long double>(p.magnitude), decimals);
+// `number`, written with '.', with `decimalPoint` in its place.
+std::string withDecimalPoint(std::string number, std::string_view decimalPoint) {
+    if (const std::size_t point = number.find('.'); point != std::string::npos) {
+        number.replace(point, 1, decimalPoint);
+    }
+    return number;
+}
+
+std::string polarText(const Phasor& p, int decimals, std::string_view decimalPoint) {
+    std::string text = withDecimalPoint(
+        formatDecimal(static_cast<long double>(p.magnitude), decimals), decimalPoint);
     text += "\u2220";
-    text += formatDecimal(static_cast<long double>(p.angleDegrees), decimals);
+    text += withDecimalPoint(formatDecimal(static_cast<long double>(p.angleDegrees), decimals),
+                             decimalPoint);
     text += "\u00B0";
     return text;
 }
 
-std::string scaleText(double scale) {
+std::string scaleText(double scale, std::string_view decimalPoint) {
     char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr);
+    return withDecimalPoint(
+        std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr),
+        decimalPoint);
 }
 
 // Arrowheads are drawn as shapes of their own rather than SVG markers, which
@@ -129,7 +141,7 @@ PhasorGeometry geometryOf(const DrawnPhasor& p, double pixelsPerUnit) {
 }
 
 void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const Panel& panel,
-                 double scale) {
+                 double scale, std::string_view decimalPoint) {
     const double left = kMargin + static_cast<double>(index) * kPanelSize;
     const double cx = left + kPanelSize / 2;
     const double cy = kPanelTop + 30.0 + kScaleRadius + 15.0;
@@ -162,7 +174,7 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
         << "\" fill=\"none\" stroke=\"#777777\" stroke-width=\"0.8\" stroke-dasharray=\"4 3\"/>\n";
     svg << "<path d=\"M" << cx + kScaleRadius << ',' << cy - 5 << " V" << cy + 5
         << "\" stroke=\"#555555\" stroke-width=\"1.2\"/>\n";
-    const std::string scaleLabel = scaleText(scale);
+    const std::string scaleLabel = scaleText(scale, decimalPoint);
     const PlacedText scalePlace =
         placeText(cx + kScaleRadius + 6, cy + 16, Anchor::End, scaleLabel, 11.0, false);
     labels.reserve(scalePlace.box);
@@ -277,7 +289,8 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
     svg << "</g>\n";
 }
 
-void appendLegend(SvgDocument& svg, DiagramTexts& texts, double scale) {
+void appendLegend(SvgDocument& svg, DiagramTexts& texts, double scale,
+                  std::string_view decimalPoint) {
     const double top = kHeight - 55.0;
     svg << "<g id=\"legend\">\n";
     for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
@@ -294,7 +307,7 @@ void appendLegend(SvgDocument& svg, DiagramTexts& texts, double scale) {
                      "font-size=\"12\"");
     }
     const std::string note = "All panels share one scale: the dashed grey circle has magnitude " +
-                             scaleText(scale) +
+                             scaleText(scale, decimalPoint) +
                              ". Angles in degrees, counter-clockwise from the right.";
     texts.append(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note,
                  "font-size=\"12\"");
@@ -338,7 +351,8 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         inputs.groups.push_back(
             {std::string("input-") + style.id,
              {{phase, p.magnitude, p.angleDegrees, std::string(1, style.letter)}}});
-        inputs.captions.push_back(std::string(1, style.letter) + " = " + polarText(p, decimals));
+        inputs.captions.push_back(std::string(1, style.letter) + " = " +
+                                  polarText(p, decimals, set.decimalPoint));
         largest = std::max(largest, std::fabs(p.magnitude));
     }
     panels.push_back(std::move(inputs));
@@ -384,7 +398,7 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         panels.push_back({sequence.id,
                           sequence.heading,
                           {std::move(group)},
-                          {polarText(c, decimals), sequence.rule}});
+                          {polarText(c, decimals, set.decimalPoint), sequence.rule}});
     }
     const double scale = niceCeiling(largest, NiceSteps::OneTwoTwoHalfAndFive);
 
@@ -409,9 +423,9 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
     texts.append(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle,
                  fontAttributes(13.0, false));
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        appendPanel(svg, texts, i, panels[i], scale);
+        appendPanel(svg, texts, i, panels[i], scale, set.decimalPoint);
     }
-    appendLegend(svg, texts, scale);
+    appendLegend(svg, texts, scale, set.decimalPoint);
     return svg.finish();
 }
 

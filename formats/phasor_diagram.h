@@ -30,6 +30,9 @@ struct DiagramSet {
     /// The rotation the components were taken under: each sequence set is
     /// drawn turning as such a system turns.
     PhaseRotation rotation = PhaseRotation::ABC;
+    /// Between a number's whole and fractional digits, in UTF-8: a window
+    /// passes its user's, so that the diagram reads like the figures beside it.
+    std::string decimalPoint = ".";
 };
 
 /// A standalone SVG document: the three phasors and, beside them, the zero-,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "formats/figure_list.h"
+#include "recording/text_fields.h"
 
 namespace trivane {
 namespace {
@@ -31,17 +32,7 @@ void padLeft(std::string& out, std::size_t start, std::size_t width) {
 
 // Control bytes would drive the terminal the table is shown on.
 void appendVisible(std::string& out, std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
+    out += recording::visibleText(text);
 }
 
 class CsvRowWriter final : public RowWriter {

@@ -10,15 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
-#include "app/recording/calculator_inputs.h"
+#include "app/recording/record_table.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
@@ -27,8 +27,10 @@
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
+#include "platform/file_save.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
+#include "recording/record_summary.h"
 
 namespace trivane::app {
 namespace {
@@ -56,18 +58,31 @@ QString text(const std::string& utf8) {
 }
 
 QString hertz(double value) {
-    return QString::number(value, 'g', 10) + QStringLiteral(" Hz");
+    return platform::withDecimalSeparator(QString::number(value, 'g', 10)) + QStringLiteral(" Hz");
 }
 
-QString ratesText(const recording::RecordConfig& config) {
-    if (config.rates.empty()) {
+// Milliseconds to the microsecond, as the window's times are shown.
+QString milliseconds(double seconds) {
+    return platform::withDecimalSeparator(QString::number(seconds * 1000.0, 'f', 3));
+}
+
+QString ratesText(const recording::RecordSummary& summary) {
+    if (summary.rates.empty()) {
         return QStringLiteral("from the timestamps");
     }
     QStringList rates;
-    for (const recording::RateSection& section : config.rates) {
+    for (const recording::RateSection& section : summary.rates) {
         rates << hertz(section.rateHz);
     }
     return rates.join(QStringLiteral(", "));
+}
+
+QString durationText(const recording::RecordSummary& summary) {
+    const QString samples = QStringLiteral("%1 samples").arg(summary.samples);
+    if (!summary.durationSeconds) {
+        return samples;
+    }
+    return QStringLiteral("%1 ms, %2").arg(milliseconds(*summary.durationSeconds), samples);
 }
 
 QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& config) {
@@ -94,8 +109,8 @@ SequenceComponents shownComponents(const recording::WindowValues& values) {
 
 }  // namespace
 
-RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI_F& calculator,
-                                 platform::Desktop& desktop, QWidget* parent)
+RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> session,
+                                 TGUI_F& calculator, platform::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(std::move(session)),
       calculator_(&calculator),
@@ -227,26 +242,23 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
 }
 
 void RecordingWindow::showHeader() {
-    const recording::RecordConfig& c = session_->source().config;
-    const std::vector<double>& t = session_->samples().seconds;
+    const recording::RecordSummary summary =
+        recording::summarize(session_->analysis(), session_->samples());
     const auto row = [](const QString& name, const QString& value) {
         return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
             .arg(name.toHtmlEscaped(), value.toHtmlEscaped());
     };
     QString left =
-        row(QStringLiteral("Station"), text(c.station)) +
-        row(QStringLiteral("Device"), text(c.device)) +
-        row(QStringLiteral("Revision"), QString::number(c.revision)) +
-        row(QStringLiteral("Format"), text(std::string(recording::formatName(c.format))));
-    QString right =
-        row(QStringLiteral("Nominal frequency"),
-            c.nominalFrequency ? hertz(*c.nominalFrequency) : QStringLiteral("not given")) +
-        row(QStringLiteral("Sample rate"), ratesText(c)) +
-        row(QStringLiteral("Start"), text(c.start.isoText())) +
-        row(QStringLiteral("Duration"),
-            QStringLiteral("%1 ms, %2 samples")
-                .arg(QString::number((t.back() - t.front()) * 1000.0, 'f', 3))
-                .arg(t.size()));
+        row(QStringLiteral("Station"), text(summary.station)) +
+        row(QStringLiteral("Device"), text(summary.device)) +
+        row(QStringLiteral("Revision"), QString::number(summary.revision)) +
+        row(QStringLiteral("Format"), text(std::string(recording::formatName(summary.format))));
+    QString right = row(QStringLiteral("Nominal frequency"),
+                        summary.nominalFrequencyHz ? hertz(*summary.nominalFrequencyHz)
+                                                   : QStringLiteral("not given")) +
+                    row(QStringLiteral("Sample rate"), ratesText(summary)) +
+                    row(QStringLiteral("Start"), text(summary.start.isoText())) +
+                    row(QStringLiteral("Duration"), durationText(summary));
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
@@ -265,7 +277,7 @@ void RecordingWindow::showTraces() {
         waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));
     }
     const ChannelGroup& chosen = session_->groups()[static_cast<std::size_t>(group_)];
-    const SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
+    const recording::SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
     // "|I0|": the digit is an argument of its own, or "%10" would be read as
     // the tenth placeholder.
     const auto magnitudeOf = [name = text(chosen.name)](int sequence) {
@@ -283,7 +295,7 @@ void RecordingWindow::showCursor() {
     const double seconds = session_->cursorSeconds();
     time_->setCursor(seconds, session_->windowSeconds());
     cursorText_->setText(QStringLiteral("Window ending at %1 ms (sample %2)")
-                             .arg(QString::number(seconds * 1000.0, 'f', 3))
+                             .arg(milliseconds(seconds))
                              .arg(session_->cursor() + 1));
     showFigures();
 }
@@ -306,10 +318,10 @@ void RecordingWindow::showFigures() {
     }
     const SequenceComponents components = shownComponents(*values);
     QList<QStringList> figures;
-    std::string svg;
+    QByteArray svg;
     try {
         figures = diagramFigures(values->phases, components);
-        svg = phasorDiagramSvg(
+        svg = windowDiagramSvg(
             recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
     } catch (const ArithmeticFault&) {
         showNoFigures(
@@ -322,7 +334,7 @@ void RecordingWindow::showFigures() {
         figures.insert(static_cast<qsizetype>(p) + 1, phasorRow(kPhaseNames[p], values->phases[p]));
     }
     figures_ = figures;
-    diagram_->showDiagram(QByteArray::fromStdString(svg), figures_);
+    diagram_->showDiagram(svg, figures_);
     copy_->setEnabled(true);
 }
 
@@ -427,9 +439,9 @@ void RecordingWindow::useInCalculator() {
     const auto group = static_cast<std::size_t>(group_);
     const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
     if (!values) {
-        reportFailure(caption, QStringLiteral("The window at the cursor has no phasors: it lies "
-                                              "before the first whole cycle or touches missing "
-                                              "samples.\n\nThe calculator was left as it was."));
+        reportFailure(caption, inputsLeftAsTheyWere(QStringLiteral(
+                                   "The window at the cursor has no phasors: it lies before the "
+                                   "first whole cycle or touches missing samples.")));
         return;
     }
     const QString problem = calculatorBoundsProblem(*calculator_, values->phases);
@@ -467,7 +479,7 @@ void RecordingWindow::useInCalculator() {
             return;
         }
     }
-    reportFailure(caption, problem + QStringLiteral("\n\nThe calculator was left as it was."));
+    reportFailure(caption, inputsLeftAsTheyWere(problem));
 }
 
 void RecordingWindow::exportTable() {
@@ -484,20 +496,14 @@ void RecordingWindow::exportTable() {
     }
     std::string table;
     try {
-        table = session_->csv(2);
+        table = recordTableCsv(*session_, 2);
     } catch (const recording::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;
     }
-    // Written aside and renamed at the end: a failure never leaves half a
-    // table where a whole one was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(table.data(), static_cast<qint64>(table.size())) !=
-            static_cast<qint64>(table.size()) ||
-        !file.commit()) {
-        reportFailure(caption,
-                      QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+    const QString failure = platform::saveFileWhole(path, QByteArray::fromStdString(table));
+    if (!failure.isEmpty()) {
+        reportFailure(caption, failure);
     }
 }
 

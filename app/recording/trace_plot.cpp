@@ -11,6 +11,7 @@
 
 #include "app/recording/time_view.h"
 #include "formats/nice_numbers.h"
+#include "platform/result_format.h"
 
 namespace trivane::app {
 namespace {
@@ -21,12 +22,13 @@ constexpr int kTopMargin = 18;
 constexpr int kBottomMargin = 18;
 constexpr double kCursorGrabPixels = 5.0;
 
-QString tickText(double value, double step) {
-    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
-    return QString::number(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals);
-}
-
 }  // namespace
+
+QString axisTickText(double value, double step) {
+    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
+    return platform::withDecimalSeparator(
+        QString::number(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals));
+}
 
 TracePlot::TracePlot(TimeView& view, const QString& title, QWidget* parent)
     : QWidget(parent), view_(view), title_(title) {
@@ -195,7 +197,7 @@ void TracePlot::drawAxes(QPainter& painter) const {
         painter.setPen(QColor(0xe4, 0xe4, 0xe4));
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         painter.setPen(Qt::black);
-        const QString text = tickText(ms, step);
+        const QString text = axisTickText(ms, step);
         painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2.0,
                                  area.bottom() + metrics.ascent() + 3),
                          text);
@@ -213,7 +215,7 @@ void TracePlot::drawAxes(QPainter& painter) const {
                 painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
             }
             painter.setPen(Qt::black);
-            const QString text = tickText(value, valueStep);
+            const QString text = axisTickText(value, valueStep);
             const double x =
                 right ? area.right() + 4 : area.left() - 4 - metrics.horizontalAdvance(text);
             painter.drawText(QPointF(x, y + metrics.ascent() / 2.0 - 1), text);

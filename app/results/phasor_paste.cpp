@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "formats/phasor_cells.h"
+#include "formats/phasor_text.h"
+#include "recording/text_fields.h"
 
 namespace trivane::app {
 namespace {
@@ -79,6 +81,10 @@ bool looksLikePhasor(const QString& value) {
         }
     }
     return false;
+}
+
+QString quoted(const QString& value) {
+    return QString::fromStdString(trivane::recording::quoteForMessage(value.toStdString()));
 }
 
 PastedPhasors refused(const QString& problem) {
