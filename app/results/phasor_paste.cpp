@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "formats/phasor_cells.h"
-#include "formats/phasor_text.h"
-#include "recording/text_fields.h"
 
 namespace trivane::app {
 namespace {
@@ -81,10 +79,6 @@ bool looksLikePhasor(const QString& value) {
         }
     }
     return false;
-}
-
-QString quoted(const QString& value) {
-    return QString::fromStdString(trivane::recording::quoteForMessage(value.toStdString()));
 }
 
 PastedPhasors refused(const QString& problem) {
