@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "formats/phasor_cells.h"
+#include "formats/phasor_text.h"
 
 namespace trivane::app {
 namespace {
