@@ -91,8 +91,13 @@ std::string withDecimalPoint(std::string number, std::string_view decimalPoint) 
 }
 
 std::string polarText(const Phasor& p, int decimals, std::string_view decimalPoint) {
-    return withDecimalPoint(formatDecimal(p.magnitude, decimals), decimalPoint) + "\u2220" +
-           withDecimalPoint(formatDecimal(p.angleDegrees, decimals), decimalPoint) + "\u00B0";
+    std::string text = withDecimalPoint(
+        formatDecimal(static_cast<long double>(p.magnitude), decimals), decimalPoint);
+    text += "\u2220";
+    text += withDecimalPoint(formatDecimal(static_cast<long double>(p.angleDegrees), decimals),
+                             decimalPoint);
+    text += "\u00B0";
+    return text;
 }
 
 std::string scaleText(double scale, std::string_view decimalPoint) {
@@ -270,6 +275,7 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<PlacedText> candidates;
+        candidates.reserve(ranked.size());
         for (const auto& entry : ranked) {
             candidates.push_back(entry.second);
         }
@@ -380,7 +386,12 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         }
         if (sequence.turn == 0.0) {
             // The three coincide: one label for all of them.
-            group.phasors[0].label = std::string(1, letterAt(0)) + "=" + second + "=" + third;
+            std::string& label = group.phasors[0].label;
+            label = std::string(1, letterAt(0));
+            label += "=";
+            label += second;
+            label += "=";
+            label += third;
             group.phasors[1].label.clear();
             group.phasors[2].label.clear();
         }

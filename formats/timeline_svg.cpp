@@ -317,7 +317,7 @@ std::string timelineSvg(const Timeline& timeline) {
 
     SvgDocument svg({kWidth, kHeight, "sans-serif", {}, {}});
     std::string& out = svg.text();
-    out.reserve(64 * 1024);
+    out.reserve(std::size_t{64} * 1024);
     out += "<text x=\"";
     appendSvgNumber(out, kLeft);
     out += "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">";

@@ -34,7 +34,7 @@ void WindowRows::appendRow(std::string& out, const GroupWindow& window) const {
     constexpr std::size_t kCells = 8;
     std::string cells;
     std::array<std::size_t, kCells + 1> ends{};
-    appendResultNumber(cells, window.seconds, kTimeDecimals);
+    appendResultNumber(cells, static_cast<long double>(window.seconds), kTimeDecimals);
     ends[1] = cells.size();
     if (window.group < groupNames_.size()) {
         cells += groupNames_[window.group];
@@ -42,11 +42,13 @@ void WindowRows::appendRow(std::string& out, const GroupWindow& window) const {
     ends[2] = cells.size();
     for (std::size_t p = 0; p < 3; ++p) {
         if (window.values) {
-            appendResultNumber(cells, window.values->phases[p].magnitude, decimals_);
+            appendResultNumber(cells, static_cast<long double>(window.values->phases[p].magnitude),
+                               decimals_);
         }
         ends[3 + 2 * p] = cells.size();
         if (window.values) {
-            appendResultNumber(cells, window.values->phases[p].angleDegrees, decimals_);
+            appendResultNumber(
+                cells, static_cast<long double>(window.values->phases[p].angleDegrees), decimals_);
         }
         ends[4 + 2 * p] = cells.size();
     }

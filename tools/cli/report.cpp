@@ -59,6 +59,11 @@ std::string number(long double value, int decimals) {
     return text;
 }
 
+// Every figure is rounded from its exact value, which a long double holds.
+std::string number(double value, int decimals) {
+    return number(static_cast<long double>(value), decimals);
+}
+
 }  // namespace
 
 std::string referenceCaption(Reference reference) {
@@ -115,7 +120,7 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     if (anySnapped) {
         out += "  * under ";
         std::string limit;
-        appendDecimal(limit, snapLimit, 15, '.', Rounding::Once);
+        appendDecimal(limit, static_cast<long double>(snapLimit), 15, '.', Rounding::Once);
         limit.erase(limit.find_last_not_of('0') + 1);
         if (!limit.empty() && limit.back() == '.') {
             limit.pop_back();

@@ -114,7 +114,7 @@ struct Chunk {
     }
 };
 
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 
 // What turns the lines of a chunk into rows; shared by every worker, and
 // touched by none of them.
@@ -231,7 +231,7 @@ public:
         if (bad_ > 0) {
             std::fprintf(errors_, "%llu of %llu lines skipped\n",
                          static_cast<unsigned long long>(bad_),
-                         static_cast<unsigned long long>(bad_ + sets_));
+                         static_cast<unsigned long long>(bad_) + sets_);
         }
     }
 

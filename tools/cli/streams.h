@@ -41,7 +41,7 @@ struct InputLine {
 /// tell whether the next read would wait, and ends at the first end of file.
 class LineReader {
 public:
-    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+    static constexpr std::size_t kMaxLineLength = std::size_t{64} * 1024;
 
     enum class Status { Line, WouldWait, End };
 
@@ -76,7 +76,7 @@ private:
 /// row costs no system call. Throws StreamError when writing fails.
 class BufferedOutput {
 public:
-    static constexpr std::size_t kBlockSize = 256 * 1024;
+    static constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
 
     explicit BufferedOutput(std::FILE* file);
 
