@@ -6,8 +6,12 @@
 #include <numbers>
 #include <system_error>
 
+#include "recording/text_fields.h"
+
 namespace trivane {
 namespace {
+
+using recording::quoteForMessage;
 
 constexpr std::string_view kMinusSign = "\u2212";
 constexpr std::string_view kAngleSign = "\u2220";
@@ -143,59 +147,6 @@ Phasor readRectangular(std::string_view text, std::string_view plain) {
     return rectangularPhasor(text, re, im);
 }
 
-// Length of the UTF-8 sequence at the start of `text` and its code point, or
-// 0 when the bytes there are not UTF-8.
-std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1FU;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0FU;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07U;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0U) != 0x80U) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3FU);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < minimum || codePoint > 0x10FFFF || surrogate) {
-        return 0;
-    }
-    return length;
-}
-
-// C1 controls, zero-width characters, line and paragraph separators, the
-// bidirectional overrides and isolates, and the byte-order mark.
-bool isHiddenOrControl(char32_t codePoint) {
-    return codePoint < 0xA0 || (codePoint >= 0x200B && codePoint <= 0x200F) ||
-           (codePoint >= 0x2028 && codePoint <= 0x202E) ||
-           (codePoint >= 0x2060 && codePoint <= 0x206F) || codePoint == 0xFEFF;
-}
-
-void appendEscaped(std::string& out, unsigned char byte) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-}
-
 }  // namespace
 
 std::optional<Phasor> fromRectangular(double re, double im) {
@@ -231,40 +182,6 @@ std::string_view describeProblem(NumberStatus status) {
             return "is out of range";
     }
     return "is not a number";
-}
-
-std::string quoteForMessage(std::string_view text, std::size_t maxLength) {
-    std::string quoted = "\"";
-    std::size_t i = 0;
-    while (i < text.size() && i < maxLength) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') {
-                appendEscaped(quoted, byte);
-            } else {
-                quoted += static_cast<char>(byte);
-            }
-            ++i;
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = decodeUtf8(text.substr(i), codePoint);
-        if (length != 0 && i + length > maxLength) {
-            break;  // cut before a character rather than through it
-        }
-        if (length == 0 || isHiddenOrControl(codePoint)) {
-            appendEscaped(quoted, byte);
-            ++i;
-        } else {
-            quoted.append(text.substr(i, length));
-            i += length;
-        }
-    }
-    if (text.size() > i) {
-        quoted += "...";
-    }
-    quoted += '"';
-    return quoted;
 }
 
 Phasor parsePhasor(std::string_view text, NumberSyntax syntax) {

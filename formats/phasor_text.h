@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,12 +34,6 @@ NumberRead readNumber(std::string_view text, NumberSyntax syntax = {});
 
 /// "is not a number", "is not finite" or "is out of range".
 std::string_view describeProblem(NumberStatus status);
-
-/// `text` in double quotes for an error message, cut after `maxLength` bytes.
-/// Control characters, bytes that are not UTF-8 and the invisible characters
-/// that reorder or hide text are escaped as \xNN, so that a crafted input
-/// cannot drive the terminal or disguise itself in the box that shows it.
-std::string quoteForMessage(std::string_view text, std::size_t maxLength = 40);
 
 /// Text in none of the accepted phasor forms; the message quotes the text and
 /// says what is wrong with it.

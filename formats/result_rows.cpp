@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "formats/figure_list.h"
+#include "recording/text_fields.h"
+
 namespace trivane {
 namespace {
 
@@ -29,17 +32,7 @@ void padLeft(std::string& out, std::size_t start, std::size_t width) {
 
 // Control bytes would drive the terminal the table is shown on.
 void appendVisible(std::string& out, std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
+    out += recording::visibleText(text);
 }
 
 class CsvRowWriter final : public RowWriter {
@@ -69,7 +62,7 @@ public:
             if (value) {
                 appendResultNumber(out, *value, layout_.decimals);
             } else {
-                out += kInvalidCell;
+                out += kInvalidText;
             }
             out += ',';
         }
@@ -124,7 +117,7 @@ private:
             if (!layout_.leading[i].numeric) {
                 appendJsonString(out, leading[i]);
             } else if (leading[i].empty()) {
-                out += "null";
+                out += "null";  // a gap's values
             } else {
                 out += leading[i];
             }
@@ -137,7 +130,7 @@ private:
             if (values[i]) {
                 appendResultNumber(out, *values[i], layout_.decimals);
             } else {
-                out += "null";
+                out += kInvalidJson;
             }
             out += ',';
         }
@@ -198,7 +191,7 @@ public:
                     out += kSnapMark;
                 }
             } else {
-                out += kInvalidCell;
+                out += kInvalidText;
             }
             padLeft(out, start, width_);
         }

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "recording/text_fields.h"
+
 namespace trivane::recording {
 
 std::vector<LeadingColumn> windowColumns() {
@@ -22,7 +24,8 @@ WindowRows::WindowRows(RowFormat format, const RecordingAnalysis& analysis, int 
     }
     RowLayout layout{
         decimals, windowColumns(), analysis.settings().rotation,
-        "angles from channel " + analysis.source().config.analog[analysis.referenceChannel()].name};
+        "angles from channel " +
+            visibleText(analysis.source().config.analog[analysis.referenceChannel()].name)};
     writer_ = makeRowWriter(format, std::move(layout));
 }
 

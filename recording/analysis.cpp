@@ -3,30 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <numbers>
 
 #include "recording/record_error.h"
 
 namespace trivane::recording {
 namespace {
 
-// The engine cleans results below 0.005 to zero, a band made for the window's
-// inputs. Records come in kV and kA, so the phases are scaled until that band
-// is 1e-9 of the largest phase, and the magnitudes scaled back afterwards.
-constexpr double kEngineBand = 0.005;
-constexpr double kZeroShare = 1e-9;
 constexpr double kMinSamplesPerCycle = 4.0;
 constexpr double kMaxSamplesPerCycle = 1 << 20;
-
-double degreesBetween(std::complex<double> phasor, std::complex<double> reference) {
-    // The quotient's argument is the difference, already in (-180, 180].
-    double degrees = std::arg(phasor / reference) * 180.0 / std::numbers::pi;
-    if (degrees <= -180.0) {
-        degrees += 360.0;
-    }
-    return degrees;
-}
 
 double fastestPerCycle(const RecordConfig& config, double frequency) {
     double rate = 0.0;
@@ -37,64 +21,6 @@ double fastestPerCycle(const RecordConfig& config, double frequency) {
 }
 
 }  // namespace
-
-WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation) {
-    WindowValues values;
-    values.phases = phases;
-    const double largest =
-        std::max({phases[0].magnitude, phases[1].magnitude, phases[2].magnitude});
-    const double scale = kEngineBand / (kZeroShare * largest);
-    if (!(largest > 0.0) || !std::isfinite(scale)) {
-        return values;  // no current or voltage to speak of: components 0, no ratios
-    }
-    const auto scaled = [scale](const Phasor& p) {
-        return Phasor{p.magnitude * scale, p.angleDegrees};
-    };
-    SetFigures figures =
-        figuresOf(scaled(phases[0]), scaled(phases[1]), scaled(phases[2]), {kEngineBand, rotation});
-    SequenceComponents& c = figures.components;
-    for (Phasor* p : {&c.zero, &c.positive, &c.negative, &figures.threeI0, &figures.threeI2}) {
-        p->magnitude /= scale;
-    }
-    // What the relative rule set to zero is no snap the user chose to see.
-    c.snapped = {};
-    values.figures = figures;
-    return values;
-}
-
-std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
-                                           std::complex<double> reference,
-                                           std::optional<std::size_t> referencePhase,
-                                           PhaseRotation rotation) {
-    const auto finite = [](std::complex<double> x) {
-        return std::isfinite(x.real()) && std::isfinite(x.imag());
-    };
-    if (!finite(reference) || !(std::abs(reference) > 0.0)) {
-        return std::nullopt;
-    }
-    std::array<Phasor, 3> polar;
-    for (std::size_t p = 0; p < 3; ++p) {
-        const std::complex<double> x = phases[p];
-        if (!finite(x)) {
-            return std::nullopt;
-        }
-        // The reference is at 0 by definition: x / x need not round to
-        // exactly 1, and "-0.000000" would puzzle.
-        const bool measured = p != referencePhase && std::abs(x) > 0.0;
-        polar[p] = {std::abs(x), measured ? degreesBetween(x, reference) : 0.0};
-    }
-    return componentsOf(polar, rotation);
-}
-
-std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
-                                            std::size_t referenceChannel) {
-    for (std::size_t p = 0; p < 3; ++p) {
-        if (groupChannels[p] == referenceChannel) {
-            return p;
-        }
-    }
-    return std::nullopt;
-}
 
 double RecordingAnalysis::samplesPerCycle() const {
     return fastestPerCycle(source_.config, frequency_);
@@ -144,29 +70,17 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
     }
 }
 
-void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink) const {
-    // The channels the windows need, each once: the groups' and the reference.
-    std::vector<std::size_t> channels;
-    const auto slotOf = [&](std::size_t analog) {
-        const auto it = std::find(channels.begin(), channels.end(), analog);
-        if (it != channels.end()) {
-            return static_cast<std::size_t>(it - channels.begin());
-        }
-        channels.push_back(analog);
-        return channels.size() - 1;
-    };
-    const std::size_t referenceSlot = slotOf(reference_);
-    std::vector<std::array<std::size_t, 3>> groupSlots;
-    for (const ChannelGroup& group : groups_) {
-        groupSlots.push_back(
-            {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-    }
+WindowAssembly RecordingAnalysis::windowAssembly() const {
+    return WindowAssembly(groups_, reference_, settings_.rotation, settings_.filter, frequency_,
+                          samplesPerCycle());
+}
 
-    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(), samplesPerCycle());
+void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink) const {
+    WindowAssembly assembly = windowAssembly();
+    const std::vector<std::size_t>& channels = assembly.channels();
     RecordReader reader(source_, settings_.basis);
     ChannelBlock block;
     std::vector<const double*> columns(channels.size());
-    std::vector<std::complex<double>> phasors(channels.size());
 
     const double period = 1.0 / frequency_;
     const double stepSeconds =
@@ -188,7 +102,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             for (std::size_t s = 0; s < channels.size(); ++s) {
                 columns[s] = block.values[s].data() + pushed;
             }
-            estimator.append(block.seconds.data() + pushed, columns.data(), last + 1 - pushed);
+            assembly.append(block.seconds.data() + pushed, columns.data(), last + 1 - pushed);
             pushed = last + 1;
         };
         for (std::size_t i = 0; i < block.count; ++i) {
@@ -214,7 +128,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             if (timedSteps) {
                 if (!nextDue || now >= *nextDue - tolerance) {
                     pushThrough(i);
-                    if (estimator.ready()) {
+                    if (assembly.ready()) {
                         due = true;
                         nextDue = nextDue ? *nextDue + stepSeconds : now + stepSeconds;
                         while (*nextDue < now + tolerance) {
@@ -227,7 +141,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
                 bool ready = false;
                 if (onStep) {
                     pushThrough(i);
-                    ready = estimator.ready();
+                    ready = assembly.ready();
                 }
                 if (sinceLast > 0 || ready) {
                     due = onStep && ready;
@@ -237,18 +151,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             if (!due || now < from) {
                 continue;
             }
-            for (std::size_t s = 0; s < channels.size(); ++s) {
-                phasors[s] = estimator.estimate(s);
-            }
-            const std::complex<double> reference = phasors[referenceSlot];
-            for (std::size_t g = 0; g < groups_.size(); ++g) {
-                GroupWindow window;
-                window.seconds = now;
-                window.group = g;
-                window.values = windowValuesOf(
-                    {phasors[groupSlots[g][0]], phasors[groupSlots[g][1]],
-                     phasors[groupSlots[g][2]]},
-                    reference, referencePhaseOf(groupSlots[g], referenceSlot), settings_.rotation);
+            for (const GroupWindow& window : assembly.windowsAt(now)) {
                 sink(window);
             }
         }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,10 +9,10 @@
 #include <vector>
 
 #include "engine/sequence_components.h"
-#include "engine/set_figures.h"
 #include "recording/estimation.h"
 #include "recording/groups.h"
 #include "recording/record.h"
+#include "recording/window_assembly.h"
 
 // A record's phasors and sequence components over time: the samples are
 // streamed through one estimator, and each window yields one row per group.
@@ -47,39 +46,6 @@ struct AnalysisSettings {
     std::optional<double> toSeconds;
 };
 
-/// What one window says about one group.
-struct WindowValues {
-    std::array<Phasor, 3> phases;  ///< RMS magnitude, degrees from the reference
-    /// I0, I1, I2 with their ratios, and the other unbalance figures, as the
-    /// engine gives them for a set of phasors.
-    SetFigures figures;
-};
-
-struct GroupWindow {
-    double seconds = 0.0;   ///< the window's end, from the record's first sample
-    std::size_t group = 0;  ///< index into RecordingAnalysis::groups()
-    /// Empty where the window touches missing data (a gap).
-    std::optional<WindowValues> values;
-};
-
-/// The figures of three phasors under the recording rules: a component below
-/// 1e-9 of the largest phase is zero, whatever the unit.
-WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation);
-
-/// One group's window from its three estimated phasors (RMS, complex): angles
-/// measured from `reference` (exactly 0 for the phase that is the reference
-/// channel itself, `referencePhase`), then componentsOf. Empty (a gap) where a
-/// phasor or the reference is not finite, or the reference is zero.
-std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
-                                           std::complex<double> reference,
-                                           std::optional<std::size_t> referencePhase,
-                                           PhaseRotation rotation);
-
-/// Which of a group's phases (its channels, or estimator slots) is the
-/// reference, if one is.
-std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
-                                            std::size_t referenceChannel);
-
 class RecordingAnalysis {
 public:
     /// Checks the settings against the record. Throws RecordError.
@@ -93,6 +59,9 @@ public:
     /// What the estimator's grid is sized from: the record's fastest rate per
     /// cycle, or 0 where the timestamps time the samples.
     double samplesPerCycle() const;
+
+    /// The windows' assembly under these settings, with no sample pushed.
+    WindowAssembly windowAssembly() const;
 
     /// Streams the data and calls `sink` for every window and group, in time
     /// order (groups in their order within one window). Throws RecordError.

@@ -65,8 +65,10 @@ private:
     int lineNumber_;
 };
 
+// The field as the configuration's names are read (UTF-8, else Latin-1),
+// quoted safely.
 std::string quoted(std::string_view text) {
-    return "\"" + toUtf8(text) + "\"";
+    return quoteForMessage(toUtf8(text));
 }
 
 double realField(ConfigLines& lines, std::string_view field, const char* what) {

@@ -95,7 +95,7 @@ void SampleHistory::makeRoom() {
     while (first < end_ && times_[first] < newest - keepSeconds_) {
         ++first;
     }
-    first = first >= begin_ + 4 ? first - 4 : begin_;  // interpolation nodes before the window
+    first = first >= begin_ + kNodesBefore ? first - kNodesBefore : begin_;
     const std::size_t kept = end_ - first;
     std::copy(times_.begin() + static_cast<std::ptrdiff_t>(first),
               times_.begin() + static_cast<std::ptrdiff_t>(end_), times_.begin());
@@ -123,13 +123,19 @@ PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::s
     : filter_(filter),
       period_(1.0 / frequencyHz),
       samplesPerCycle_(samplesPerCycle),
-      history_(channels, 2.0 / frequencyHz,
+      history_(channels, historySeconds(frequencyHz),
                4096 +
                    static_cast<std::size_t>(
                        std::ceil(16.0 * (std::isfinite(samplesPerCycle)
                                              ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
                                              : 4.0))) +
                    16) {}
+
+double PhasorEstimator::historySeconds(double frequencyHz) {
+    // The longest window, the cosine filter's, spans a cycle and a quarter;
+    // two cycles leave room for the interpolation around its ends.
+    return 2.0 / frequencyHz;
+}
 
 void PhasorEstimator::push(double seconds, const double* values) {
     if (history_.size() > 0) {

@@ -23,6 +23,10 @@ enum class PhasorFilter {
 /// arrays so that a window is a plain slice.
 class SampleHistory {
 public:
+    /// Samples kept beyond the last `keepSeconds`: the first interpolation
+    /// nodes of a window that reaches back that far.
+    static constexpr std::size_t kNodesBefore = 4;
+
     SampleHistory(std::size_t channels, double keepSeconds, std::size_t initialCapacity);
 
     /// Appends one sample; `values` holds one value per channel.
@@ -55,6 +59,12 @@ public:
     /// fall on one; 0 takes it from the first samples' spacing.
     PhasorEstimator(PhasorFilter filter, double frequencyHz, std::size_t channels,
                     double samplesPerCycle);
+
+    /// Seconds of samples before the newest that any window reaches back to,
+    /// whatever the filter: the history kept. Pushing the samples from that
+    /// long before a sample (and SampleHistory::kNodesBefore more) gives the
+    /// window the whole record's stream gives there.
+    static double historySeconds(double frequencyHz);
 
     void push(double seconds, const double* values);
     /// Appends `count` samples at once; `values[c]` points at channel c's

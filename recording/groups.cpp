@@ -145,7 +145,7 @@ std::vector<ChannelGroup> findGroups(const RecordConfig& config, const std::stri
         if (!channel) {
             continue;
         }
-        found += (found.empty() ? "" : ", ") + std::string(trimmed(config.analog[i].name)) + " (" +
+        found += (found.empty() ? "" : ", ") + visibleText(trimmed(config.analog[i].name)) + " (" +
                  (channel->quantity == Quantity::Current ? "current" : "voltage") + ", phase " +
                  phaseLetter(channel->phase) + ")";
         auto it = std::find_if(candidates.begin(), candidates.end(),
@@ -191,7 +191,7 @@ std::size_t channelNamed(const RecordConfig& config, const std::string& file,
     if (caseless && caselessMatches == 1) {
         return *caseless;
     }
-    throw RecordError::inFile(file, "no analog channel named \"" + std::string(wanted) + "\"");
+    throw RecordError::inFile(file, "no analog channel named " + quoteForMessage(wanted));
 }
 
 ChannelGroup namedGroup(const RecordConfig& config, const std::string& file, Quantity quantity,

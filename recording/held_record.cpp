@@ -2,8 +2,6 @@
 #include "recording/held_record.h"
 
 #include <algorithm>
-#include <cmath>
-#include <complex>
 #include <string>
 
 #include "recording/record_error.h"
@@ -48,51 +46,10 @@ HeldSamples holdSamples(const RecordSource& source, ValueBasis basis, std::uint6
 }
 
 HeldWindows::HeldWindows(const HeldSamples& samples, const RecordingAnalysis& analysis)
-    : samples_(samples), analysis_(analysis) {
-    const auto slotOf = [this](std::size_t analog) {
-        const auto it = std::find(channels_.begin(), channels_.end(), analog);
-        if (it != channels_.end()) {
-            return static_cast<std::size_t>(it - channels_.begin());
-        }
-        channels_.push_back(analog);
-        return channels_.size() - 1;
-    };
-    referenceSlot_ = slotOf(analysis.referenceChannel());
-    for (const ChannelGroup& group : analysis.groups()) {
-        groupSlots_.push_back(
-            {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-    }
-}
-
-PhasorEstimator HeldWindows::makeEstimator() const {
-    return PhasorEstimator(analysis_.settings().filter, analysis_.frequencyHz(), channels_.size(),
-                           analysis_.samplesPerCycle());
-}
+    : samples_(samples), analysis_(analysis) {}
 
 double HeldWindows::windowSeconds() const {
-    return makeEstimator().windowSeconds();
-}
-
-std::vector<GroupWindow> HeldWindows::windowsOf(PhasorEstimator& estimator, double seconds) const {
-    std::vector<GroupWindow> windows(groupSlots_.size());
-    for (std::size_t g = 0; g < windows.size(); ++g) {
-        windows[g].seconds = seconds;
-        windows[g].group = g;
-    }
-    if (!estimator.ready()) {
-        return windows;
-    }
-    std::vector<std::complex<double>> phasors(channels_.size());
-    for (std::size_t s = 0; s < channels_.size(); ++s) {
-        phasors[s] = estimator.estimate(s);
-    }
-    for (std::size_t g = 0; g < windows.size(); ++g) {
-        const auto& slots = groupSlots_[g];
-        windows[g].values = windowValuesOf(
-            {phasors[slots[0]], phasors[slots[1]], phasors[slots[2]]}, phasors[referenceSlot_],
-            referencePhaseOf(slots, referenceSlot_), analysis_.settings().rotation);
-    }
-    return windows;
+    return analysis_.windowAssembly().windowSeconds();
 }
 
 std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
@@ -100,45 +57,46 @@ std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
         return {};
     }
     const std::vector<double>& t = samples_.seconds;
-    PhasorEstimator estimator = makeEstimator();
-    // The estimator keeps two cycles and a few interpolation nodes before
-    // them: that much history gives the window the streaming pass gives.
-    const double keep = 2.0 / analysis_.frequencyHz();
+    WindowAssembly assembly = analysis_.windowAssembly();
+    // As much history as the streaming pass keeps gives the window it gives.
+    const double keep = PhasorEstimator::historySeconds(analysis_.frequencyHz());
     const auto from = std::lower_bound(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(index),
                                        t[index] - keep);
     std::size_t first = static_cast<std::size_t>(from - t.begin());
-    first = first >= 8 ? first - 8 : 0;
-    std::vector<double> row(channels_.size());
+    first = first >= SampleHistory::kNodesBefore ? first - SampleHistory::kNodesBefore : 0;
+    const std::vector<std::size_t>& channels = assembly.channels();
+    std::vector<double> row(channels.size());
     for (std::size_t i = first; i <= index; ++i) {
-        for (std::size_t s = 0; s < channels_.size(); ++s) {
-            row[s] = samples_.analog[channels_[s]][i];
+        for (std::size_t s = 0; s < channels.size(); ++s) {
+            row[s] = samples_.analog[channels[s]][i];
         }
-        estimator.push(t[i], row.data());
+        assembly.push(t[i], row.data());
     }
-    return windowsOf(estimator, t[index]);
+    return assembly.windowsAt(t[index]);
 }
 
 void HeldWindows::every(std::size_t stride,
                         const std::function<void(std::size_t, const GroupWindow&)>& sink) const {
     stride = std::max<std::size_t>(stride, 1);
-    PhasorEstimator estimator = makeEstimator();
-    std::vector<double> row(channels_.size());
+    WindowAssembly assembly = analysis_.windowAssembly();
+    const std::vector<std::size_t>& channels = assembly.channels();
+    std::vector<double> row(channels.size());
     std::size_t since = 0;
     bool started = false;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
-        for (std::size_t s = 0; s < channels_.size(); ++s) {
-            row[s] = samples_.analog[channels_[s]][i];
+        for (std::size_t s = 0; s < channels.size(); ++s) {
+            row[s] = samples_.analog[channels[s]][i];
         }
-        estimator.push(samples_.seconds[i], row.data());
+        assembly.push(samples_.seconds[i], row.data());
         if (!started) {
-            started = estimator.ready();
+            started = assembly.ready();
             if (!started) {
                 continue;
             }
         } else if (++since % stride != 0) {
             continue;
         }
-        for (const GroupWindow& window : windowsOf(estimator, samples_.seconds[i])) {
+        for (const GroupWindow& window : assembly.windowsAt(samples_.seconds[i])) {
             sink(i, window);
         }
     }

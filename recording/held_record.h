@@ -54,14 +54,8 @@ public:
     double windowSeconds() const;
 
 private:
-    PhasorEstimator makeEstimator() const;
-    std::vector<GroupWindow> windowsOf(PhasorEstimator& estimator, double seconds) const;
-
     const HeldSamples& samples_;
     const RecordingAnalysis& analysis_;
-    std::vector<std::size_t> channels_;  ///< analog channels the windows need, each once
-    std::size_t referenceSlot_ = 0;
-    std::vector<std::array<std::size_t, 3>> groupSlots_;
 };
 
 }  // namespace trivane::recording

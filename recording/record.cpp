@@ -129,7 +129,7 @@ RecordSource openCombined(const std::string& path) {
         const std::string format(trimmed(std::string_view(section).substr(3)));
         if (format != formatName(source.config.format)) {
             throw RecordError::atLine(path, lineNumber,
-                                      "the data section is " + format +
+                                      "the data section is " + visibleText(format) +
                                           ", the configuration says " +
                                           std::string(formatName(source.config.format)));
         }

@@ -34,21 +34,7 @@ const HeldSamples& RecordingSession::samplesIn(ValueBasis basis) const {
 }
 
 bool RecordingSession::offers(ValueBasis basis) const {
-    if (basis == ValueBasis::AsRecorded) {
-        return true;
-    }
-    for (const ChannelGroup& group : groups()) {
-        for (const std::size_t channel : group.channels) {
-            const AnalogChannel& c = source_.config.analog[channel];
-            const bool recordedThere =
-                (c.scaling == Scaling::Primary) == (basis == ValueBasis::Primary);
-            if (!recordedThere &&
-                !(c.primary && c.secondary && *c.primary > 0.0 && *c.secondary > 0.0)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return convertsTo(source_.config, basis);
 }
 
 void RecordingSession::analyse() {

@@ -46,7 +46,7 @@ public:
     void setFilter(PhasorFilter filter);
 
     ValueBasis basis() const { return settings_.basis; }
-    /// Whether every channel of every group converts to `basis`.
+    /// Whether the record can be read in `basis`.
     bool offers(ValueBasis basis) const;
     /// Throws RecordError where the record has no such values.
     void setBasis(ValueBasis basis);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "recording/record_error.h"
+#include "recording/text_fields.h"
 
 namespace trivane::recording {
 namespace {
@@ -44,22 +45,15 @@ std::vector<ChannelScale> channelScales(const RecordConfig& config, ValueBasis b
     std::vector<ChannelScale> scales;
     scales.reserve(config.analog.size());
     for (const AnalogChannel& channel : config.analog) {
-        double ratio = 1.0;
-        const bool wantPrimary = basis == ValueBasis::Primary;
-        const bool convert =
-            basis != ValueBasis::AsRecorded && (channel.scaling == Scaling::Primary) != wantPrimary;
-        if (convert) {
-            if (!channel.primary || !channel.secondary) {
-                throw RecordError::inFile(file,
-                                          "channel " + channel.name + " (configuration line " +
-                                              std::to_string(channel.line) +
-                                              ") gives no transformer ratio, so it has no " +
-                                              (wantPrimary ? "primary" : "secondary") + " values");
-            }
-            ratio = wantPrimary ? *channel.primary / *channel.secondary
-                                : *channel.secondary / *channel.primary;
+        const std::optional<double> ratio = basisFactor(channel, basis);
+        if (!ratio) {
+            throw RecordError::inFile(
+                file, "channel " + visibleText(channel.name) + " (configuration line " +
+                          std::to_string(channel.line) +
+                          ") gives no transformer ratio, so it has no " +
+                          (basis == ValueBasis::Primary ? "primary" : "secondary") + " values");
         }
-        scales.push_back({channel.multiplier * ratio, channel.offset * ratio});
+        scales.push_back({channel.multiplier * *ratio, channel.offset * *ratio});
     }
     return scales;
 }
@@ -372,12 +366,13 @@ private:
         } else if (field == 1) {
             what = "timestamp";
         } else if (field - 2 < analogCount_) {
-            what = "channel " + config_.analog[field - 2].name;
+            what = "channel " + visibleText(config_.analog[field - 2].name);
         } else {
-            what = "status channel " + config_.status[field - 2 - analogCount_].name;
+            what = "status channel " + visibleText(config_.status[field - 2 - analogCount_].name);
         }
-        std::string text(begin, std::min<std::size_t>(static_cast<std::size_t>(end - begin), 40));
-        throw RecordError::atSample(file_, next_, what + ": \"" + text + "\" is not a number");
+        const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+        throw RecordError::atSample(file_, next_,
+                                    what + ": " + quoteForMessage(text) + " is not a number");
     }
 
     void readAscii(SampleBlock& block, std::size_t wanted) {
@@ -466,8 +461,8 @@ private:
         const long long state = integerOf(field, begin, end);
         if (state != 0 && state != 1) {
             throw RecordError::atSample(file_, next_,
-                                        "status channel " + config_.status[s].name + ": " +
-                                            std::to_string(state) + " is neither 0 nor 1");
+                                        "status channel " + visibleText(config_.status[s].name) +
+                                            ": " + std::to_string(state) + " is neither 0 nor 1");
         }
         if (state == 1) {
             words[s / 16] = static_cast<std::uint16_t>(words[s / 16] | (1U << (s % 16)));
@@ -601,6 +596,27 @@ bool SampleDecoder::read(SampleBlock& block, std::size_t maxSamples) {
 bool SampleDecoder::readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
                                  std::size_t maxSamples) {
     return impl_->readChannels(block, channels, maxSamples);
+}
+
+std::optional<double> basisFactor(const AnalogChannel& channel, ValueBasis basis) {
+    const bool recordedThere =
+        basis == ValueBasis::AsRecorded ||
+        (channel.scaling == Scaling::Primary) == (basis == ValueBasis::Primary);
+    if (recordedThere) {
+        return 1.0;
+    }
+    if (!channel.primary || !channel.secondary || !(*channel.primary > 0.0) ||
+        !(*channel.secondary > 0.0)) {
+        return std::nullopt;
+    }
+    return basis == ValueBasis::Primary ? *channel.primary / *channel.secondary
+                                        : *channel.secondary / *channel.primary;
+}
+
+bool convertsTo(const RecordConfig& config, ValueBasis basis) {
+    return std::all_of(config.analog.begin(), config.analog.end(), [basis](const AnalogChannel& c) {
+        return basisFactor(c, basis).has_value();
+    });
 }
 
 }  // namespace trivane::recording

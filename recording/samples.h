@@ -20,6 +20,15 @@ namespace trivane::recording {
 /// channel's transformer ratio.
 enum class ValueBasis { AsRecorded, Primary, Secondary };
 
+/// What takes a channel's recorded values (a·x + b) to `basis`: 1 where they
+/// are recorded there, its transformer ratio where it gives one, empty where
+/// it gives none and so has no such values.
+std::optional<double> basisFactor(const AnalogChannel& channel, ValueBasis basis);
+
+/// Whether the record's samples can be read in `basis`: every analog channel
+/// converts, as the decoder converts them all.
+bool convertsTo(const RecordConfig& config, ValueBasis basis);
+
 inline constexpr std::int64_t kMissingTimestamp = std::numeric_limits<std::int64_t>::min();
 
 /// Consecutive samples, sample-major. A missing analog value is NaN.

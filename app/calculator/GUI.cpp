@@ -24,6 +24,7 @@
 #include "app/results/result_accessibility.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
+#include "formats/figure_list.h"
 #include "platform/desktop.h"
 #include "platform/frame_placement.h"
 #include "platform/program_path.h"
@@ -265,7 +266,7 @@ void TGUI_F::Calculate_BClick() {
             u_percent_ST->setVisible(true);
         } else {
             u_percent_ST->setVisible(false);
-            u_ST->setText(QStringLiteral("Invalid"));
+            u_ST->setText(QString::fromUtf8(trivane::kInvalidText));
         }
         shown = true;
     } catch (...) {

@@ -23,12 +23,14 @@
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
+#include "formats/phase_styles.h"
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
 #include "platform/file_save.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
+#include "recording/record_summary.h"
 
 namespace trivane::app {
 namespace {
@@ -37,9 +39,14 @@ using recording::ChannelGroup;
 using recording::PhasorFilter;
 using recording::ValueBasis;
 
-// The diagram's phase colours, so that waveform and diagram read alike.
-const QColor kPhaseColours[3] = {QColor(0xc6, 0x28, 0x28), QColor(0xb8, 0x86, 0x0b),
-                                 QColor(0x15, 0x65, 0xc0)};
+// The colour every picture gives phase `p`, so that waveform and diagram
+// read alike. The waveforms stay solid: dashes along a trace of a few
+// samples per pixel would break it into noise.
+QColor phaseColour(std::size_t p) {
+    const std::string_view colour = kPhaseStyles[p].line.colour;
+    return QColor::fromString(QLatin1String(colour.data(), static_cast<qsizetype>(colour.size())));
+}
+
 const QColor kZeroColour(0x44, 0x44, 0x44);
 const QColor kPositiveColour(0x2e, 0x7d, 0x32);
 const QColor kNegativeColour(0x8e, 0x24, 0xaa);
@@ -59,15 +66,23 @@ QString milliseconds(double seconds) {
     return platform::withDecimalSeparator(QString::number(seconds * 1000.0, 'f', 3));
 }
 
-QString ratesText(const recording::RecordConfig& config) {
-    if (config.rates.empty()) {
+QString ratesText(const recording::RecordSummary& summary) {
+    if (summary.rates.empty()) {
         return QStringLiteral("from the timestamps");
     }
     QStringList rates;
-    for (const recording::RateSection& section : config.rates) {
+    for (const recording::RateSection& section : summary.rates) {
         rates << hertz(section.rateHz);
     }
     return rates.join(QStringLiteral(", "));
+}
+
+QString durationText(const recording::RecordSummary& summary) {
+    const QString samples = QStringLiteral("%1 samples").arg(summary.samples);
+    if (!summary.durationSeconds) {
+        return samples;
+    }
+    return QStringLiteral("%1 ms, %2").arg(milliseconds(*summary.durationSeconds), samples);
 }
 
 QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& config) {
@@ -227,25 +242,23 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
 }
 
 void RecordingWindow::showHeader() {
-    const recording::RecordConfig& c = session_->source().config;
-    const std::vector<double>& t = session_->samples().seconds;
+    const recording::RecordSummary summary =
+        recording::summarize(session_->analysis(), session_->samples());
     const auto row = [](const QString& name, const QString& value) {
         return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
             .arg(name.toHtmlEscaped(), value.toHtmlEscaped());
     };
     QString left =
-        row(QStringLiteral("Station"), text(c.station)) +
-        row(QStringLiteral("Device"), text(c.device)) +
-        row(QStringLiteral("Revision"), QString::number(c.revision)) +
-        row(QStringLiteral("Format"), text(std::string(recording::formatName(c.format))));
-    QString right =
-        row(QStringLiteral("Nominal frequency"),
-            c.nominalFrequency ? hertz(*c.nominalFrequency) : QStringLiteral("not given")) +
-        row(QStringLiteral("Sample rate"), ratesText(c)) +
-        row(QStringLiteral("Start"), text(c.start.isoText())) +
-        row(QStringLiteral("Duration"), QStringLiteral("%1 ms, %2 samples")
-                                            .arg(milliseconds(t.back() - t.front()))
-                                            .arg(t.size()));
+        row(QStringLiteral("Station"), text(summary.station)) +
+        row(QStringLiteral("Device"), text(summary.device)) +
+        row(QStringLiteral("Revision"), QString::number(summary.revision)) +
+        row(QStringLiteral("Format"), text(std::string(recording::formatName(summary.format))));
+    QString right = row(QStringLiteral("Nominal frequency"),
+                        summary.nominalFrequencyHz ? hertz(*summary.nominalFrequencyHz)
+                                                   : QStringLiteral("not given")) +
+                    row(QStringLiteral("Sample rate"), ratesText(summary)) +
+                    row(QStringLiteral("Start"), text(summary.start.isoText())) +
+                    row(QStringLiteral("Duration"), durationText(summary));
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
@@ -258,7 +271,7 @@ void RecordingWindow::showTraces() {
         const ChannelGroup& group = session_->groups()[g];
         std::vector<Trace> traces;
         for (std::size_t p = 0; p < 3; ++p) {
-            traces.push_back({text(config.analog[group.channels[p]].name), kPhaseColours[p],
+            traces.push_back({text(config.analog[group.channels[p]].name), phaseColour(p),
                               &samples.seconds, &samples.analog[group.channels[p]], false});
         }
         waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));

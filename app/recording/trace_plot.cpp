@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/recording/time_view.h"
+#include "formats/nice_numbers.h"
 #include "platform/result_format.h"
 
 namespace trivane::app {
@@ -20,21 +21,6 @@ constexpr int kRightMargin = 56;
 constexpr int kTopMargin = 18;
 constexpr int kBottomMargin = 18;
 constexpr double kCursorGrabPixels = 5.0;
-
-// A tick step of 1, 2 or 5 times a power of ten giving about `count` ticks.
-double tickStep(double span, int count) {
-    if (!(span > 0.0)) {
-        return 1.0;
-    }
-    const double raw = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0}) {
-        if (m * power >= raw) {
-            return m * power;
-        }
-    }
-    return 10.0 * power;
-}
 
 }  // namespace
 
@@ -206,7 +192,7 @@ void TracePlot::drawAxes(QPainter& painter) const {
     const double startMs = view_.start() * 1000.0;
     const double endMs = view_.end() * 1000.0;
     const double step = tickStep(endMs - startMs, std::max(2, area.width() / 90));
-    for (double ms = std::ceil(startMs / step) * step; ms <= endMs; ms += step) {
+    for (const double ms : ticksOver(startMs, endMs, step)) {
         const double x = xOf(ms / 1000.0);
         painter.setPen(QColor(0xe4, 0xe4, 0xe4));
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
@@ -222,8 +208,7 @@ void TracePlot::drawAxes(QPainter& painter) const {
     const auto verticalTicks = [&](const Scale& scale, bool right, const QString& unit) {
         const double valueStep = tickStep(scale.high - scale.low, std::max(2, area.height() / 30));
         const double yScale = area.height() / (scale.high - scale.low);
-        for (double value = std::ceil(scale.low / valueStep) * valueStep; value <= scale.high;
-             value += valueStep) {
+        for (const double value : ticksOver(scale.low, scale.high, valueStep)) {
             const double y = area.bottom() - (value - scale.low) * yScale;
             if (!right) {
                 painter.setPen(QColor(0xe4, 0xe4, 0xe4));

@@ -186,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(Records, OpenThroughTheSeam,
                                            OpenCase{"missing", "missing", "nothing.cfg"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// 400 samples at 1 kHz last 400 ms, as the command line's report says too,
+// not the 399 ms from the first sample to the last.
+TEST_F(RecordingWindowTest, HeaderGivesTheDurationOfTheSamples) {
+    RecordingWindow& window = openAt(writeFault({}), 0.0);
+    const auto* header = window.findChild<QLabel*>(QStringLiteral("header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->text().contains(QStringLiteral("400.000 ms, 400 samples")))
+        << header->text().toStdString();
+}
+
 TEST_F(RecordingWindowTest, CancellingTheDialogOpensNothing) {
     openAction()->trigger();
     EXPECT_TRUE(desktop.messageBoxes.empty());

@@ -140,11 +140,4 @@ TEST(NumberText, ReadsEveryMinusAndTheChosenDecimalPoint) {
     EXPECT_EQ(trivane::readNumber("1e400").status, NumberStatus::OutOfRange);
 }
 
-TEST(QuoteForMessage, CutsLongTextWithoutSplittingACharacter) {
-    EXPECT_EQ(trivane::quoteForMessage("abcdef", 4), R"("abcd...")");
-    // "∠" is three bytes: cut before it rather than through it.
-    EXPECT_EQ(trivane::quoteForMessage("10\u2220-120", 4), R"("10...")");
-    EXPECT_EQ(trivane::quoteForMessage("10\u2220-120"), "\"10\u2220-120\"");
-}
-
 }  // namespace

@@ -39,7 +39,7 @@ struct Damage {
     DataFormat format;
     void (*damage)(std::string& cfg, std::string& dat);
     const char* file;    ///< "cfg" or "dat": which file the message names
-    const char* reason;  ///< the message after "<path>:"
+    std::string reason;  ///< the message after "<path>:"
 };
 
 // The good record: 2013, 2 analog + 1 status channel, 5 samples at 1000 Hz.
@@ -186,6 +186,40 @@ const Damage kDamages[] = {
     {"ascii_status_not_binary", DataFormat::Ascii,
      [](std::string&, std::string& dat) { replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4,-8,2"); },
      "dat", " sample 3: status channel TRIP: 2 is neither 0 nor 1"},
+    // Bytes from the file are quoted so that none reaches the terminal as a
+    // control: an escape sequence could clear it or retitle it.
+    {"escape_in_revision_year", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) { replaceOnce(cfg, ",2013\n", ",20\x1B[2J13\n"); }, "cfg",
+     "1: unknown revision year \"20\\x1B[2J13\" (1991, 1999 or 2013)"},
+    {"bell_in_data_file_type", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) { replaceOnce(cfg, "\nASCII\n", "\nASC\x1B]0;t\x07II\n"); },
+     "cfg", "11: data file type \"ASC\\x1B]0;T\\x07II\" is not ASCII, BINARY, BINARY32 or FLOAT32"},
+    // A Latin-1 byte 0x9B is the one-byte escape sequence introducer, U+009B.
+    {"latin1_sequence_introducer_in_a_number", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) { replaceOnce(cfg, "A,0.5,", "A,0.5\x9B,"); }, "cfg",
+     "3: multiplier a \"0.5\\xC2\\x9B\" is not a number"},
+    {"escape_in_a_sample_value", DataFormat::Ascii,
+     [](std::string&, std::string& dat) {
+         replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4,-8\x1B[2J,0");
+     },
+     "dat", " sample 3: channel IB: \"-8\\x1B[2J\" is not a number"},
+    {"escape_in_the_name_of_a_channel_with_a_bad_value", DataFormat::Ascii,
+     [](std::string& cfg, std::string& dat) {
+         replaceOnce(cfg, "2,IB,", "2,IB\x1B[8m,");
+         replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4,x,0");
+     },
+     "dat", " sample 3: channel IB\\x1B[8m: \"x\" is not a number"},
+    {"escape_in_the_name_of_a_status_channel", DataFormat::Ascii,
+     [](std::string& cfg, std::string& dat) {
+         replaceOnce(cfg, "TRIP,", "TRIP\x1B[8m,");
+         replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4,-8,2");
+     },
+     "dat", " sample 3: status channel TRIP\\x1B[8m: 2 is neither 0 nor 1"},
+    {"long_damaged_value_is_cut", DataFormat::Ascii,
+     [](std::string&, std::string& dat) {
+         replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4," + std::string(50, 'x') + ",0");
+     },
+     "dat", " sample 3: channel IB: \"" + std::string(40, 'x') + "...\" is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecord, ::testing::ValuesIn(kDamages),

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 
 #include "record_writer.h"
@@ -272,6 +274,63 @@ TEST(ReaderScaling, A1991RecordHasNoRatioToConvertWith) {
                       "ratio, so it has no secondary values");
     }
 }
+
+struct BasisOffer {
+    const char* name;
+    int revision;
+    bool vcWithoutRatio;  ///< VC's line cut to the ten fields of a 1991 record
+    ValueBasis basis;
+    bool offered;
+};
+
+void PrintTo(const BasisOffer& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BasisOffers : public ::testing::TestWithParam<BasisOffer> {};
+
+// What a front end offers is what the reader then reads: a check of the
+// grouped channels alone once offered values the reader refused for a channel
+// outside every group.
+TEST_P(BasisOffers, AreWhatTheReaderReads) {
+    const BasisOffer& c = GetParam();
+    TempDir dir;
+    WriterRecord record = smallRecord(40, DataFormat::Ascii);
+    const std::string path =
+        testing::writeRecord(dir.path(), "rec", record, options(c.revision, DataFormat::Ascii));
+    if (c.vcWithoutRatio) {
+        std::ifstream in(path, std::ios::binary);
+        std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto line = cfg.find("\n3,VC,") + 1;
+        std::size_t cut = line;
+        for (int field = 0; field < 10; ++field) {
+            cut = cfg.find(',', cut) + 1;
+        }
+        cfg.erase(cut - 1, cfg.find('\n', line) - (cut - 1));
+        std::ofstream(path, std::ios::binary) << cfg;
+    }
+    EXPECT_EQ(convertsTo(openRecord(path).config, c.basis), c.offered);
+    bool read = true;
+    try {
+        readAll(path, c.basis);
+    } catch (const RecordError&) {
+        read = false;
+    }
+    EXPECT_EQ(read, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, BasisOffers,
+    ::testing::Values(
+        BasisOffer{"ratios_primary", 2013, false, ValueBasis::Primary, true},
+        BasisOffer{"ratios_secondary", 2013, false, ValueBasis::Secondary, true},
+        BasisOffer{"no_ratios_as_recorded", 1991, false, ValueBasis::AsRecorded, true},
+        BasisOffer{"no_ratios_primary_as_recorded", 1991, false, ValueBasis::Primary, true},
+        BasisOffer{"no_ratios_secondary", 1991, false, ValueBasis::Secondary, false},
+        BasisOffer{"one_channel_without_ratio_primary", 2013, true, ValueBasis::Primary, true},
+        BasisOffer{"one_channel_without_ratio_secondary", 2013, true, ValueBasis::Secondary,
+                   false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The published samples, as other writers made them.
 std::string sample(const std::string& name) {

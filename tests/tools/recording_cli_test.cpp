@@ -245,6 +245,51 @@ TEST_F(RecordingCli, CsvIsTheTableTheRecordingWindowExports) {
     EXPECT_EQ(result.out, expected);
 }
 
+struct TimingCase {
+    const char* name;
+    std::vector<trivane::recording::RateSection> rates;  ///< empty: timed by the timestamps
+    const char* rateLine;
+    const char* durationLine;
+};
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportedTiming : public RecordingCli, public ::testing::WithParamInterface<TimingCase> {};
+
+// A record lasts N sample periods, as the recording window says too: 300
+// samples at 1 kHz are 0.3 s, not the 0.299 s from the first to the last.
+TEST_P(ReportedTiming, GivesTheRatesAndTheDurationOfTheSamples) {
+    const TimingCase& c = GetParam();
+    rt::WriterOptions options;
+    options.rates = c.rates;
+    const std::string path = rt::writeRecord(dir_.string(), "timed", record_, options);
+    const ProcessRun result = run({"--recording", path, "--to", "0.05"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.rateLine), lines.end()) << result.out;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.durationLine), lines.end()) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ReportedTiming,
+    ::testing::Values(TimingCase{"one_rate",
+                                 {{1000.0, 300}},
+                                 "Sample rate        1000 Hz to sample 300",
+                                 "Duration           0.3 s"},
+                      // 100 samples at 1 kHz, then 200 at 2 kHz: 0.1 s and 0.1 s.
+                      TimingCase{"two_rates",
+                                 {{1000.0, 100}, {2000.0, 300}},
+                                 "Sample rates       1000 Hz to sample 100; 2000 Hz to sample 300",
+                                 "Duration           0.2 s"},
+                      // The report comes before the samples are read, so it cannot say.
+                      TimingCase{"timestamps",
+                                 {},
+                                 "Sample rate        none: timed by the timestamps",
+                                 "Duration           timed by the timestamps"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct DamageCase {
     std::string name;
     // Damages the record at `stem` (.cfg and .dat beside each other).
@@ -307,7 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "fault.cfg:2:"},
         DamageCase{"MissingData", [](const std::string& stem) { fs::remove(stem + ".dat"); },
-                   "fault.dat: the data file is missing"}),
+                   "fault.dat: the data file is missing"},
+        // The terminal gets the escape sequence as text, not as a command.
+        DamageCase{"EscapeSequenceInTheConfiguration",
+                   [](const std::string& stem) {
+                       std::string cfg = contentOf(fs::path(stem + ".cfg"));
+                       cfg.replace(cfg.find(",2013"), 5, ",20\x1B[2J13");
+                       trivane::cli::test::writeFile(stem + ".cfg", cfg);
+                   },
+                   "fault.cfg:1: unknown revision year \"20\\x1B[2J13\""}),
     [](const auto& row) { return row.param.name; });
 
 }  // namespace

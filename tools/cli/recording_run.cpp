@@ -11,6 +11,7 @@
 #include "formats/window_table.h"
 #include "recording/record.h"
 #include "recording/record_error.h"
+#include "recording/text_fields.h"
 #include "tools/cli/streams.h"
 
 namespace trivane::cli {
@@ -20,6 +21,7 @@ using recording::ChannelGroup;
 using recording::GroupWindow;
 using recording::RecordingAnalysis;
 using recording::RecordSource;
+using recording::visibleText;
 
 // The shortest text that reads back as `value`: 50, 4800, 7678.48.
 std::string shortest(double value) {
@@ -39,32 +41,15 @@ std::string_view quantityName(recording::Quantity quantity) {
     return quantity == recording::Quantity::Voltage ? "voltage" : "current";
 }
 
-// Seconds the samples span, where rates time them: each sample one period of
-// its section's rate.
-std::optional<double> durationOf(const recording::RecordConfig& config) {
-    if (config.rates.empty()) {
-        return std::nullopt;
-    }
-    double seconds = 0.0;
-    std::uint64_t done = 0;
-    for (const recording::RateSection& section : config.rates) {
-        const std::uint64_t last = std::min(section.lastSample, config.sampleCount);
-        if (last > done) {
-            seconds += static_cast<double>(last - done) / section.rateHz;
-            done = last;
-        }
-    }
-    return seconds;
-}
-
 // The windows --at asks for: per group, the last one ending at or before
-// `at` (a sample's time may fall a rounding short of it).
+// `at` (a sample's time may fall a rounding short of it), within the history
+// a window reaches back over.
 std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::AnalysisSettings settings,
                                    double at) {
-    const double period = 1.0 / RecordingAnalysis(source, settings).frequencyHz();
+    const double frequency = RecordingAnalysis(source, settings).frequencyHz();
     settings.step = {recording::WindowStep::Kind::Samples, 1};
-    settings.fromSeconds = at - 2 * period;
-    settings.toSeconds = at + 1e-9 * period;
+    settings.fromSeconds = at - recording::PhasorEstimator::historySeconds(frequency);
+    settings.toSeconds = at + 1e-9 * (1.0 / frequency);
     const RecordingAnalysis analysis(source, settings);
     std::vector<GroupWindow> found(analysis.groups().size());
     std::vector<bool> any(found.size(), false);
@@ -80,11 +65,11 @@ std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::Analys
 
 std::string windowHeading(const GroupWindow& window, const RecordingAnalysis& analysis) {
     const ChannelGroup& group = analysis.groups()[window.group];
-    std::string out = "Group " + group.name + " (" + std::string(quantityName(group.quantity)) +
-                      "), the window ending at ";
+    std::string out = "Group " + visibleText(group.name) + " (" +
+                      std::string(quantityName(group.quantity)) + "), the window ending at ";
     appendResultNumber(out, window.seconds, recording::kTimeDecimals);
     out += " s\nPhases (angles from channel ";
-    out += analysis.source().config.analog[analysis.referenceChannel()].name;
+    out += visibleText(analysis.source().config.analog[analysis.referenceChannel()].name);
     out += ", rotation ";
     out += rotationName(analysis.settings().rotation);
     out += ")";
@@ -113,7 +98,7 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
     }
     BufferedOutput out(output);
     bool anyGap = false;
-    if (options.format == OutputFormat::Text) {
+    if (options.format == RowFormat::Text) {
         const RowLayout layout{options.decimals, {}, options.settings.rotation, {}};
         for (const GroupWindow& window : windows) {
             if (&window != &windows.front()) {
@@ -145,8 +130,8 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
     const RecordingAnalysis analysis(source, options.settings);
     const recording::WindowRows rows(options.format, analysis, options.decimals);
     BufferedOutput out(output);
-    if (options.format == OutputFormat::Text) {
-        out.text() += describeRecord(source, analysis);
+    if (options.format == RowFormat::Text) {
+        out.text() += describeRecord(recording::summarize(analysis));
         out.text() += '\n';
     }
     rows.appendHeader(out.text());
@@ -183,8 +168,7 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
 
 }  // namespace
 
-std::string describeRecord(const RecordSource& source, const RecordingAnalysis& analysis) {
-    const recording::RecordConfig& config = source.config;
+std::string describeRecord(const recording::RecordSummary& summary) {
     std::string out;
     const auto line = [&](std::string_view label, const std::string& value) {
         out += label;
@@ -192,45 +176,46 @@ std::string describeRecord(const RecordSource& source, const RecordingAnalysis& 
         out += value;
         out += '\n';
     };
-    line("Record", source.configFile);
-    line("Station", config.station);
-    line("Device", config.device);
-    line("Revision", std::to_string(config.revision));
-    line("Data format", std::string(recording::formatName(config.format)));
+    line("Record", summary.file);
+    line("Station", visibleText(summary.station));
+    line("Device", visibleText(summary.device));
+    line("Revision", std::to_string(summary.revision));
+    line("Data format", std::string(recording::formatName(summary.format)));
     std::string frequency =
-        config.nominalFrequency ? shortest(*config.nominalFrequency) + " Hz" : "none given";
-    if (!config.nominalFrequency || *config.nominalFrequency != analysis.frequencyHz()) {
-        frequency += ", " + shortest(analysis.frequencyHz()) + " Hz used";
+        summary.nominalFrequencyHz ? shortest(*summary.nominalFrequencyHz) + " Hz" : "none given";
+    if (!summary.nominalFrequencyHz || *summary.nominalFrequencyHz != summary.frequencyHz) {
+        frequency += ", " + shortest(summary.frequencyHz) + " Hz used";
     }
     line("Nominal frequency", frequency);
     std::string rates;
-    if (config.rates.empty()) {
+    if (summary.rates.empty()) {
         rates = "none: timed by the timestamps";
     }
-    for (const recording::RateSection& section : config.rates) {
+    for (const recording::RateSection& section : summary.rates) {
         if (!rates.empty()) {
             rates += "; ";
         }
         rates += shortest(section.rateHz) + " Hz to sample " + std::to_string(section.lastSample);
     }
-    line(config.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
-    line("Samples", std::to_string(config.sampleCount));
-    line("Start", config.start.isoText());
-    const std::optional<double> duration = durationOf(config);
-    line("Duration", duration ? seconds(*duration) + " s" : "timed by the timestamps");
+    line(summary.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
+    line("Samples", std::to_string(summary.samples));
+    line("Start", summary.start.isoText());
+    line("Duration", summary.durationSeconds ? seconds(*summary.durationSeconds) + " s"
+                                             : "timed by the timestamps");
     std::string groups;
-    for (const ChannelGroup& group : analysis.groups()) {
+    for (const recording::SummaryGroup& group : summary.groups) {
         if (!groups.empty()) {
             groups += "; ";
         }
-        groups += group.name + " (" + std::string(quantityName(group.quantity)) + "): ";
+        groups +=
+            visibleText(group.name) + " (" + std::string(quantityName(group.quantity)) + "): ";
         for (std::size_t p = 0; p < 3; ++p) {
-            groups += config.analog[group.channels[p]].name;
+            groups += visibleText(group.channels[p]);
             groups += p < 2 ? ", " : "";
         }
     }
-    line(analysis.groups().size() > 1 ? "Groups" : "Group", groups);
-    line("Reference", config.analog[analysis.referenceChannel()].name);
+    line(summary.groups.size() > 1 ? "Groups" : "Group", groups);
+    line("Reference", visibleText(summary.referenceChannel));
     return out;
 }
 

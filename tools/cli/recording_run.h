@@ -8,6 +8,7 @@
 #include "recording/analysis.h"
 #include "recording/config.h"
 #include "recording/groups.h"
+#include "recording/record_summary.h"
 #include "tools/cli/report.h"
 #include "tools/cli/run.h"
 
@@ -20,7 +21,7 @@ namespace trivane::cli {
 struct RecordingRunOptions {
     std::string path;
     recording::AnalysisSettings settings;
-    OutputFormat format = OutputFormat::Text;
+    RowFormat format = RowFormat::Text;
     int decimals = 2;
     /// The one window ending at (or last before) this time, as a single set.
     std::optional<double> at;
@@ -30,9 +31,9 @@ struct RecordingRunOptions {
 
 /// What a text report says about the record before its rows: station,
 /// device, revision, data format, frequency, rates, start, duration, groups
-/// and the reference channel.
-std::string describeRecord(const recording::RecordSource& source,
-                           const recording::RecordingAnalysis& analysis);
+/// and the reference channel. Names from the file are shown as visibleText
+/// shows them.
+std::string describeRecord(const recording::RecordSummary& summary);
 
 /// Reads the record and writes its rows (or the one window) to `output`. A
 /// record that cannot be read is named with its file and line or sample on

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/record_summary.h"
+
+#include <algorithm>
+
+namespace trivane::recording {
+
+std::optional<double> ratedDuration(const RecordConfig& config) {
+    if (config.rates.empty()) {
+        return std::nullopt;
+    }
+    double seconds = 0.0;
+    std::uint64_t done = 0;
+    for (const RateSection& section : config.rates) {
+        const std::uint64_t last = std::min(section.lastSample, config.sampleCount);
+        if (last > done) {
+            seconds += static_cast<double>(last - done) / section.rateHz;
+            done = last;
+        }
+    }
+    return seconds;
+}
+
+std::optional<double> timedDuration(std::span<const double> seconds) {
+    if (seconds.size() < 2) {
+        return std::nullopt;
+    }
+    const auto n = static_cast<double>(seconds.size());
+    return (seconds.back() - seconds.front()) * n / (n - 1.0);
+}
+
+RecordSummary summarize(const RecordingAnalysis& analysis) {
+    const RecordConfig& config = analysis.source().config;
+    RecordSummary summary;
+    summary.file = analysis.source().configFile;
+    summary.station = config.station;
+    summary.device = config.device;
+    summary.revision = config.revision;
+    summary.format = config.format;
+    summary.nominalFrequencyHz = config.nominalFrequency;
+    summary.frequencyHz = analysis.frequencyHz();
+    summary.rates = config.rates;
+    summary.samples = config.sampleCount;
+    summary.start = config.start;
+    summary.durationSeconds = ratedDuration(config);
+    for (const ChannelGroup& group : analysis.groups()) {
+        SummaryGroup& shown = summary.groups.emplace_back();
+        shown.name = group.name;
+        shown.quantity = group.quantity;
+        for (std::size_t p = 0; p < 3; ++p) {
+            shown.channels[p] = config.analog[group.channels[p]].name;
+        }
+    }
+    summary.referenceChannel = config.analog[analysis.referenceChannel()].name;
+    return summary;
+}
+
+RecordSummary summarize(const RecordingAnalysis& analysis, const HeldSamples& samples) {
+    RecordSummary summary = summarize(analysis);
+    if (!summary.durationSeconds) {
+        summary.durationSeconds = timedDuration(samples.seconds);
+    }
+    return summary;
+}
+
+}  // namespace trivane::recording
