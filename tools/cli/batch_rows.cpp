@@ -8,8 +8,11 @@
 
 #include "formats/phasor_cells.h"
 #include "formats/phasor_text.h"
+#include "recording/text_fields.h"
 
 namespace trivane::cli {
+
+using recording::quoteForMessage;
 
 namespace {
 
