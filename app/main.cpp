@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #include "app/help/about.h"
 #include "app/recording/recording_commands.h"
 #include "platform/application.h"
@@ -32,6 +33,7 @@ public:
     ApplicationForm& operator=(const ApplicationForm&) = delete;
 
     Form* operator->() const { return form_.get(); }
+    Form& operator*() const { return *form_; }
 
 private:
     Form*& reference_;
@@ -51,13 +53,13 @@ int main(int argc, char** argv) {
         app.setDesktopFileName(QStringLiteral(TRIVANE_APP_ID));
         mainForm.emplace(GUI_F);
         aboutForm.emplace(AboutBox);
+        const trivane::app::CalculatorCommands commands =
+            trivane::app::installCalculatorCommands(**mainForm);
         (*mainForm)->show();
         // `trivane FILE.cfg`: each record named opens in its own window.
-        if (auto* recordings = trivane::app::RecordingCommands::of(*GUI_F)) {
-            const QStringList arguments = app.arguments().mid(1);
-            for (const QString& path : arguments) {
-                recordings->openRecording(path);
-            }
+        const QStringList arguments = app.arguments().mid(1);
+        for (const QString& path : arguments) {
+            commands.recordings.openRecording(path);
         }
         app.exec();
     } catch (const std::exception& failure) {

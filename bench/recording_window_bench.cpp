@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "platform/desktop.h"
@@ -61,8 +62,9 @@ int main(int argc, char** argv) {
     PrintingDesktop desktop;
     TGUI_F calculator(nullptr, false);
     calculator.setDesktop(desktop);
+    trivane::app::RecordingCommands& recordings =
+        trivane::app::installCalculatorCommands(calculator).recordings;
     calculator.show();
-    auto* commands = trivane::app::RecordingCommands::of(calculator);
 
     std::printf("%-40s %14s %14s %14s %14s\n", "record", "open median", "open max", "cycle median",
                 "cycle max");
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < kRuns; ++run) {
             const auto start = Clock::now();
             trivane::app::RecordingWindow* window =
-                commands->openRecording(QString::fromLocal8Bit(argv[a]));
+                recordings.openRecording(QString::fromLocal8Bit(argv[a]));
             if (window == nullptr) {
                 return 1;
             }

@@ -14,6 +14,7 @@
 
 #ifdef TRIVANE_START_CALCULATOR
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #endif
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #ifdef TRIVANE_START_CALCULATOR
     TGUI_F window;
+    trivane::app::installCalculatorCommands(window);
 #else
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("Help"));

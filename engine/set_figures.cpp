@@ -7,8 +7,13 @@ namespace trivane {
 
 SetFigures figuresOf(const Phasor& a, const Phasor& b, const Phasor& c,
                      const DecompositionRules& rules) {
+    return figuresOf({a, b, c}, decompose(a, b, c, rules));
+}
+
+SetFigures figuresOf(const std::array<Phasor, 3>& phases, const SequenceComponents& components) {
+    const auto& [a, b, c] = phases;
     SetFigures figures;
-    figures.components = decompose(a, b, c, rules);
+    figures.components = components;
     figures.lineVoltageUnbalance = lineVoltageUnbalance(a, b, c);
     figures.phaseVoltageUnbalance = phaseVoltageUnbalance(a, b, c);
     figures.threeI0 = threeI0(figures.components);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "engine/sequence_components.h"
@@ -23,5 +24,9 @@ struct SetFigures {
 /// the same phases. Throws ArithmeticFault.
 SetFigures figuresOf(const Phasor& a, const Phasor& b, const Phasor& c,
                      const DecompositionRules& rules);
+
+/// The figures of a, b, c whose components were taken already. Throws
+/// ArithmeticFault.
+SetFigures figuresOf(const std::array<Phasor, 3>& phases, const SequenceComponents& components);
 
 }  // namespace trivane

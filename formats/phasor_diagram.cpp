@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "engine/decimal_format.h"
+#include "formats/label_layout.h"
+#include "formats/nice_numbers.h"
+#include "formats/phase_styles.h"
+#include "formats/svg_document.h"
 
 namespace trivane {
 namespace {
@@ -26,23 +30,6 @@ constexpr double kArrowLength = 12.0;
 constexpr double kLabelSize = 13.0;
 constexpr double kCaptionSize = 12.0;
 constexpr double kSmallestCaptionSize = 6.0;
-
-// Red, yellow and blue, darkened where needed to stand out on white paper;
-// dash pattern and arrowhead tell the phases apart in grey.
-struct PhaseStyle {
-    char letter;
-    char id;
-    std::string_view colour;
-    std::string_view colourName;
-    std::string_view dashes;  // empty: solid
-    std::string_view lineName;
-    std::string_view arrowFill;
-};
-constexpr std::array<PhaseStyle, 3> kPhaseStyles = {{
-    {'A', 'a', "#c62828", "red", "", "solid", "#c62828"},
-    {'B', 'b', "#b8860b", "yellow", "9 4", "dashed", "#ffffff"},
-    {'C', 'c', "#1565c0", "blue", "2 3", "dotted", "#1565c0"},
-}};
 
 std::size_t styleIndex(Phase phase) {
     return static_cast<std::size_t>(phase);
@@ -68,183 +55,57 @@ struct Panel {
     std::vector<std::string> captions;
 };
 
-struct Box {
-    double left, top, right, bottom;
-
-    bool overlaps(const Box& other) const {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-    bool inside(const Box& outer) const {
-        return left >= outer.left && right <= outer.right && top >= outer.top &&
-               bottom <= outer.bottom;
-    }
-};
-
-struct Segment {
-    double x1, y1, x2, y2;
-};
-
-// Whether the segment crosses the box (Liang-Barsky clipping).
-bool crosses(const Segment& s, const Box& box) {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = s.x2 - s.x1;
-    const double dy = s.y2 - s.y1;
-    const std::array<std::pair<double, double>, 4> edges = {{
-        {-dx, s.x1 - box.left},
-        {dx, box.right - s.x1},
-        {-dy, s.y1 - box.top},
-        {dy, box.bottom - s.y1},
-    }};
-    for (const auto& [p, q] : edges) {
-        if (p == 0.0) {
-            if (q < 0.0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q / p;
-        if (p < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Generous advance widths of DejaVu Sans, in ems, so that an estimated box
-// holds the drawn text in any of the listed fonts.
-double textWidth(std::string_view text, double fontSize, bool bold) {
-    double ems = 0.0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            if ((c & 0xC0U) == 0xC0U) {
-                ems += 0.9;  // one non-ASCII character: ∠, °, ², ·, ≈
-            }
-            continue;
-        }
-        if (c == '=' || c == '+' || c == '<') {
-            ems += 0.84;
-        } else if (c >= 'A' && c <= 'Z') {
-            ems += 0.78;
-        } else if (c == '.' || c == ',' || c == ' ' || c == ':' || c == '-' || c == '(' ||
-                   c == ')') {
-            ems += 0.4;
-        } else {
-            ems += 0.66;
-        }
-    }
-    return ems * fontSize * (bold ? 1.12 : 1.0);
-}
-
-enum class Anchor { Start, Middle, End };
-
-struct PlacedText {
-    double x;
-    double y;  // baseline
-    Anchor anchor;
-    Box box;
-};
-
-PlacedText placeText(double x, double baseline, Anchor anchor, std::string_view text,
-                     double fontSize, bool bold) {
-    const double width = textWidth(text, fontSize, bold);
-    const double left = anchor == Anchor::Start    ? x
-                        : anchor == Anchor::Middle ? x - width / 2
-                                                   : x - width;
-    return {x,
-            baseline,
-            anchor,
-            {left - 1, baseline - fontSize, left + width + 1, baseline + 0.3 * fontSize}};
-}
-
-// Text beside point (px, py), away from it in the direction (dx, dy).
-PlacedText placeBeside(double px, double py, double dx, double dy, std::string_view text,
-                       double fontSize, bool bold) {
-    const Anchor anchor = dx > 0.3 ? Anchor::Start : (dx < -0.3 ? Anchor::End : Anchor::Middle);
-    double baseline = py + 0.35 * fontSize;
-    if (dy < -0.3) {
-        baseline = py - 0.25 * fontSize;
-    } else if (dy > 0.3) {
-        baseline = py + fontSize;
-    }
-    return placeText(px, baseline, anchor, text, fontSize, bold);
-}
-
-class SvgText {
+// Every text of the diagram carries an id of its own ("text-1", ...).
+class DiagramTexts {
 public:
-    SvgText& operator<<(std::string_view text) {
-        text_ += text;
-        return *this;
+    explicit DiagramTexts(SvgDocument& svg) : svg_(svg) {}
+
+    void append(const PlacedText& placed, std::string_view text, std::string_view attributes) {
+        svg_ << "<text id=\"text-" << std::string_view(std::to_string(++count_)) << "\" x=\""
+             << placed.x << "\" y=\"" << placed.y << "\" text-anchor=\""
+             << anchorName(placed.anchor) << "\" " << attributes << '>';
+        svg_.escaped(text) << "</text>\n";
     }
-    SvgText& operator<<(char c) {
-        text_ += c;
-        return *this;
-    }
-    /// A coordinate or length: two decimals, no locale.
-    SvgText& operator<<(double value) {
-        char digits[32];
-        text_.append(
-            digits,
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
-        return *this;
-    }
-    void appendText(const PlacedText& placed, std::string_view text, std::string_view attributes) {
-        constexpr std::array<std::string_view, 3> kAnchors = {"start", "middle", "end"};
-        *this << "<text id=\"text-" << std::string_view(std::to_string(++texts_)) << "\" x=\""
-              << placed.x << "\" y=\"" << placed.y << "\" text-anchor=\""
-              << kAnchors[static_cast<std::size_t>(placed.anchor)] << "\" " << attributes << '>'
-              << escapeXml(text) << "</text>\n";
-    }
-    std::string release() { return std::move(text_); }
 
 private:
-    std::string text_;
-    int texts_ = 0;
+    SvgDocument& svg_;
+    int count_ = 0;
 };
 
 std::string fontAttributes(double size, bool bold) {
-    SvgText attributes;
-    attributes << "font-size=\"" << size << '"';
+    std::string attributes = "font-size=\"";
+    appendSvgNumber(attributes, size);
+    attributes += '"';
     if (bold) {
-        attributes << " font-weight=\"bold\"";
+        attributes += " font-weight=\"bold\"";
     }
-    return attributes.release();
+    return attributes;
 }
 
-std::string polarText(const Phasor& p, int decimals) {
-    return formatDecimal(p.magnitude, decimals) + "\u2220" +
-           formatDecimal(p.angleDegrees, decimals) + "\u00B0";
+// `number`, written with '.', with `decimalPoint` in its place.
+std::string withDecimalPoint(std::string number, std::string_view decimalPoint) {
+    if (const std::size_t point = number.find('.'); point != std::string::npos) {
+        number.replace(point, 1, decimalPoint);
+    }
+    return number;
 }
 
-// The smallest of 1, 2, 2.5 and 5 times a power of ten that is not below `largest`.
-double niceScale(double largest) {
-    if (!(largest > 0.0) || !std::isfinite(largest)) {
-        return 1.0;
-    }
-    const double power = std::pow(10.0, std::floor(std::log10(largest)));
-    for (const double step : {1.0, 2.0, 2.5, 5.0}) {
-        if (step * power >= largest) {
-            return step * power;
-        }
-    }
-    return 10.0 * power;
+std::string polarText(const Phasor& p, int decimals, std::string_view decimalPoint) {
+    return withDecimalPoint(formatDecimal(p.magnitude, decimals), decimalPoint) + "\u2220" +
+           withDecimalPoint(formatDecimal(p.angleDegrees, decimals), decimalPoint) + "\u00B0";
 }
 
-std::string scaleText(double scale) {
+std::string scaleText(double scale, std::string_view decimalPoint) {
     char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr);
+    return withDecimalPoint(
+        std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr),
+        decimalPoint);
 }
 
 // Arrowheads are drawn as shapes of their own rather than SVG markers, which
 // not every renderer draws (Qt's own SVG support ignores them). The tip
 // stands just beyond the line's end, so the line's cap stays hidden.
-void appendArrowhead(SvgText& svg, const PhaseStyle& style, double endX, double endY, double dx,
+void appendArrowhead(SvgDocument& svg, const PhaseStyle& style, double endX, double endY, double dx,
                      double dy) {
     constexpr double kOvershoot = 2.0;
     constexpr double kHeadLength = 10.0;
@@ -256,15 +117,8 @@ void appendArrowhead(SvgText& svg, const PhaseStyle& style, double endX, double 
     svg << "<polygon class=\"arrowhead phase-" << style.id << "\" points=\"" << tipX << ',' << tipY
         << ' ' << baseX - kHalfWidth * dy << ',' << baseY + kHalfWidth * dx << ' '
         << baseX + kHalfWidth * dy << ',' << baseY - kHalfWidth * dx << "\" fill=\""
-        << style.arrowFill << "\" stroke=\"" << style.colour
+        << style.arrowFill << "\" stroke=\"" << style.line.colour
         << "\" stroke-width=\"1.5\" stroke-linejoin=\"miter\"/>\n";
-}
-
-void appendStroke(SvgText& svg, const PhaseStyle& style) {
-    svg << " stroke=\"" << style.colour << "\" stroke-width=\"2.5\"";
-    if (!style.dashes.empty()) {
-        svg << " stroke-dasharray=\"" << style.dashes << '"';
-    }
 }
 
 // Where one phasor of a panel lies on the page.
@@ -281,48 +135,8 @@ PhasorGeometry geometryOf(const DrawnPhasor& p, double pixelsPerUnit) {
     return {std::fabs(p.magnitude) * pixelsPerUnit, std::cos(theta), -std::sin(theta)};
 }
 
-// The texts of one panel, placed so that none overlaps another, crosses a
-// phasor or leaves the panel.
-class PanelLabels {
-public:
-    PanelLabels(const Box& panel, std::vector<Segment> lines)
-        : panel_(panel), lines_(std::move(lines)) {}
-
-    void reserve(const Box& box) { taken_.push_back(box); }
-
-    bool fits(const PlacedText& placed) const {
-        if (!placed.box.inside(panel_)) {
-            return false;
-        }
-        for (const Box& box : taken_) {
-            if (placed.box.overlaps(box)) {
-                return false;
-            }
-        }
-        for (const Segment& line : lines_) {
-            if (crosses(line, placed.box)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    /// The first candidate that fits, else the first; taken from then on.
-    PlacedText choose(const std::vector<PlacedText>& candidates) {
-        const auto fitting = std::find_if(candidates.begin(), candidates.end(),
-                                          [this](const PlacedText& c) { return fits(c); });
-        const PlacedText chosen = fitting != candidates.end() ? *fitting : candidates.front();
-        taken_.push_back(chosen.box);
-        return chosen;
-    }
-
-private:
-    Box panel_;
-    std::vector<Segment> lines_;
-    std::vector<Box> taken_;
-};
-
-void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double scale) {
+void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const Panel& panel,
+                 double scale, std::string_view decimalPoint) {
     const double left = kMargin + static_cast<double>(index) * kPanelSize;
     const double cx = left + kPanelSize / 2;
     const double cy = kPanelTop + 30.0 + kScaleRadius + 15.0;
@@ -339,7 +153,7 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
             }
         }
     }
-    PanelLabels labels(panelBox, lines);
+    LabelLayout labels(panelBox, lines);
 
     svg << "<g id=\"panel-" << panel.id << "\">\n";
     svg << "<rect x=\"" << panelBox.left << "\" y=\"" << panelBox.top << "\" width=\""
@@ -348,18 +162,18 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
     const PlacedText heading =
         placeText(cx, kPanelTop + 20, Anchor::Middle, panel.heading, 14.0, true);
     labels.reserve(heading.box);
-    svg.appendText(heading, panel.heading, fontAttributes(14.0, true));
+    texts.append(heading, panel.heading, fontAttributes(14.0, true));
     svg << "<path d=\"M" << cx - axis << ',' << cy << " H" << cx + axis << " M" << cx << ','
         << cy - axis << " V" << cy + axis << "\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
     svg << "<circle cx=\"" << cx << "\" cy=\"" << cy << "\" r=\"" << kScaleRadius
         << "\" fill=\"none\" stroke=\"#777777\" stroke-width=\"0.8\" stroke-dasharray=\"4 3\"/>\n";
     svg << "<path d=\"M" << cx + kScaleRadius << ',' << cy - 5 << " V" << cy + 5
         << "\" stroke=\"#555555\" stroke-width=\"1.2\"/>\n";
-    const std::string scaleLabel = scaleText(scale);
+    const std::string scaleLabel = scaleText(scale, decimalPoint);
     const PlacedText scalePlace =
         placeText(cx + kScaleRadius + 6, cy + 16, Anchor::End, scaleLabel, 11.0, false);
     labels.reserve(scalePlace.box);
-    svg.appendText(scalePlace, scaleLabel, "font-size=\"11\" fill=\"#555555\"");
+    texts.append(scalePlace, scaleLabel, "font-size=\"11\" fill=\"#555555\"");
 
     // Captions go below the circle, each cut down in size until it fits the
     // panel, so long numbers stay inside it.
@@ -372,7 +186,7 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
                                                               kCaptionSize * captionRoom / natural);
         const PlacedText placed = placeText(cx, captionY, Anchor::Middle, caption, size, false);
         labels.reserve(placed.box);
-        svg.appendText(placed, caption, fontAttributes(size, false));
+        texts.append(placed, caption, fontAttributes(size, false));
         captionY += 16.0;
     }
 
@@ -383,14 +197,14 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
     std::vector<std::pair<const DrawnPhasor*, PhasorGeometry>> labelled;
     std::vector<double> drawnDirections;
     for (const PhasorGroup& group : panel.groups) {
-        svg << "<g id=\"" << escapeXml(group.id) << "\" class=\"phasor-group\">\n";
+        svg << "<g id=\"";
+        svg.escaped(group.id) << "\" class=\"phasor-group\">\n";
         for (const DrawnPhasor& p : group.phasors) {
             const PhaseStyle& style = kPhaseStyles[p.phase];
             const PhasorGeometry g = geometryOf(p, pixelsPerUnit);
             svg << "<line class=\"phasor phase-" << style.id << "\" x1=\"" << cx << "\" y1=\"" << cy
                 << "\" x2=\"" << cx + g.length * g.dx << "\" y2=\"" << cy + g.length * g.dy << '"';
-            appendStroke(svg, style);
-            svg << "/>\n";
+            svg.stroke(style.line, "2.5") << "/>\n";
             if (!g.vanishing()) {
                 appendArrowhead(svg, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx, g.dy);
                 drawnDirections.push_back(std::atan2(g.dy, g.dx));
@@ -427,9 +241,9 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
             }
         }
         const PlacedText placed = labels.choose(candidates);
-        svg.appendText(placed, p->label,
-                       fontAttributes(kLabelSize, true) + " fill=\"" +
-                           std::string(kPhaseStyles[p->phase].colour) + "\"");
+        texts.append(placed, p->label,
+                     fontAttributes(kLabelSize, true) + " fill=\"" +
+                         std::string(kPhaseStyles[p->phase].line.colour) + "\"");
     }
 
     if (!vanishingLabel.empty()) {
@@ -461,15 +275,16 @@ void appendPanel(SvgText& svg, std::size_t index, const Panel& panel, double sca
         }
         // One phase's own label in its colour; "A=B=C" and lists in grey.
         const std::string colour = vanishingLabel.size() == 1
-                                       ? std::string(kPhaseStyles[vanishingPhase].colour)
+                                       ? std::string(kPhaseStyles[vanishingPhase].line.colour)
                                        : std::string("#333333");
-        svg.appendText(labels.choose(candidates), text,
-                       fontAttributes(kLabelSize, true) + " fill=\"" + colour + "\"");
+        texts.append(labels.choose(candidates), text,
+                     fontAttributes(kLabelSize, true) + " fill=\"" + colour + "\"");
     }
     svg << "</g>\n";
 }
 
-void appendLegend(SvgText& svg, double scale) {
+void appendLegend(SvgDocument& svg, DiagramTexts& texts, double scale,
+                  std::string_view decimalPoint) {
     const double top = kHeight - 55.0;
     svg << "<g id=\"legend\">\n";
     for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
@@ -477,28 +292,46 @@ void appendLegend(SvgText& svg, double scale) {
         const double x = kMargin + 10.0 + static_cast<double>(i) * 260.0;
         svg << "<line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + 50 << "\" y2=\"" << top
             << '"';
-        appendStroke(svg, style);
-        svg << "/>\n";
+        svg.stroke(style.line, "2.5") << "/>\n";
         appendArrowhead(svg, style, x + 50, top, 1.0, 0.0);
         const std::string text = std::string("Phase ") + style.letter + " (" +
                                  std::string(style.colourName) + ", " +
                                  std::string(style.lineName) + ")";
-        svg.appendText(placeText(x + 62, top + 4, Anchor::Start, text, 12.0, false), text,
-                       "font-size=\"12\"");
+        texts.append(placeText(x + 62, top + 4, Anchor::Start, text, 12.0, false), text,
+                     "font-size=\"12\"");
     }
     const std::string note = "All panels share one scale: the dashed grey circle has magnitude " +
-                             scaleText(scale) +
+                             scaleText(scale, decimalPoint) +
                              ". Angles in degrees, counter-clockwise from the right.";
-    svg.appendText(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note,
-                   "font-size=\"12\"");
+    texts.append(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note,
+                 "font-size=\"12\"");
     svg << "</g>\n";
+}
+
+// The set in the order its system turns: as given for A-B-C; for A-C-B
+// the phase that follows the first is the third given, so the last two
+// change places. Drawn in that order, every sequence set follows one rule:
+// the positive set turns by -120° from phase to phase, the negative by +120°.
+struct TurningOrder {
+    std::array<Phasor, 3> phasors;
+    std::array<Phase, 3> phases;
+};
+
+TurningOrder turningOrderOf(const DiagramSet& set) {
+    TurningOrder order{set.phasors, set.phases};
+    if (set.rotation == PhaseRotation::ACB) {
+        std::swap(order.phasors[1], order.phasors[2]);
+        std::swap(order.phases[1], order.phases[2]);
+    }
+    return order;
 }
 
 }  // namespace
 
 std::string phasorDiagramSvg(const DiagramSet& set) {
+    const TurningOrder order = turningOrderOf(set);
     const auto letterAt = [&](std::size_t position) {
-        return kPhaseStyles[styleIndex(set.phases[position])].letter;
+        return kPhaseStyles[styleIndex(order.phases[position])].letter;
     };
     const int decimals = set.decimals;
 
@@ -506,13 +339,14 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
     Panel inputs{"inputs", "Phasors", {}, {}};
     double largest = 0.0;
     for (std::size_t i = 0; i < 3; ++i) {
-        const Phasor& p = set.phasors[i];
-        const std::size_t phase = styleIndex(set.phases[i]);
+        const Phasor& p = order.phasors[i];
+        const std::size_t phase = styleIndex(order.phases[i]);
         const PhaseStyle& style = kPhaseStyles[phase];
         inputs.groups.push_back(
             {std::string("input-") + style.id,
              {{phase, p.magnitude, p.angleDegrees, std::string(1, style.letter)}}});
-        inputs.captions.push_back(std::string(1, style.letter) + " = " + polarText(p, decimals));
+        inputs.captions.push_back(std::string(1, style.letter) + " = " +
+                                  polarText(p, decimals, set.decimalPoint));
         largest = std::max(largest, std::fabs(p.magnitude));
     }
     panels.push_back(std::move(inputs));
@@ -541,8 +375,8 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         PhasorGroup group{sequence.id, {}};
         for (std::size_t i = 0; i < 3; ++i) {
             const double turn = sequence.turn * (i == 2 ? -1.0 : static_cast<double>(i));
-            group.phasors.push_back({styleIndex(set.phases[i]), c.magnitude, c.angleDegrees + turn,
-                                     std::string(1, letterAt(i))});
+            group.phasors.push_back({styleIndex(order.phases[i]), c.magnitude,
+                                     c.angleDegrees + turn, std::string(1, letterAt(i))});
         }
         if (sequence.turn == 0.0) {
             // The three coincide: one label for all of them.
@@ -553,9 +387,9 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         panels.push_back({sequence.id,
                           sequence.heading,
                           {std::move(group)},
-                          {polarText(c, decimals), sequence.rule}});
+                          {polarText(c, decimals, set.decimalPoint), sequence.rule}});
     }
-    const double scale = niceScale(largest);
+    const double scale = niceCeiling(largest, NiceSteps::OneTwoTwoHalfAndFive);
 
     const std::string title = "Phasors and their symmetrical components";
     std::string subtitle;
@@ -571,51 +405,17 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
             subtitle = "Angles from the record's reference channel";
             break;
     }
-    SvgText svg;
-    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-        << kHeight << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight
-        << "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n"
-        << "<title>" << escapeXml(title) << "</title>\n"
-        << "<desc>" << escapeXml(subtitle) << "</desc>\n";
-    svg << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg.appendText(placeText(kWidth / 2, 30, Anchor::Middle, title, 18.0, true), title,
-                   fontAttributes(18.0, true));
-    svg.appendText(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle,
-                   fontAttributes(13.0, false));
+    SvgDocument svg({kWidth, kHeight, "DejaVu Sans, Arial, sans-serif", title, subtitle});
+    DiagramTexts texts(svg);
+    texts.append(placeText(kWidth / 2, 30, Anchor::Middle, title, 18.0, true), title,
+                 fontAttributes(18.0, true));
+    texts.append(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle,
+                 fontAttributes(13.0, false));
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        appendPanel(svg, i, panels[i], scale);
+        appendPanel(svg, texts, i, panels[i], scale, set.decimalPoint);
     }
-    appendLegend(svg, scale);
-    svg << "</svg>\n";
-    return svg.release();
-}
-
-std::string escapeXml(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
+    appendLegend(svg, texts, scale, set.decimalPoint);
+    return svg.finish();
 }
 
 }  // namespace trivane

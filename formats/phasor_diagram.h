@@ -3,7 +3,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
@@ -28,6 +27,12 @@ struct DiagramSet {
     SequenceComponents components;
     DiagramReference reference = DiagramReference::PhaseA;
     int decimals = 2;  ///< places of the numbers in the captions
+    /// The rotation the components were taken under: each sequence set is
+    /// drawn turning as such a system turns.
+    PhaseRotation rotation = PhaseRotation::ABC;
+    /// Between a number's whole and fractional digits, in UTF-8: a window
+    /// passes its user's, so that the diagram reads like the figures beside it.
+    std::string decimalPoint = ".";
 };
 
 /// A standalone SVG document: the three phasors and, beside them, the zero-,
@@ -36,8 +41,5 @@ struct DiagramSet {
 /// pattern and arrowhead, so that the diagram still reads when printed in
 /// grey. Every <text> carries an id ("text-1", ...), and no two texts overlap.
 std::string phasorDiagramSvg(const DiagramSet& set);
-
-/// `text` with the five XML special characters replaced by entities.
-std::string escapeXml(std::string_view text);
 
 }  // namespace trivane

@@ -30,9 +30,6 @@ inline constexpr std::array<std::string_view, kResultKeys.size()> kResultLabels 
 /// The field that ends every CSV and JSON row: the phase rotation.
 inline constexpr std::string_view kRotationKey = "rotation";
 
-/// What a CSV or text cell holds where a ratio cannot be formed.
-inline constexpr std::string_view kInvalidCell = "Invalid";
-
 /// The values of a row in the order of kResultKeys (percentages as percent);
 /// an empty one is a ratio that cannot be formed.
 using ResultValues = std::array<std::optional<long double>, kResultKeys.size()>;

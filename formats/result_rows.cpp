@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formats/figure_list.h"
 #include "recording/text_fields.h"
 
 namespace trivane {
@@ -61,7 +62,7 @@ public:
             if (value) {
                 appendResultNumber(out, *value, layout_.decimals);
             } else {
-                out += kInvalidCell;
+                out += kInvalidText;
             }
             out += ',';
         }
@@ -116,7 +117,7 @@ private:
             if (!layout_.leading[i].numeric) {
                 appendJsonString(out, leading[i]);
             } else if (leading[i].empty()) {
-                out += "null";
+                out += "null";  // a gap's values
             } else {
                 out += leading[i];
             }
@@ -129,7 +130,7 @@ private:
             if (values[i]) {
                 appendResultNumber(out, *values[i], layout_.decimals);
             } else {
-                out += "null";
+                out += kInvalidJson;
             }
             out += ',';
         }
@@ -190,7 +191,7 @@ public:
                     out += kSnapMark;
                 }
             } else {
-                out += kInvalidCell;
+                out += kInvalidText;
             }
             padLeft(out, start, width_);
         }

@@ -7,7 +7,9 @@
 #include <limits>
 #include <string_view>
 
-#include "formats/phasor_diagram.h"
+#include "formats/nice_numbers.h"
+#include "formats/phase_styles.h"
+#include "formats/svg_document.h"
 
 namespace trivane::recording {
 namespace {
@@ -22,35 +24,10 @@ constexpr double kGap = 40;
 constexpr double kAxisHeight = 44;
 constexpr double kHeight = kTitleHeight + 2 * kPanelHeight + kGap + kAxisHeight;
 
-struct LineStyle {
-    std::string_view colour;
-    std::string_view dashes;  // empty: solid
-};
-
-// Phases keep their customary colours; the dash patterns tell them apart in grey.
-constexpr std::array<LineStyle, 3> kPhaseStyles = {
-    {{"#c0392b", ""}, {"#1f6f2a", "8 4"}, {"#1f4fa0", "2 3"}}};
+// The components are no phases: colours of their own, and each its own
+// dash pattern for grey print.
 constexpr std::array<LineStyle, 3> kComponentStyles = {
     {{"#7a4b00", "10 3 2 3"}, {"#000000", ""}, {"#8e44ad", "6 3"}}};
-
-void appendNumber(std::string& out, double value) {
-    char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
-    out.append(text, end);
-}
-
-// A readable step for about `count` ticks over `span`: 1, 2 or 5 times a power of ten.
-double tickStep(double span, int count) {
-    const double raw = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= raw) {
-            return factor * power;
-        }
-    }
-    return 10.0 * power;
-}
 
 std::string tickLabel(double value, double step) {
     // As many decimals as the step needs, and no "-0".
@@ -106,63 +83,50 @@ public:
 
     void appendFrame(std::string& out, std::string_view label) const {
         out += "<rect x=\"";
-        appendNumber(out, kLeft);
+        appendSvgNumber(out, kLeft);
         out += "\" y=\"";
-        appendNumber(out, top_);
+        appendSvgNumber(out, top_);
         out += "\" width=\"";
-        appendNumber(out, kWidth - kLeft - kRight);
+        appendSvgNumber(out, kWidth - kLeft - kRight);
         out += "\" height=\"";
-        appendNumber(out, kPanelHeight);
+        appendSvgNumber(out, kPanelHeight);
         out += "\" fill=\"none\" stroke=\"#444\" stroke-width=\"1\"/>\n";
         const double step = tickStep(y_.high - y_.low, 5);
-        for (double v = std::ceil(y_.low / step) * step; v <= y_.high + step * 1e-9; v += step) {
+        for (const double v : ticksOver(y_.low, y_.high, step)) {
             const double y = yOf(v);
             out += "<line x1=\"";
-            appendNumber(out, kLeft);
+            appendSvgNumber(out, kLeft);
             out += "\" x2=\"";
-            appendNumber(out, kWidth - kRight);
+            appendSvgNumber(out, kWidth - kRight);
             out += "\" y1=\"";
-            appendNumber(out, y);
+            appendSvgNumber(out, y);
             out += "\" y2=\"";
-            appendNumber(out, y);
+            appendSvgNumber(out, y);
             out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
-            appendNumber(out, kLeft - 6);
+            appendSvgNumber(out, kLeft - 6);
             out += "\" y=\"";
-            appendNumber(out, y + 4);
+            appendSvgNumber(out, y + 4);
             out += "\" text-anchor=\"end\" font-size=\"11\">";
             out += tickLabel(v, step);
             out += "</text>\n";
         }
         out += "<text x=\"14\" y=\"";
-        appendNumber(out, top_ + kPanelHeight / 2);
+        appendSvgNumber(out, top_ + kPanelHeight / 2);
         out += "\" font-size=\"12\" transform=\"rotate(-90 14 ";
-        appendNumber(out, top_ + kPanelHeight / 2);
+        appendSvgNumber(out, top_ + kPanelHeight / 2);
         out += ")\" text-anchor=\"middle\">";
-        out += escapeXml(label);
+        appendEscapedXml(out, label);
         out += "</text>\n";
     }
 
     // The trace and its legend stroke share colour and dash pattern.
-    static void appendStroke(std::string& out, const LineStyle& style, std::string_view width) {
-        out += " stroke=\"";
-        out += style.colour;
-        out += "\" stroke-width=\"";
-        out += width;
-        out += '"';
-        if (!style.dashes.empty()) {
-            out += " stroke-dasharray=\"";
-            out += style.dashes;
-            out += '"';
-        }
-    }
-
-    void appendTrace(std::string& out, const TimelineTrace& trace, const LineStyle& style,
+    void appendTrace(SvgDocument& svg, const TimelineTrace& trace, const LineStyle& style,
                      std::size_t index) const {
+        std::string& out = svg.text();
         out += "<g class=\"trace\" data-name=\"";
-        out += escapeXml(trace.name);
+        appendEscapedXml(out, trace.name);
         out += "\" fill=\"none\"";
-        appendStroke(out, style, "1.4");
-        out += ">\n";
+        svg.stroke(style, "1.4") << ">\n";
         bool open = false;
         for (std::size_t i = 0; i < trace.values.size() && i < trace.seconds.size(); ++i) {
             const double v = trace.values[i];
@@ -175,9 +139,9 @@ public:
             }
             out += open ? " " : "<polyline points=\"";
             open = true;
-            appendNumber(out, xOf(trace.seconds[i]));
+            appendSvgNumber(out, xOf(trace.seconds[i]));
             out += ',';
-            appendNumber(out, yOf(v));
+            appendSvgNumber(out, yOf(v));
         }
         if (open) {
             out += "\"/>\n";
@@ -186,21 +150,20 @@ public:
         // The legend beside the panel: a stroke in the trace's pattern, and its name.
         const double y = top_ + 18 + 20 * static_cast<double>(index);
         out += "<line x1=\"";
-        appendNumber(out, kWidth - kRight + 12);
+        appendSvgNumber(out, kWidth - kRight + 12);
         out += "\" x2=\"";
-        appendNumber(out, kWidth - kRight + 52);
+        appendSvgNumber(out, kWidth - kRight + 52);
         out += "\" y1=\"";
-        appendNumber(out, y);
+        appendSvgNumber(out, y);
         out += "\" y2=\"";
-        appendNumber(out, y);
+        appendSvgNumber(out, y);
         out += '"';
-        appendStroke(out, style, "2");
-        out += "/>\n<text x=\"";
-        appendNumber(out, kWidth - kRight + 58);
+        svg.stroke(style, "2") << "/>\n<text x=\"";
+        appendSvgNumber(out, kWidth - kRight + 58);
         out += "\" y=\"";
-        appendNumber(out, y + 4);
+        appendSvgNumber(out, y + 4);
         out += "\" font-size=\"12\">";
-        out += escapeXml(trace.name);
+        appendEscapedXml(out, trace.name);
         out += "</text>\n";
     }
 
@@ -208,29 +171,28 @@ public:
         const double spanMs = (x_.high - x_.low) * 1000.0;
         const double step = tickStep(spanMs, 8);
         const double bottom = top_ + kPanelHeight;
-        for (double ms = std::ceil(x_.low * 1000.0 / step) * step;
-             ms <= x_.high * 1000.0 + step * 1e-9; ms += step) {
+        for (const double ms : ticksOver(x_.low * 1000.0, x_.high * 1000.0, step)) {
             const double x = xOf(ms / 1000.0);
             out += "<line x1=\"";
-            appendNumber(out, x);
+            appendSvgNumber(out, x);
             out += "\" x2=\"";
-            appendNumber(out, x);
+            appendSvgNumber(out, x);
             out += "\" y1=\"";
-            appendNumber(out, kTitleHeight);
+            appendSvgNumber(out, kTitleHeight);
             out += "\" y2=\"";
-            appendNumber(out, bottom + 4);
+            appendSvgNumber(out, bottom + 4);
             out += "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n<text x=\"";
-            appendNumber(out, x);
+            appendSvgNumber(out, x);
             out += "\" y=\"";
-            appendNumber(out, bottom + 18);
+            appendSvgNumber(out, bottom + 18);
             out += "\" text-anchor=\"middle\" font-size=\"11\">";
             out += tickLabel(ms, step);
             out += "</text>\n";
         }
         out += "<text x=\"";
-        appendNumber(out, (kLeft + kWidth - kRight) / 2);
+        appendSvgNumber(out, (kLeft + kWidth - kRight) / 2);
         out += "\" y=\"";
-        appendNumber(out, bottom + 36);
+        appendSvgNumber(out, bottom + 36);
         out += "\" text-anchor=\"middle\" font-size=\"12\">time (ms)</text>\n";
     }
 
@@ -353,24 +315,13 @@ std::string timelineSvg(const Timeline& timeline) {
     const Panel waves(kTitleHeight, time, wave);
     const Panel components(kTitleHeight + kPanelHeight + kGap, time, magnitude);
 
-    std::string out;
+    SvgDocument svg({kWidth, kHeight, "sans-serif", {}, {}});
+    std::string& out = svg.text();
     out.reserve(64 * 1024);
-    out +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-        "width=\"";
-    appendNumber(out, kWidth);
-    out += "\" height=\"";
-    appendNumber(out, kHeight);
-    out += "\" viewBox=\"0 0 ";
-    appendNumber(out, kWidth);
-    out += ' ';
-    appendNumber(out, kHeight);
-    out +=
-        "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out += "<text x=\"";
-    appendNumber(out, kLeft);
+    appendSvgNumber(out, kLeft);
     out += "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">";
-    out += escapeXml(timeline.title);
+    appendEscapedXml(out, timeline.title);
     out += "</text>\n";
 
     const std::string unit =
@@ -381,13 +332,12 @@ std::string timelineSvg(const Timeline& timeline) {
     // pictures line up by eye as well as by scale.
     components.appendTimeAxis(out);
     for (std::size_t p = 0; p < 3; ++p) {
-        waves.appendTrace(out, timeline.waveforms[p], kPhaseStyles[p], p);
+        waves.appendTrace(svg, timeline.waveforms[p], kPhaseStyles[p].line, p);
     }
     for (std::size_t k = 0; k < 3; ++k) {
-        components.appendTrace(out, timeline.components[k], kComponentStyles[k], k);
+        components.appendTrace(svg, timeline.components[k], kComponentStyles[k], k);
     }
-    out += "</svg>\n";
-    return out;
+    return svg.finish();
 }
 
 }  // namespace trivane::recording

@@ -4,17 +4,12 @@
 namespace trivane::recording {
 
 DiagramSet diagramSetOf(const WindowValues& values, PhaseRotation rotation, int decimals) {
-    const auto& [a, b, c] = values.phases;
-    DiagramSet set{{a, b, c},
-                   {Phase::A, Phase::B, Phase::C},
-                   values.figures.components,
-                   DiagramReference::RecordChannel,
-                   decimals};
-    if (rotation == PhaseRotation::ACB) {
-        set.phasors = {a, c, b};
-        set.phases = {Phase::A, Phase::C, Phase::B};
-    }
-    return set;
+    return {values.phases,
+            {Phase::A, Phase::B, Phase::C},
+            values.figures.components,
+            DiagramReference::RecordChannel,
+            decimals,
+            rotation};
 }
 
 }  // namespace trivane::recording

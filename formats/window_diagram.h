@@ -6,9 +6,9 @@
 
 namespace trivane::recording {
 
-/// A window's phases and components as the phasor diagram takes them: B and C
-/// swap for a system that runs A-C-B, so that the sequence sets are drawn as
-/// that system turns; angles from the record's reference channel.
+/// A window's phases and components as the phasor diagram takes them, with
+/// the rotation they were taken under; angles from the record's reference
+/// channel.
 DiagramSet diagramSetOf(const WindowValues& values, PhaseRotation rotation, int decimals);
 
 }  // namespace trivane::recording

@@ -14,9 +14,15 @@ QString formatTwoDecimals(long double value, const QLocale& locale) {
     }
     // A separator beyond ASCII (or of several characters) cannot travel as a
     // char; the engine's '.' is its only dot, so it is replaced afterwards.
-    QString text = QString::fromStdString(formatDecimal(value, 2, '.'));
-    text.replace(QLatin1Char('.'), separator);
-    return text;
+    return withDecimalSeparator(QString::fromStdString(formatDecimal(value, 2, '.')), locale);
+}
+
+QString withDecimalSeparator(QString number, const QLocale& locale) {
+    return number.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+std::string decimalSeparatorUtf8(const QLocale& locale) {
+    return locale.decimalPoint().toStdString();
 }
 
 }  // namespace trivane::platform

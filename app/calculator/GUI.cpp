@@ -8,17 +8,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
-#include <QMargins>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPoint>
 #include <QScopeGuard>
-#include <QShowEvent>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 #include <array>
-#include <chrono>
 #include <initializer_list>
 #include <memory>
 
@@ -27,35 +21,28 @@
 #include "app/calculator/window_palette.h"
 #include "app/help/about.h"
 #include "app/help/help_window.h"
-#include "app/recording/recording_commands.h"
 #include "app/results/result_accessibility.h"
-#include "app/results/result_commands.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
+#include "formats/figure_list.h"
 #include "platform/desktop.h"
+#include "platform/frame_placement.h"
 #include "platform/program_path.h"
 #include "platform/result_format.h"
 
 TGUI_F* GUI_F = nullptr;
 
-namespace trivane {
+namespace trivane::app {
 
 QString helpFilePath(const QString& programDirectory) {
     return programDirectory + QStringLiteral("help/help.htm");
 }
 
-}  // namespace trivane
+}  // namespace trivane::app
 
 namespace {
 
 using trivane::platform::formatTwoDecimals;
-
-// Up to twenty seconds for a window manager to frame the window, which a
-// loaded machine can take.
-constexpr int kFramePlacementTries = 400;
-constexpr std::chrono::milliseconds kFramePlacementInterval{50};
-// The same request again only while an earlier one may still be on its way.
-constexpr int kFrameMoveRequests = 5;
 
 const char* const kCalculationErrorText = "There was an unexpected error\nin the calculation.";
 const char* const kHelpMissingText =
@@ -83,7 +70,7 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     : QMainWindow(parent),
       testMode_(testMode),
       desktop_(&trivane::platform::systemDesktop()),
-      helpPage_(trivane::helpFilePath(trivane::platform::programDirectory())) {
+      helpPage_(trivane::app::helpFilePath(trivane::platform::programDirectory())) {
     setupUi(this);
 
     // The form is designed in 8-point type at 96 dpi; holding it at 11 pixels
@@ -95,19 +82,19 @@ TGUI_F::TGUI_F(QWidget* parent, bool testMode)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    trivane::giveProgramIconAfterFirstFrame(*this);
+    trivane::app::giveProgramIconAfterFirstFrame(*this);
     // The window follows the client size that LayoutControls gives the central
     // widget, and the user cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // (0, 0) is where the whole window goes, frame included.
     move(0, 0);
+    trivane::platform::placeFrameAtTopLeftWhenShown(*this);
 
     styleResultTexts();
     sizeLabelsToText();
     connectCommands();
     makeResultsAccessible();
-    new trivane::EnterPressesButton({Calculate_B, Clear_B, Exit_B}, this);
-    new ResultCommands(*this);
-    new trivane::app::RecordingCommands(*this);
+    new trivane::app::EnterPressesButton({Calculate_B, Clear_B, Exit_B}, this);
     LayoutControls();
     Clear_BClick();
 }
@@ -120,58 +107,6 @@ void TGUI_F::setHelpPage(const QString& filePath) {
     helpPage_ = filePath;
 }
 
-void TGUI_F::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // (0, 0) is where the whole window goes, frame included. Qt asks for the
-    // client area there, with static gravity, and a window manager that
-    // honours that puts the title bar above the screen. The frame's size is
-    // known only once the window manager has framed the window, so the frame
-    // is placed from the event loop, looking again until it stands there.
-    if (!event->spontaneous()) {
-        framePlacementTries_ = kFramePlacementTries;
-        frameMoveRequests_ = 0;
-        QTimer::singleShot(0, this, &TGUI_F::placeFrameAtTopLeft);
-    }
-}
-
-void TGUI_F::placeFrameAtTopLeft() {
-    if (windowHandle() == nullptr || !isVisible() || framePlacementTries_ <= 0) {
-        return;
-    }
-    --framePlacementTries_;
-    const QMargins frame = windowHandle()->frameMargins();
-    // Null margins: not framed yet, or no window manager, where the client
-    // area at (0, 0) is the whole window. Negative ones: Qt measured a frame
-    // the window manager has not finished sizing.
-    const bool framed = !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 &&
-                        frame.right() >= 0 && frame.bottom() >= 0;
-    if (framed) {
-        const QPoint framePosition = windowHandle()->framePosition();
-        if (framePosition == QPoint(0, 0)) {
-            framePlacementTries_ = 0;
-            return;
-        }
-        // A frame that has moved since the request, but not to (0, 0), was
-        // moved by the user, and it stays where the user put it.
-        if (frameMoveRequests_ > 0 && framePosition != frameBeforeMoveRequest_) {
-            framePlacementTries_ = 0;
-            return;
-        }
-        // Not setFramePosition(): that only turns the gravity to north-west
-        // for a window the window manager has already placed by static
-        // gravity, and openbox then takes the request for (0, 0) as the
-        // position the window already has and leaves the frame where it is.
-        // The client area one frame width in, by static gravity, is the same
-        // spot to every window manager.
-        if (frameMoveRequests_ < kFrameMoveRequests) {
-            frameBeforeMoveRequest_ = framePosition;
-            ++frameMoveRequests_;
-            windowHandle()->setPosition(frame.left(), frame.top());
-        }
-    }
-    QTimer::singleShot(kFramePlacementInterval, this, &TGUI_F::placeFrameAtTopLeft);
-}
-
 void TGUI_F::makeResultsAccessible() {
     // A group box inside another one is otherwise announced by the outer
     // one's title, so all three result boxes would say "Results".
@@ -180,7 +115,7 @@ void TGUI_F::makeResultsAccessible() {
             group->setAccessibleName(group->title());
         }
     }
-    resultAccessibility_ = new trivane::ResultAccessibility(
+    resultAccessibility_ = new trivane::app::ResultAccessibility(
         {zero_seq_mag_ST, zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST, neg_seq_mag_ST,
          neg_seq_phase_ST, u_ST, u_percent_ST},
         this);
@@ -189,7 +124,7 @@ void TGUI_F::makeResultsAccessible() {
 void TGUI_F::styleResultTexts() {
     for (QLabel* text : {zero_seq_mag_ST, zero_seq_phase_ST, pos_seq_mag_ST, pos_seq_phase_ST,
                          neg_seq_mag_ST, neg_seq_phase_ST, u_ST, u_percent_ST}) {
-        text->setPalette(trivane::resultTextPalette());
+        text->setPalette(trivane::app::resultTextPalette());
     }
 }
 
@@ -212,7 +147,7 @@ void TGUI_F::connectCommands() {
 void TGUI_F::LayoutControls() {
     QWidget* const client = clientArea;
 
-    setPalette(trivane::silverWindowPalette());
+    setPalette(trivane::app::silverWindowPalette());
 
     setWindowTitle(testMode_ ? QStringLiteral("Trivane : TEST MODE") : QStringLiteral("Trivane"));
     const bool anglesShown = testMode_ || componentAnglesShown_;
@@ -331,7 +266,7 @@ void TGUI_F::Calculate_BClick() {
             u_percent_ST->setVisible(true);
         } else {
             u_percent_ST->setVisible(false);
-            u_ST->setText(QStringLiteral("Invalid"));
+            u_ST->setText(QString::fromUtf8(trivane::kInvalidText));
         }
         shown = true;
     } catch (...) {
@@ -387,7 +322,7 @@ void TGUI_F::Contents1Click() {
 bool TGUI_F::showHelpInOwnWindow() {
     // Made on first need, so that the text browser costs the start nothing.
     if (helpWindow_ == nullptr) {
-        helpWindow_ = new trivane::HelpWindow(this);
+        helpWindow_ = new trivane::app::HelpWindow(this);
     }
     return helpWindow_->showPage(helpPage_);
 }

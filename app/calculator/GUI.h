@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPoint>
 #include <QString>
 
 #include "engine/phase_order.h"
@@ -14,36 +13,37 @@
 // rules (LayoutControls) so the window fits its real label widths, and ends in
 // the cleared state. Calculate reads the six inputs, folds and orders the
 // phases, and writes the engine's components into the result texts.
+// The window knows none of the commands around it (File, Edit, View): they
+// are installed on it from outside and follow its calculated and cleared.
 
 namespace trivane::platform {
 class Desktop;
 }
-namespace trivane {
-class HelpWindow;
-class ResultAccessibility;
-}  // namespace trivane
 
 #ifndef TRIVANE_TEST_MODE
 #define TRIVANE_TEST_MODE 0
 #endif
 
+namespace trivane::app {
+
+class HelpWindow;
+class ResultAccessibility;
+
 /// The build's `test_mode`: false in the shipped program.
 inline constexpr bool kBuildTestMode = TRIVANE_TEST_MODE != 0;
-
-namespace trivane {
 
 /// Where the help page lies for a program in `programDirectory` (which ends in
 /// '/'), whatever the length of the directory.
 QString helpFilePath(const QString& programDirectory);
 
-}  // namespace trivane
+}  // namespace trivane::app
 
 class TGUI_F : public QMainWindow, public Ui::TGUI_F {
     Q_OBJECT
 public:
     /// Builds the window, lays it out and clears it; `testMode` selects the
     /// caption, the result angle rows and Calculate's write-back.
-    explicit TGUI_F(QWidget* parent = nullptr, bool testMode = kBuildTestMode);
+    explicit TGUI_F(QWidget* parent = nullptr, bool testMode = trivane::app::kBuildTestMode);
 
     /// The desktop that shows this window's message boxes and opens the help
     /// page; the system desktop unless replaced.
@@ -58,7 +58,7 @@ public:
     void setHelpPage(const QString& filePath);
 
     /// The program's own help viewer once Contents has needed it, else null.
-    trivane::HelpWindow* helpWindow() const { return helpWindow_; }
+    trivane::app::HelpWindow* helpWindow() const { return helpWindow_; }
 
     /// Lays the controls out from the current label widths and sizes the
     /// client area (the central widget) to fit.
@@ -83,26 +83,19 @@ signals:
     /// After Clear.
     void cleared();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void sizeLabelsToText();
     void styleResultTexts();
     void connectCommands();
     void makeResultsAccessible();
-    void placeFrameAtTopLeft();
     bool showHelpInOwnWindow();
 
     const bool testMode_;
     bool componentAnglesShown_ = false;
     trivane::platform::Desktop* desktop_;
     QString helpPage_;
-    trivane::ResultAccessibility* resultAccessibility_ = nullptr;
-    trivane::HelpWindow* helpWindow_ = nullptr;
-    int framePlacementTries_ = 0;  // left until the frame stands at (0, 0)
-    int frameMoveRequests_ = 0;    // sent since the window was shown
-    QPoint frameBeforeMoveRequest_;
+    trivane::app::ResultAccessibility* resultAccessibility_ = nullptr;
+    trivane::app::HelpWindow* helpWindow_ = nullptr;
 };
 
 /// The main window, from start-up until it is destroyed.

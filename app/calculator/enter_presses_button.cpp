@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-namespace trivane {
+namespace trivane::app {
 
 EnterPressesButton::EnterPressesButton(const QList<QAbstractButton*>& buttons, QObject* parent)
     : QObject(parent) {
@@ -34,4 +34,4 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-}  // namespace trivane
+}  // namespace trivane::app

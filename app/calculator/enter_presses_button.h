@@ -7,7 +7,7 @@
 class QAbstractButton;
 class QEvent;
 
-namespace trivane {
+namespace trivane::app {
 
 /// Lets Enter and Return press a focused push button, as Space does; Qt's
 /// buttons outside a dialog take only Space.
@@ -20,4 +20,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-}  // namespace trivane
+}  // namespace trivane::app

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace trivane {
+namespace trivane::app {
 
 QIcon programIcon() {
     QIcon icon;
@@ -55,4 +55,4 @@ void giveProgramIconAfterFirstFrame(QWidget& window) {
     new IconAfterFirstFrame(window);
 }
 
-}  // namespace trivane
+}  // namespace trivane::app

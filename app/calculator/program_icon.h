@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace trivane {
+namespace trivane::app {
 
 /// The program's icon in every size it is drawn at, from 16 to 256 pixels.
 QIcon programIcon();
@@ -16,4 +16,4 @@ QIcon programIcon();
 /// the window's first appearance.
 void giveProgramIconAfterFirstFrame(QWidget& window);
 
-}  // namespace trivane
+}  // namespace trivane::app

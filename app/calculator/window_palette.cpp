@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-namespace trivane {
+namespace trivane::app {
 namespace {
 
 constexpr QColor kSilver{192, 192, 192};
@@ -47,4 +47,4 @@ QPalette resultTextPalette() {
     return palette;
 }
 
-}  // namespace trivane
+}  // namespace trivane::app

@@ -3,7 +3,7 @@
 
 #include <QPalette>
 
-namespace trivane {
+namespace trivane::app {
 
 /// Every role of the calculator window, so that it reads the same under any
 /// theme: silver window and buttons, black text, white text boxes, grey
@@ -13,4 +13,4 @@ QPalette silverWindowPalette();
 /// A result text on the window: black on white.
 QPalette resultTextPalette();
 
-}  // namespace trivane
+}  // namespace trivane::app

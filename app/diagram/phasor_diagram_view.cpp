@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "platform/result_format.h"
+
 namespace trivane::app {
 namespace {
 
@@ -27,6 +29,11 @@ QString figuresHtml(const QList<QStringList>& rows) {
 }
 
 }  // namespace
+
+QByteArray windowDiagramSvg(DiagramSet set) {
+    set.decimalPoint = platform::decimalSeparatorUtf8();
+    return QByteArray::fromStdString(phasorDiagramSvg(set));
+}
 
 QImage renderSvg(const QByteArray& svg, QSize area) {
     QBuffer buffer;

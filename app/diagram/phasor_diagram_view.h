@@ -9,9 +9,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "formats/phasor_diagram.h"
+
 class QLabel;
 
 namespace trivane::app {
+
+/// The SVG of `set` as a window draws it: its numbers written with the
+/// user's decimal separator, as the figures beside it are.
+QByteArray windowDiagramSvg(DiagramSet set);
 
 /// `svg` drawn to fit `area` (keeping its proportions, centred on white).
 /// The picture is drawn by Qt's SVG image plugin, which Qt loads the first

@@ -9,10 +9,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "platform/desktop.h"
+#include "platform/file_save.h"
 
 namespace trivane::app {
 namespace {
@@ -102,16 +102,11 @@ void PhasorDiagramWindow::saveAs() {
 }
 
 bool PhasorDiagramWindow::writeFile(const QString& path, const QByteArray& content) {
-    // Written beside the target and renamed over it: a failed save never
-    // leaves half a file where a good one stood.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit()) {
+    const QString failure = platform::saveFileWhole(path, content);
+    if (failure.isEmpty()) {
         return true;
     }
-    desktop_->messageBox(
-        this,
-        QStringLiteral("The diagram could not be saved as\n%1:\n%2").arg(path, file.errorString()),
-        kSaveCaption, QMessageBox::Warning, QMessageBox::Ok);
+    desktop_->messageBox(this, failure, kSaveCaption, QMessageBox::Warning, QMessageBox::Ok);
     return false;
 }
 

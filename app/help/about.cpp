@@ -12,6 +12,8 @@
 
 TAboutBox* AboutBox = nullptr;
 
+namespace trivane::app {
+
 QPixmap aboutPicture(qreal devicePixelRatio) {
     // A screen of twice the density or more gets the picture drawn at twice
     // the pixels, so that it stays sharp; it keeps its size on the box.
@@ -24,6 +26,8 @@ QPixmap aboutPicture(qreal devicePixelRatio) {
     picture.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return picture;
 }
+
+}  // namespace trivane::app
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setupUi(this);
@@ -40,7 +44,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     disclamer->setReadOnly(true);
     setFixedSize(374, 323);
 
-    Image1->setPixmap(aboutPicture(devicePixelRatioF()));
+    Image1->setPixmap(trivane::app::aboutPicture(devicePixelRatioF()));
 
     QTextOption centred = disclamer->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);

@@ -15,9 +15,13 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
 };
 
+namespace trivane::app {
+
 /// The About picture for a screen of `devicePixelRatio`: 362 x 172 on the box,
 /// with twice the pixels from a ratio of 1.5 on.
 QPixmap aboutPicture(qreal devicePixelRatio);
+
+}  // namespace trivane::app
 
 /// The About box made at start-up; the About command points it at its own box
 /// while that box is open.

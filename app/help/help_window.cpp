@@ -9,7 +9,7 @@
 
 #include "app/calculator/program_icon.h"
 
-namespace trivane {
+namespace trivane::app {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(nullptr) {
     setWindowTitle(QStringLiteral("Trivane Help"));
@@ -41,4 +41,4 @@ bool HelpWindow::showPage(const QString& filePath) {
     return true;
 }
 
-}  // namespace trivane
+}  // namespace trivane::app

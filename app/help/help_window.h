@@ -6,7 +6,7 @@
 
 class QTextBrowser;
 
-namespace trivane {
+namespace trivane::app {
 
 /// The program's own help viewer, for a desktop that has none: the help page
 /// in a QTextBrowser that follows the page's links and anchors.
@@ -25,4 +25,4 @@ private:
     QTextBrowser* browser_;
 };
 
-}  // namespace trivane
+}  // namespace trivane::app

@@ -15,10 +15,10 @@
 #include <new>
 
 #include "app/calculator/GUI.h"
-#include "app/recording/recording_session.h"
 #include "app/recording/recording_window.h"
 #include "platform/desktop.h"
 #include "recording/record_error.h"
+#include "recording/recording_session.h"
 
 namespace trivane::app {
 namespace {
@@ -42,7 +42,6 @@ QStringList droppedRecords(const QMimeData* mime) {
 
 RecordingCommands::RecordingCommands(TGUI_F& calculator)
     : QObject(&calculator), calculator_(calculator) {
-    setObjectName(QStringLiteral("recordingCommands"));
     QMenuBar* const menuBar = calculator.MainMenu1;
     auto* const file = new QMenu(QStringLiteral("File"), menuBar);
     file->setObjectName(QStringLiteral("File1"));
@@ -55,11 +54,6 @@ RecordingCommands::RecordingCommands(TGUI_F& calculator)
 
     calculator.setAcceptDrops(true);
     calculator.installEventFilter(this);
-}
-
-RecordingCommands* RecordingCommands::of(const TGUI_F& calculator) {
-    return calculator.findChild<RecordingCommands*>(QStringLiteral("recordingCommands"),
-                                                    Qt::FindDirectChildrenOnly);
 }
 
 bool RecordingCommands::isRecordName(const QString& path) {
@@ -84,9 +78,10 @@ void RecordingCommands::openRecordingDialog() {
 
 RecordingWindow* RecordingCommands::openRecording(const QString& path) {
     platform::Desktop& desktop = calculator_.desktop();
-    std::unique_ptr<RecordingSession> session;
+    std::unique_ptr<recording::RecordingSession> session;
     try {
-        session = std::make_unique<RecordingSession>(QFile::encodeName(path).toStdString());
+        session =
+            std::make_unique<recording::RecordingSession>(QFile::encodeName(path).toStdString());
     } catch (const recording::RecordError& error) {
         desktop.messageBox(&calculator_, QString::fromStdString(error.what()), kOpenCaption,
                            QMessageBox::Warning, QMessageBox::Ok);

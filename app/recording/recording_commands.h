@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAction;
 class TGUI_F;
 
 namespace trivane::app {
@@ -22,9 +21,6 @@ public:
     /// Adds the File menu before every other menu and accepts drops on
     /// `calculator`; owned by it.
     explicit RecordingCommands(TGUI_F& calculator);
-
-    /// The commands of `calculator`, or null.
-    static RecordingCommands* of(const TGUI_F& calculator);
 
     /// Asks which record to open, then opens it.
     void openRecordingDialog();

@@ -10,22 +10,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
-#include "app/recording/calculator_inputs.h"
+#include "app/recording/record_table.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
+#include "formats/phase_styles.h"
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
+#include "platform/file_save.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
 #include "recording/record_summary.h"
@@ -37,9 +39,14 @@ using recording::ChannelGroup;
 using recording::PhasorFilter;
 using recording::ValueBasis;
 
-// The diagram's phase colours, so that waveform and diagram read alike.
-const QColor kPhaseColours[3] = {QColor(0xc6, 0x28, 0x28), QColor(0xb8, 0x86, 0x0b),
-                                 QColor(0x15, 0x65, 0xc0)};
+// The colour every picture gives phase `p`, so that waveform and diagram
+// read alike. The waveforms stay solid: dashes along a trace of a few
+// samples per pixel would break it into noise.
+QColor phaseColour(std::size_t p) {
+    const std::string_view colour = kPhaseStyles[p].line.colour;
+    return QColor::fromString(QLatin1String(colour.data(), static_cast<qsizetype>(colour.size())));
+}
+
 const QColor kZeroColour(0x44, 0x44, 0x44);
 const QColor kPositiveColour(0x2e, 0x7d, 0x32);
 const QColor kNegativeColour(0x8e, 0x24, 0xaa);
@@ -51,7 +58,12 @@ QString text(const std::string& utf8) {
 }
 
 QString hertz(double value) {
-    return QString::number(value, 'g', 10) + QStringLiteral(" Hz");
+    return platform::withDecimalSeparator(QString::number(value, 'g', 10)) + QStringLiteral(" Hz");
+}
+
+// Milliseconds to the microsecond, as the window's times are shown.
+QString milliseconds(double seconds) {
+    return platform::withDecimalSeparator(QString::number(seconds * 1000.0, 'f', 3));
 }
 
 QString ratesText(const recording::RecordSummary& summary) {
@@ -70,8 +82,7 @@ QString durationText(const recording::RecordSummary& summary) {
     if (!summary.durationSeconds) {
         return samples;
     }
-    return QStringLiteral("%1 ms, %2")
-        .arg(QString::number(*summary.durationSeconds * 1000.0, 'f', 3), samples);
+    return QStringLiteral("%1 ms, %2").arg(milliseconds(*summary.durationSeconds), samples);
 }
 
 QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& config) {
@@ -98,8 +109,8 @@ SequenceComponents shownComponents(const recording::WindowValues& values) {
 
 }  // namespace
 
-RecordingWindow::RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI_F& calculator,
-                                 platform::Desktop& desktop, QWidget* parent)
+RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> session,
+                                 TGUI_F& calculator, platform::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(std::move(session)),
       calculator_(&calculator),
@@ -260,13 +271,13 @@ void RecordingWindow::showTraces() {
         const ChannelGroup& group = session_->groups()[g];
         std::vector<Trace> traces;
         for (std::size_t p = 0; p < 3; ++p) {
-            traces.push_back({text(config.analog[group.channels[p]].name), kPhaseColours[p],
+            traces.push_back({text(config.analog[group.channels[p]].name), phaseColour(p),
                               &samples.seconds, &samples.analog[group.channels[p]], false});
         }
         waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));
     }
     const ChannelGroup& chosen = session_->groups()[static_cast<std::size_t>(group_)];
-    const SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
+    const recording::SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
     // "|I0|": the digit is an argument of its own, or "%10" would be read as
     // the tenth placeholder.
     const auto magnitudeOf = [name = text(chosen.name)](int sequence) {
@@ -284,7 +295,7 @@ void RecordingWindow::showCursor() {
     const double seconds = session_->cursorSeconds();
     time_->setCursor(seconds, session_->windowSeconds());
     cursorText_->setText(QStringLiteral("Window ending at %1 ms (sample %2)")
-                             .arg(QString::number(seconds * 1000.0, 'f', 3))
+                             .arg(milliseconds(seconds))
                              .arg(session_->cursor() + 1));
     showFigures();
 }
@@ -307,10 +318,10 @@ void RecordingWindow::showFigures() {
     }
     const SequenceComponents components = shownComponents(*values);
     QList<QStringList> figures;
-    std::string svg;
+    QByteArray svg;
     try {
         figures = diagramFigures(values->phases, components);
-        svg = phasorDiagramSvg(
+        svg = windowDiagramSvg(
             recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
     } catch (const ArithmeticFault&) {
         showNoFigures(
@@ -323,7 +334,7 @@ void RecordingWindow::showFigures() {
         figures.insert(static_cast<qsizetype>(p) + 1, phasorRow(kPhaseNames[p], values->phases[p]));
     }
     figures_ = figures;
-    diagram_->showDiagram(QByteArray::fromStdString(svg), figures_);
+    diagram_->showDiagram(svg, figures_);
     copy_->setEnabled(true);
 }
 
@@ -428,9 +439,9 @@ void RecordingWindow::useInCalculator() {
     const auto group = static_cast<std::size_t>(group_);
     const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
     if (!values) {
-        reportFailure(caption, QStringLiteral("The window at the cursor has no phasors: it lies "
-                                              "before the first whole cycle or touches missing "
-                                              "samples.\n\nThe calculator was left as it was."));
+        reportFailure(caption, inputsLeftAsTheyWere(QStringLiteral(
+                                   "The window at the cursor has no phasors: it lies before the "
+                                   "first whole cycle or touches missing samples.")));
         return;
     }
     const QString problem = calculatorBoundsProblem(*calculator_, values->phases);
@@ -468,7 +479,7 @@ void RecordingWindow::useInCalculator() {
             return;
         }
     }
-    reportFailure(caption, problem + QStringLiteral("\n\nThe calculator was left as it was."));
+    reportFailure(caption, inputsLeftAsTheyWere(problem));
 }
 
 void RecordingWindow::exportTable() {
@@ -485,20 +496,14 @@ void RecordingWindow::exportTable() {
     }
     std::string table;
     try {
-        table = session_->csv(2);
+        table = recordTableCsv(*session_, 2);
     } catch (const recording::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;
     }
-    // Written aside and renamed at the end: a failure never leaves half a
-    // table where a whole one was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(table.data(), static_cast<qint64>(table.size())) !=
-            static_cast<qint64>(table.size()) ||
-        !file.commit()) {
-        reportFailure(caption,
-                      QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()));
+    const QString failure = platform::saveFileWhole(path, QByteArray::fromStdString(table));
+    if (!failure.isEmpty()) {
+        reportFailure(caption, failure);
     }
 }
 

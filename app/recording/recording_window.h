@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/recording/recording_session.h"
+#include "recording/recording_session.h"
 
 class QComboBox;
 class QLabel;
@@ -34,11 +34,11 @@ class TracePlot;
 class RecordingWindow : public QWidget {
     Q_OBJECT
 public:
-    RecordingWindow(std::unique_ptr<RecordingSession> session, TGUI_F& calculator,
+    RecordingWindow(std::unique_ptr<recording::RecordingSession> session, TGUI_F& calculator,
                     trivane::platform::Desktop& desktop, QWidget* parent = nullptr);
     ~RecordingWindow() override;
 
-    RecordingSession& session() { return *session_; }
+    recording::RecordingSession& session() { return *session_; }
 
     /// Moves the cursor to sample `index` and redraws what follows it.
     void moveCursorTo(std::size_t index);
@@ -77,7 +77,7 @@ private:
     void showNoFigures(const QString& why);
     void reportFailure(const QString& caption, const QString& text);
 
-    std::unique_ptr<RecordingSession> session_;
+    std::unique_ptr<recording::RecordingSession> session_;
     QPointer<TGUI_F> calculator_;
     trivane::platform::Desktop& desktop_;
     int group_ = 0;

@@ -10,6 +10,8 @@
 #include <limits>
 
 #include "app/recording/time_view.h"
+#include "formats/nice_numbers.h"
+#include "platform/result_format.h"
 
 namespace trivane::app {
 namespace {
@@ -20,27 +22,13 @@ constexpr int kTopMargin = 18;
 constexpr int kBottomMargin = 18;
 constexpr double kCursorGrabPixels = 5.0;
 
-// A tick step of 1, 2 or 5 times a power of ten giving about `count` ticks.
-double tickStep(double span, int count) {
-    if (!(span > 0.0)) {
-        return 1.0;
-    }
-    const double raw = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0}) {
-        if (m * power >= raw) {
-            return m * power;
-        }
-    }
-    return 10.0 * power;
-}
-
-QString tickText(double value, double step) {
-    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
-    return QString::number(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals);
-}
-
 }  // namespace
+
+QString axisTickText(double value, double step) {
+    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
+    return platform::withDecimalSeparator(
+        QString::number(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals));
+}
 
 TracePlot::TracePlot(TimeView& view, const QString& title, QWidget* parent)
     : QWidget(parent), view_(view), title_(title) {
@@ -204,12 +192,12 @@ void TracePlot::drawAxes(QPainter& painter) const {
     const double startMs = view_.start() * 1000.0;
     const double endMs = view_.end() * 1000.0;
     const double step = tickStep(endMs - startMs, std::max(2, area.width() / 90));
-    for (double ms = std::ceil(startMs / step) * step; ms <= endMs; ms += step) {
+    for (const double ms : ticksOver(startMs, endMs, step)) {
         const double x = xOf(ms / 1000.0);
         painter.setPen(QColor(0xe4, 0xe4, 0xe4));
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         painter.setPen(Qt::black);
-        const QString text = tickText(ms, step);
+        const QString text = axisTickText(ms, step);
         painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2.0,
                                  area.bottom() + metrics.ascent() + 3),
                          text);
@@ -220,15 +208,14 @@ void TracePlot::drawAxes(QPainter& painter) const {
     const auto verticalTicks = [&](const Scale& scale, bool right, const QString& unit) {
         const double valueStep = tickStep(scale.high - scale.low, std::max(2, area.height() / 30));
         const double yScale = area.height() / (scale.high - scale.low);
-        for (double value = std::ceil(scale.low / valueStep) * valueStep; value <= scale.high;
-             value += valueStep) {
+        for (const double value : ticksOver(scale.low, scale.high, valueStep)) {
             const double y = area.bottom() - (value - scale.low) * yScale;
             if (!right) {
                 painter.setPen(QColor(0xe4, 0xe4, 0xe4));
                 painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
             }
             painter.setPen(Qt::black);
-            const QString text = tickText(value, valueStep);
+            const QString text = axisTickText(value, valueStep);
             const double x =
                 right ? area.right() + 4 : area.left() - 4 - metrics.horizontalAdvance(text);
             painter.drawText(QPointF(x, y + metrics.ascent() / 2.0 - 1), text);

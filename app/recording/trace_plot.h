@@ -22,6 +22,10 @@ struct Trace {
     bool rightAxis = false;
 };
 
+/// The label of the tick at `value` on an axis ticked every `step`: as many
+/// decimals as the step needs, the user's decimal separator, and no "-0".
+QString axisTickText(double value, double step);
+
 /// Traces against time in milliseconds from the record's first sample, with
 /// the cursor and its estimate window shaded. Drawn with QPainter: each
 /// pixel column draws the least and greatest value it covers, so a record of

@@ -4,8 +4,11 @@
 #include <QChar>
 #include <QList>
 #include <QStringList>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "formats/phasor_cells.h"
 #include "formats/phasor_text.h"
 #include "recording/text_fields.h"
 
@@ -101,7 +104,6 @@ PastedPhasors readPastedPhasors(const QString& text, const QLocale& locale) {
                        kWhatToPaste);
     }
     const bool decimalComma = locale.decimalPoint() == QStringLiteral(",");
-    const trivane::NumberSyntax syntax{.decimalComma = decimalComma};
     const QStringList values = valuesOf(text, decimalComma);
 
     bool anyPhasor = false;
@@ -109,49 +111,38 @@ PastedPhasors readPastedPhasors(const QString& text, const QLocale& locale) {
         anyPhasor = anyPhasor || looksLikePhasor(value);
     }
 
-    std::array<Phasor, 3> phases;
-    if (anyPhasor) {
-        if (values.size() != 3) {
-            return refused(QStringLiteral("The clipboard holds %1 values where three phasors "
-                                          "belong. ")
-                               .arg(values.size()) +
-                           kWhatToPaste);
-        }
-        for (std::size_t i = 0; i < phases.size(); ++i) {
-            try {
-                phases[i] =
-                    trivane::parsePhasor(values[static_cast<qsizetype>(i)].toStdString(), syntax);
-            } catch (const trivane::PhasorSyntaxError& error) {
-                return refused(QStringLiteral("Phase %1: %2.")
-                                   .arg(QChar(u'A' + static_cast<char16_t>(i)),
-                                        QString::fromStdString(error.what())));
-            }
-        }
-        return {phases, QString()};
+    const CellLayout layout = anyPhasor ? CellLayout::Phasors : CellLayout::Polar;
+    const std::size_t count = cellCount(layout);
+    if (static_cast<std::size_t>(values.size()) != count) {
+        return refused((anyPhasor ? QStringLiteral("The clipboard holds %1 values where three "
+                                                   "phasors belong. ")
+                                  : QStringLiteral("The clipboard holds %1 numbers where six "
+                                                   "belong. "))
+                           .arg(values.size()) +
+                       kWhatToPaste);
     }
-
-    if (values.size() != 6) {
-        return refused(
-            QStringLiteral("The clipboard holds %1 numbers where six belong. ").arg(values.size()) +
-            kWhatToPaste);
+    std::array<std::string, 6> texts;
+    std::array<std::string_view, 6> cells;
+    for (std::size_t i = 0; i < count; ++i) {
+        texts[i] = values[static_cast<qsizetype>(i)].toStdString();
+        cells[i] = texts[i];
     }
-    std::array<double, 6> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const QString& value = values[static_cast<qsizetype>(i)];
-        const trivane::NumberRead read = trivane::readNumber(value.toStdString(), syntax);
-        if (read.status != trivane::NumberStatus::Ok) {
-            return refused(
-                QStringLiteral("Phase %1's %2 %3 %4.")
-                    .arg(QChar(u'A' + static_cast<char16_t>(i / 2)),
-                         i % 2 == 0 ? QStringLiteral("magnitude") : QStringLiteral("angle"),
-                         quoted(value), QString::fromUtf8(trivane::describeProblem(read.status))));
-        }
-        numbers[i] = read.value;
+    const CellsRead read = readPhasorCells(std::span(cells.data(), count), layout,
+                                           NumberSyntax{.decimalComma = decimalComma});
+    if (!read.problem) {
+        return {read.phases, QString()};
     }
-    for (std::size_t i = 0; i < phases.size(); ++i) {
-        phases[i] = {numbers[2 * i], numbers[2 * i + 1]};
+    const CellProblem& problem = *read.problem;
+    const QChar phase(u'A' + static_cast<char16_t>(problem.phase));
+    const QString what = QString::fromStdString(problem.text);
+    if (layout == CellLayout::Phasors || problem.kind == CellProblem::Kind::Overflow) {
+        return refused(QStringLiteral("Phase %1: %2.").arg(phase, what));
     }
-    return {phases, QString()};
+    const QString part = QString::fromUtf8(cellPart(layout, problem.cell));
+    if (problem.kind == CellProblem::Kind::Empty) {
+        return refused(QStringLiteral("Phase %1's %2 is empty.").arg(phase, part));
+    }
+    return refused(QStringLiteral("Phase %1's %2 %3.").arg(phase, part, what));
 }
 
 }  // namespace trivane::app

@@ -5,7 +5,7 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
-namespace trivane {
+namespace trivane::app {
 namespace {
 
 // Marks the labels that speak as results; the factory below looks for it.
@@ -70,4 +70,4 @@ void ResultAccessibility::announceChangedValues() {
     }
 }
 
-}  // namespace trivane
+}  // namespace trivane::app

@@ -7,7 +7,7 @@
 
 class QLabel;
 
-namespace trivane {
+namespace trivane::app {
 
 /// Lets assistive software read the window's result texts: each speaks under
 /// its fixed accessible name and offers the text it shows as its value.
@@ -29,4 +29,4 @@ private:
     QList<Announced> results_;
 };
 
-}  // namespace trivane
+}  // namespace trivane::app

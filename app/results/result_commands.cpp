@@ -9,35 +9,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <array>
-#include <cstddef>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_window.h"
 #include "app/results/phasor_paste.h"
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
 #include "app/results/stale_results.h"
-#include "formats/phasor_diagram.h"
 #include "platform/desktop.h"
 
+namespace trivane::app {
 namespace {
 
-using trivane::app::PastedPhasors;
-
 const QString kPasteCaption = QStringLiteral("Paste Phasors");
-const QString kLeftAsTheyWere = QStringLiteral("\n\nThe inputs were left as they were.");
-
-QString boundsProblem(const TZemSpinEdit& input, const QString& name, double value) {
-    const auto number = [](double v) {
-        return QString::number(v, 'g', QLocale::FloatingPointShortest);
-    };
-    if (value >= input.GetMin() && value <= input.GetMax()) {
-        return QString();
-    }
-    return QStringLiteral("%1 %2 lies outside the input's range, %3 to %4.")
-        .arg(name, number(value), number(input.GetMin()), number(input.GetMax()));
-}
 
 }  // namespace
 
@@ -87,11 +72,11 @@ ResultCommands::ResultCommands(TGUI_F& window)
     connect(&window, &TGUI_F::cleared, this, &ResultCommands::cleared);
 }
 
-void ResultCommands::calculated(const trivane::OrderedPhasors& phasors) {
+void ResultCommands::calculated(const OrderedPhasors& phasors) {
     // The window shows the engine's calling form; the ratios beside it come
     // from the same engine on the same phasors.
     const auto& [a, b, c] = phasors.phasors;
-    last_ = trivane::app::ShownCalculation{phasors, trivane::decompose(a, b, c)};
+    last_ = ShownCalculation{phasors, decompose(a, b, c)};
     copyResults_->setEnabled(true);
     staleResults_->markCalculated();
     drawDiagram();
@@ -107,7 +92,7 @@ void ResultCommands::cleared() {
 void ResultCommands::showPhasorDiagram() {
     // Made on first use: the calculator's start does not pay for it.
     if (!diagram_) {
-        diagram_ = new trivane::app::PhasorDiagramWindow(&window_);
+        diagram_ = new PhasorDiagramWindow(&window_);
         drawDiagram();
     }
     diagram_->setDesktop(window_.desktop());
@@ -124,49 +109,33 @@ void ResultCommands::drawDiagram() {
         diagram_->clearDiagram();
         return;
     }
-    const std::string svg = trivane::phasorDiagramSvg(trivane::app::diagramSetOf(*last_));
-    diagram_->showDiagram(QByteArray::fromStdString(svg), trivane::app::diagramFigures(*last_));
+    diagram_->showDiagram(windowDiagramSvg(diagramSetOf(*last_)), diagramFigures(*last_));
 }
 
 void ResultCommands::copyResults() {
     if (!last_) {
         return;
     }
-    QGuiApplication::clipboard()->setMimeData(
-        trivane::app::resultsMimeData(trivane::app::resultsTable(*last_)));
+    QGuiApplication::clipboard()->setMimeData(resultsMimeData(resultsTable(*last_)));
 }
 
 void ResultCommands::pastePhasors() {
     const PastedPhasors pasted =
-        trivane::app::readPastedPhasors(QGuiApplication::clipboard()->text(), QLocale::system());
-    trivane::platform::Desktop& desktop = window_.desktop();
+        readPastedPhasors(QGuiApplication::clipboard()->text(), QLocale::system());
+    platform::Desktop& desktop = window_.desktop();
     if (!pasted.phases) {
-        desktop.messageBox(&window_, pasted.problem + kLeftAsTheyWere, kPasteCaption,
+        desktop.messageBox(&window_, inputsLeftAsTheyWere(pasted.problem), kPasteCaption,
                            QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    const std::array<TZemSpinEdit*, 6> inputs{window_.mag1_E,   window_.phase1_E, window_.mag2_E,
-                                              window_.phase2_E, window_.mag3_E,   window_.phase3_E};
-    const std::array<QString, 3> phaseNames{QStringLiteral("Phase A"), QStringLiteral("Phase B"),
-                                            QStringLiteral("Phase C")};
     // Every value is checked before the first is written: all or nothing.
-    for (std::size_t i = 0; i < 3; ++i) {
-        const trivane::Phasor& phasor = (*pasted.phases)[i];
-        for (const QString& problem :
-             {boundsProblem(*inputs[2 * i], phaseNames[i] + QStringLiteral("'s magnitude"),
-                            phasor.magnitude),
-              boundsProblem(*inputs[2 * i + 1], phaseNames[i] + QStringLiteral("'s angle"),
-                            phasor.angleDegrees)}) {
-            if (!problem.isEmpty()) {
-                desktop.messageBox(&window_, problem + kLeftAsTheyWere, kPasteCaption,
-                                   QMessageBox::Warning, QMessageBox::Ok);
-                return;
-            }
-        }
+    const QString problem = calculatorBoundsProblem(window_, *pasted.phases);
+    if (!problem.isEmpty()) {
+        desktop.messageBox(&window_, inputsLeftAsTheyWere(problem), kPasteCaption,
+                           QMessageBox::Warning, QMessageBox::Ok);
+        return;
     }
-    for (std::size_t i = 0; i < 3; ++i) {
-        inputs[2 * i]->SetValue((*pasted.phases)[i].magnitude);
-        inputs[2 * i + 1]->SetValue((*pasted.phases)[i].angleDegrees);
-    }
-    window_.Calculate_BClick();
+    calculateWith(window_, *pasted.phases);
 }
+
+}  // namespace trivane::app

@@ -5,14 +5,15 @@
 #include <QPointer>
 #include <optional>
 
+#include "app/diagram/phasor_diagram_window.h"
 #include "app/results/shown_calculation.h"
 
 class QAction;
-class QMenu;
-class StaleResultsMarker;
 class TGUI_F;
 
-#include "app/diagram/phasor_diagram_window.h"
+namespace trivane::app {
+
+class StaleResultsMarker;
 
 /// The Edit and View menus, which take results out of the window and bring
 /// phasors in: Copy Results, Paste Phasors, Component Angles and Phasor
@@ -33,16 +34,18 @@ public:
     /// Opens the phasor diagram window (made on first use) and raises it.
     void showPhasorDiagram();
     /// The diagram window, or null before it is first opened.
-    trivane::app::PhasorDiagramWindow* phasorDiagramWindow() const { return diagram_; }
+    PhasorDiagramWindow* phasorDiagramWindow() const { return diagram_; }
 
 private:
-    void calculated(const trivane::OrderedPhasors& phasors);
+    void calculated(const OrderedPhasors& phasors);
     void cleared();
     void drawDiagram();
 
     TGUI_F& window_;
     StaleResultsMarker* staleResults_;
     QAction* copyResults_;
-    std::optional<trivane::app::ShownCalculation> last_;
-    QPointer<trivane::app::PhasorDiagramWindow> diagram_;
+    std::optional<ShownCalculation> last_;
+    QPointer<PhasorDiagramWindow> diagram_;
 };
+
+}  // namespace trivane::app

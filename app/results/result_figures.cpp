@@ -3,7 +3,8 @@
 
 #include <optional>
 
-#include "engine/unbalance_definitions.h"
+#include "engine/set_figures.h"
+#include "formats/figure_list.h"
 #include "platform/result_format.h"
 
 namespace trivane::app {
@@ -16,7 +17,7 @@ QStringList phasorRow(const QString& name, const Phasor& p) {
 
 QStringList ratioRow(const QString& name, const std::optional<double>& ratio) {
     if (!ratio) {
-        return {name, QStringLiteral("Invalid"), QString()};
+        return {name, QString::fromUtf8(kInvalidText), QString()};
     }
     return {name, formatTwoDecimals(*ratio),
             formatTwoDecimals(toPercent(*ratio)) + QStringLiteral(" %")};
@@ -33,22 +34,17 @@ QList<QStringList> diagramFigures(const ShownCalculation& calculation) {
 
 QList<QStringList> diagramFigures(const std::array<Phasor, 3>& phases,
                                   const SequenceComponents& c) {
-    return {
-        {QString(), QStringLiteral("Magnitude"), QStringLiteral("Angle (degrees)")},
-        phasorRow(QStringLiteral("I0"), c.zero),
-        phasorRow(QStringLiteral("I1"), c.positive),
-        phasorRow(QStringLiteral("I2"), c.negative),
-        phasorRow(QStringLiteral("3I0"), threeI0(c)),
-        phasorRow(QStringLiteral("3I2"), threeI2(c)),
-        {QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")},
-        ratioRow(QStringLiteral("Unbalance"), c.unbalance),
-        ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), c.voltageUnbalance),
-        ratioRow(QStringLiteral("|I0|/|I1|"), c.zeroToPositive),
-        ratioRow(QStringLiteral("NEMA LVUR"),
-                 lineVoltageUnbalance(phases[0], phases[1], phases[2])),
-        ratioRow(QStringLiteral("IEEE PVUR"),
-                 phaseVoltageUnbalance(phases[0], phases[1], phases[2])),
-    };
+    const FigureList list = figureListOf(figuresOf(phases, c));
+    QList<QStringList> rows{
+        {QString(), QStringLiteral("Magnitude"), QStringLiteral("Angle (degrees)")}};
+    for (const ComponentFigure& figure : list.components) {
+        rows.push_back(phasorRow(QString::fromUtf8(figure.label), figure.value));
+    }
+    rows.push_back({QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")});
+    for (const RatioFigure& figure : list.ratios) {
+        rows.push_back(ratioRow(QString::fromUtf8(figure.label), figure.ratio));
+    }
+    return rows;
 }
 
 }  // namespace trivane::app

@@ -5,6 +5,8 @@
 #include <cstddef>
 
 #include "app/results/result_figures.h"
+#include "engine/set_figures.h"
+#include "formats/figure_list.h"
 
 namespace trivane::app {
 namespace {
@@ -22,15 +24,21 @@ ResultsTable resultsTable(const std::array<Phasor, 3>& phases,
     for (const Phase phase : {Phase::A, Phase::B, Phase::C}) {
         table.push_back(phasorRow(phaseName(phase), phases[static_cast<std::size_t>(phase)]));
     }
-    // Named as the window's result boxes are.
-    table.push_back(phasorRow(QStringLiteral("Zero Sequence (I0)"), components.zero));
-    table.push_back(phasorRow(QStringLiteral("Positive Sequence (I1)"), components.positive));
-    table.push_back(phasorRow(QStringLiteral("Negative Sequence (I2)"), components.negative));
+    // What the calculator window shows: I0, I1 and I2, named as its result
+    // boxes are, and the first three ratios.
+    const FigureList list = figureListOf(figuresOf(phases, components));
+    const std::array<QString, 3> boxNames = {QStringLiteral("Zero Sequence (I0)"),
+                                             QStringLiteral("Positive Sequence (I1)"),
+                                             QStringLiteral("Negative Sequence (I2)")};
+    for (std::size_t i = 0; i < boxNames.size(); ++i) {
+        table.push_back(phasorRow(boxNames[i], list.components[i].value));
+    }
     table.push_back({});
     table.push_back({QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")});
-    table.push_back(ratioRow(QStringLiteral("Unbalance"), components.unbalance));
-    table.push_back(ratioRow(QStringLiteral("IEC factor |I2|/|I1|"), components.voltageUnbalance));
-    table.push_back(ratioRow(QStringLiteral("|I0|/|I1|"), components.zeroToPositive));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const RatioFigure& figure = list.ratios[i];
+        table.push_back(ratioRow(QString::fromUtf8(figure.label), figure.ratio));
+    }
     return table;
 }
 

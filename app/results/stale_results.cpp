@@ -7,6 +7,8 @@
 
 #include "controls/ZemSpinEdit.h"
 
+namespace trivane::app {
+
 StaleResultsMarker::StaleResultsMarker(const QList<TZemSpinEdit*>& inputs,
                                        const QList<QLabel*>& results, QObject* parent)
     : QObject(parent), results_(results) {
@@ -61,3 +63,5 @@ void StaleResultsMarker::restoreColours() {
     }
     ownPalettes_.clear();
 }
+
+}  // namespace trivane::app

@@ -9,6 +9,8 @@
 class QLabel;
 class TZemSpinEdit;
 
+namespace trivane::app {
+
 /// Greys the result texts once an input's value changes after a Calculate,
 /// so that nobody reads results that no longer belong to the inputs; the next
 /// Calculate or Clear shows them normally again.
@@ -39,3 +41,5 @@ private:
     bool resultsShown_ = false;
     bool stale_ = false;
 };
+
+}  // namespace trivane::app

@@ -88,7 +88,7 @@ class AboutPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(AboutPicture, KeepsItsSizeOnTheBoxWithThePixelsOfTheScreen) {
     const PictureCase& c = GetParam();
-    const QPixmap picture = aboutPicture(c.devicePixelRatio);
+    const QPixmap picture = trivane::app::aboutPicture(c.devicePixelRatio);
     EXPECT_EQ(picture.size(), c.pixels);
     EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(362, 172));
 }
@@ -194,7 +194,7 @@ class HelpFilePath : public ::testing::TestWithParam<HelpPathCase> {};
 
 TEST_P(HelpFilePath, IsTheWholeDirectoryFollowedByTheHelpPage) {
     const QString& directory = GetParam().directory;
-    EXPECT_EQ(trivane::helpFilePath(directory), directory + "help/help.htm");
+    EXPECT_EQ(trivane::app::helpFilePath(directory), directory + "help/help.htm");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpFilePathTest, BuiltProgramFindsItsHelpPage) {
     const QString programDirectory = QStringLiteral(TRIVANE_PROGRAM_DIR "/");
-    EXPECT_TRUE(QFileInfo(trivane::helpFilePath(programDirectory)).isFile());
+    EXPECT_TRUE(QFileInfo(trivane::app::helpFilePath(programDirectory)).isFile());
 }
 
 TEST_F(ShownWindowTest, ContentsOpensTheHelpPageBesideTheProgram) {
@@ -240,7 +240,7 @@ TEST_F(ShownWindowTest, ContentsShowsThePageInItsOwnWindowWhenTheDesktopCannot) 
     EXPECT_TRUE(browser->toPlainText().contains("Which phase leads"));
 
     // A second Contents reuses the window.
-    trivane::HelpWindow* const first = w.helpWindow();
+    trivane::app::HelpWindow* const first = w.helpWindow();
     w.Contents1->trigger();
     EXPECT_EQ(w.helpWindow(), first);
 }

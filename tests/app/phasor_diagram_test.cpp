@@ -190,9 +190,7 @@ class DiagramWindow : public ShownWindowTest {
 protected:
     trivane::app::PhasorDiagramWindow& openDiagram(TGUI_F& w) {
         w.findChild<QAction*>(QStringLiteral("PhasorDiagram1"))->trigger();
-        auto* commands = w.findChild<ResultCommands*>();
-        EXPECT_NE(commands, nullptr);
-        auto* diagram = commands->phasorDiagramWindow();
+        auto* diagram = commands->results.phasorDiagramWindow();
         EXPECT_NE(diagram, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(diagram));
         return *diagram;
@@ -203,7 +201,7 @@ TEST_F(DiagramWindow, IsMadeOnlyWhenFirstOpened) {
     TGUI_F& w = openWindow(false);
     enterInputs(w, {10, 0, 10, -120, 5, 120});
     click(w.Calculate_B);
-    EXPECT_EQ(w.findChild<ResultCommands*>()->phasorDiagramWindow(), nullptr);
+    EXPECT_EQ(commands->results.phasorDiagramWindow(), nullptr);
     EXPECT_TRUE(w.findChildren<trivane::app::PhasorDiagramWindow*>().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -20,15 +21,19 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/diagram/phasor_diagram_window.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/trace_plot.h"
+#include "app/results/result_commands.h"
 #include "app/results/results_copy.h"
-#include "engine/decimal_format.h"
 #include "engine/sequence_components.h"
 #include "formats/window_table.h"
 #include "platform/result_format.h"
@@ -66,6 +71,7 @@ protected:
     void SetUp() override {
         calculator = std::make_unique<TGUI_F>(nullptr, false);
         calculator->setDesktop(desktop);
+        commands.emplace(trivane::app::installCalculatorCommands(*calculator));
         calculator->show();
     }
 
@@ -91,7 +97,7 @@ protected:
         return rt::writeRecord(dir.path(), stem, record, options);
     }
 
-    RecordingCommands& commands() { return *RecordingCommands::of(*calculator); }
+    RecordingCommands& recordings() { return commands->recordings; }
 
     QAction* openAction() {
         return calculator->findChild<QAction*>(QStringLiteral("OpenRecording1"));
@@ -104,7 +110,7 @@ protected:
 
     /// The window opened from `path` with its cursor `seconds` in.
     RecordingWindow& openAt(const std::string& path, double seconds) {
-        RecordingWindow* window = commands().openRecording(QString::fromStdString(path));
+        RecordingWindow* window = recordings().openRecording(QString::fromStdString(path));
         EXPECT_NE(window, nullptr);
         window->moveCursorTo(window->session().sampleNearest(seconds));
         return *window;
@@ -112,6 +118,7 @@ protected:
 
     trivane::test::RecordingDesktop desktop;
     std::unique_ptr<TGUI_F> calculator;
+    std::optional<trivane::app::CalculatorCommands> commands;
     rt::TempDir dir;
 };
 
@@ -246,12 +253,11 @@ TEST_F(RecordingWindowTest, FiguresAtTheCursorAreThePhasorsTheRecordWasMadeFrom)
     EXPECT_EQ(labels, QStringList({"|I0|", "|I1|", "|I2|", "unbalance"}));
 }
 
-// The diagram's caption of a phase, as the diagram writes numbers.
+// The diagram's caption of a phase, as the window shows numbers.
 QString caption(char phase, const Phasor& p) {
     return QStringLiteral("%1 = %2\u2220%3\u00B0")
-        .arg(QChar::fromLatin1(phase),
-             QString::fromStdString(trivane::formatDecimal(p.magnitude, 2)),
-             QString::fromStdString(trivane::formatDecimal(p.angleDegrees, 2)));
+        .arg(QChar::fromLatin1(phase), formatTwoDecimals(p.magnitude),
+             formatTwoDecimals(p.angleDegrees));
 }
 
 TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
@@ -285,6 +291,73 @@ TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
     EXPECT_TRUE(diagram.svg().isEmpty());
     EXPECT_TRUE(window.figuresText().isEmpty());
 }
+
+/// `text`, written with a point, as the windows show numbers: with the
+/// user's decimal separator.
+QString inUserLocale(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+struct SeparatorCase {
+    const char* name;
+    /// What a window beside the record's figures shows.
+    QString (*shown)(RecordingWindow& window, trivane::app::CalculatorCommands& commands);
+    const char* expected;  ///< a part of it, written with a point
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OneDecimalSeparator : public RecordingWindowTest,
+                            public ::testing::WithParamInterface<SeparatorCase> {};
+
+// Also run where the separator is a comma (see CMakeLists.txt): a window
+// whose table says 8,33 does not say 8.33 in the diagram or on an axis.
+TEST_P(OneDecimalSeparator, WritesEveryNumberAsTheFiguresBesideIt) {
+    RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
+    ASSERT_TRUE(window.figuresText().contains(inUserLocale("12.00\t-80.00")))
+        << window.figuresText().toStdString();
+    const QString shown = GetParam().shown(window, *commands);
+    EXPECT_TRUE(shown.contains(inUserLocale(GetParam().expected))) << shown.toStdString();
+}
+
+QString labelText(const RecordingWindow& window, const char* name) {
+    const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+    return label != nullptr ? label->text() : QStringLiteral("no label ") + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OneDecimalSeparator,
+    ::testing::Values(SeparatorCase{"diagram_caption",
+                                    [](RecordingWindow& w, trivane::app::CalculatorCommands&) {
+                                        return QString::fromUtf8(w.diagram().svg());
+                                    },
+                                    "A = 12.00\u2220-80.00\u00B0"},
+                      SeparatorCase{"cursor_time",
+                                    [](RecordingWindow& w, trivane::app::CalculatorCommands&) {
+                                        return labelText(w, "cursorText");
+                                    },
+                                    "Window ending at 300.000 ms"},
+                      SeparatorCase{"record_duration",
+                                    [](RecordingWindow& w, trivane::app::CalculatorCommands&) {
+                                        return labelText(w, "header");
+                                    },
+                                    ".000 ms, 400 samples"},
+                      SeparatorCase{"axis_tick",
+                                    [](RecordingWindow&, trivane::app::CalculatorCommands&) {
+                                        return trivane::app::axisTickText(-2.5, 0.5);
+                                    },
+                                    "-2.5"},
+                      SeparatorCase{"calculators_diagram_window",
+                                    [](RecordingWindow& w, trivane::app::CalculatorCommands& c) {
+                                        w.useInCalculator();
+                                        c.results.showPhasorDiagram();
+                                        return QString::fromUtf8(
+                                            c.results.phasorDiagramWindow()->svg());
+                                    },
+                                    "A = 12.00\u2220-80.00\u00B0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
@@ -403,7 +476,7 @@ TEST_P(BoundsOfTheInputs, TellsTheUserAndChangesNothingUnlessSecondaryValuesAreT
     EXPECT_EQ(desktop.messageBoxes[0].buttons,
               offered ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     const QString told = desktop.messageBoxes[0].text;
-    EXPECT_TRUE(told.contains(QStringLiteral("Phase A magnitude 26400"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Phase A's magnitude 26400"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("0 to 5000"))) << told.toStdString();
     if (offered) {
         EXPECT_TRUE(told.contains(QStringLiteral("secondary values"))) << told.toStdString();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #include "app/results/phasor_paste.h"
 #include "app/results/stale_results.h"
 #include "tests/app/shown_window.h"
@@ -36,7 +37,8 @@ QAction* action(const TGUI_F& w, const char* name) {
 }
 
 TEST(ResultMenus, StandBeforeHelpWithTheirShortcuts) {
-    const TGUI_F w(nullptr, false);
+    TGUI_F w(nullptr, false);
+    trivane::app::installCalculatorCommands(w);
     QStringList titles;
     for (const QAction* menu : w.MainMenu1->actions()) {
         titles << menu->text();
@@ -66,6 +68,7 @@ class ComponentAngles : public ::testing::TestWithParam<AnglesCase> {};
 TEST_P(ComponentAngles, LayTheAngleRowsOutAsTheTestBuildDoes) {
     const AnglesCase& c = GetParam();
     TGUI_F w(nullptr, c.testMode);
+    trivane::app::installCalculatorCommands(w);
     w.phase1_L->resize(79, w.phase1_L->height());  // the designed label width
     w.LayoutControls();
     QAction* const angles = action(w, "ComponentAngles1");
@@ -94,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComponentAnglesToggle, TurnedOffAgainGivesTheDesignedWindowBack) {
     TGUI_F w(nullptr, false);
+    trivane::app::installCalculatorCommands(w);
     const QSize designed = w.centralWidget()->size();
     QAction* const angles = action(w, "ComponentAngles1");
     angles->trigger();
@@ -104,7 +108,8 @@ TEST(ComponentAnglesToggle, TurnedOffAgainGivesTheDesignedWindowBack) {
 }
 
 TEST(ComponentAnglesToggle, CannotHideTheTestBuildsRows) {
-    const TGUI_F w(nullptr, true);
+    TGUI_F w(nullptr, true);
+    trivane::app::installCalculatorCommands(w);
     EXPECT_FALSE(action(w, "ComponentAngles1")->isEnabled());
 }
 
@@ -276,7 +281,7 @@ class StaleResults : public ShownWindowTest {
 protected:
     bool greyed() const {
         const QColor colour = window->zero_seq_mag_ST->palette().color(QPalette::WindowText);
-        return colour == StaleResultsMarker::staleTextColour();
+        return colour == trivane::app::StaleResultsMarker::staleTextColour();
     }
     void typeIntoMagnitudeA(const char* text) {
         auto* edit = window->mag1_E->findChild<QLineEdit*>();
@@ -296,7 +301,8 @@ TEST_F(StaleResults, GreyAfterAnEditUntilCalculateOrClear) {
 
     typeIntoMagnitudeA("12");
     EXPECT_TRUE(greyed());
-    EXPECT_EQ(w.u_ST->palette().color(QPalette::WindowText), StaleResultsMarker::staleTextColour());
+    EXPECT_EQ(w.u_ST->palette().color(QPalette::WindowText),
+              trivane::app::StaleResultsMarker::staleTextColour());
 
     click(w.Calculate_B);
     EXPECT_FALSE(greyed());

@@ -8,9 +8,11 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 #include "tests/support/recording_desktop.h"
 
 /// Lets failure messages show texts as text.
@@ -37,13 +39,15 @@ inline SixInputs inputsOf(const TGUI_F& window) {
             window.phase2_E->GetValue(), window.mag3_E->GetValue(),   window.phase3_E->GetValue()};
 }
 
-/// A main window on screen and active, so a click moves the keyboard focus as
-/// it does for a user; its message boxes and viewer requests are recorded.
+/// A main window on screen and active, with the commands the program puts
+/// around it, so a click moves the keyboard focus as it does for a user; its
+/// message boxes and viewer requests are recorded.
 class ShownWindowTest : public ::testing::Test {
 protected:
     TGUI_F& openWindow(bool testMode) {
         window = std::make_unique<TGUI_F>(nullptr, testMode);
         window->setDesktop(desktop);
+        commands.emplace(trivane::app::installCalculatorCommands(*window));
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -54,6 +58,7 @@ protected:
 
     RecordingDesktop desktop;
     std::unique_ptr<TGUI_F> window;
+    std::optional<trivane::app::CalculatorCommands> commands;
 };
 
 }  // namespace trivane::test

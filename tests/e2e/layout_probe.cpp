@@ -7,10 +7,12 @@
 #include <cstdio>
 
 #include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TGUI_F window;
+    trivane::app::installCalculatorCommands(window);
     window.show();
     QApplication::processEvents();
     const QWidget* client = window.centralWidget();

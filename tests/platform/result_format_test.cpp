@@ -54,5 +54,21 @@ TEST(ResultFormatLocaleTest, CarriesASeparatorBeyondAscii) {
     EXPECT_EQ(formatTwoDecimals(1234.567L, arabic), QStringLiteral("1234") + separator + "57");
 }
 
+// What the windows write beside their results (times, axis ticks, the
+// diagram) takes the same separator as the results.
+TEST(ResultFormatLocaleTest, GivesOtherNumbersTheSameSeparator) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(withDecimalSeparator(QStringLiteral("-299.125"), german), QStringLiteral("-299,125"));
+    EXPECT_EQ(withDecimalSeparator(QStringLiteral("5000"), german), QStringLiteral("5000"));
+    EXPECT_EQ(decimalSeparatorUtf8(german), ",");
+    EXPECT_EQ(withDecimalSeparator(QStringLiteral("0.5"), QLocale::c()), QStringLiteral("0.5"));
+    EXPECT_EQ(decimalSeparatorUtf8(QLocale::c()), ".");
+
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QString separator = arabic.decimalPoint();
+    EXPECT_EQ(withDecimalSeparator(QStringLiteral("2.5"), arabic), "2" + separator + "5");
+    EXPECT_EQ(QString::fromStdString(decimalSeparatorUtf8(arabic)), separator);
+}
+
 }  // namespace
 }  // namespace trivane::platform

@@ -9,7 +9,8 @@ The SVG must parse as XML and hold, for each phase of the record's current
 group, one point per sample that follows the recorded values (the plot is a
 linear map of them, upside down as SVG's y axis points down); |I0|, |I1| and
 |I2| against the same time axis, one point per window; a time axis labelled
-in milliseconds; and lines told apart by dash pattern, not only by colour.
+in milliseconds; lines told apart by dash pattern, not only by colour; and
+each phase drawn as the phasor diagram draws it.
 """
 import csv
 import math
@@ -79,6 +80,20 @@ def main():
         fail("the components share a dash pattern: %s" % dashes)
     if len({traces[n].get("stroke-dasharray") for n in ["IA", "IB", "IC"]}) != 3:
         fail("the phases share a dash pattern")
+    diagram_path = path[:-4] + "-diagram.svg"
+    run = subprocess.run([cli, "--svg", diagram_path, "10@0", "10@-120", "5@120"],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("trivane-cli --svg ended with %d: %s" % (run.returncode, run.stderr))
+    diagram = ET.parse(diagram_path).getroot()
+    for phase, name in zip("abc", ["IA", "IB", "IC"]):
+        line = next(line for line in diagram.iter(SVG + "line")
+                    if line.get("class") == "phasor phase-" + phase)
+        for attribute in ["stroke", "stroke-dasharray"]:
+            if traces[name].get(attribute) != line.get(attribute):
+                fail("%s has %s %s, the diagram's phase %s %s"
+                     % (name, attribute, traces[name].get(attribute), phase.upper(),
+                        line.get(attribute)))
     texts = [t.text for t in root.iter(SVG + "text")]
     if "time (ms)" not in texts:
         fail("no time axis in milliseconds")

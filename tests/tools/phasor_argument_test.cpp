@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/phasor_text.h"
+
 namespace {
 
-// The phasor forms and their errors are the engine's, tested with it; here
-// only what the command line adds.
-using trivane::cli::parsePhasor;
+// The phasor forms and their errors are formats/phasor_text's, tested with
+// it; here only what the command line adds.
+using trivane::parsePhasor;
 
 TEST(NegativePhasorShield, GivesOptionLookalikesALeadingDigitAndLeavesTheRest) {
     const std::vector<std::string> shielded = trivane::cli::shieldNegativePhasors(

@@ -16,8 +16,8 @@ namespace {
 using trivane::cli::test::linesOf;
 
 using trivane::Phasor;
+using trivane::RowFormat;
 using trivane::cli::ExitCode;
-using trivane::cli::OutputFormat;
 using trivane::cli::Reference;
 using trivane::cli::RunOptions;
 using trivane::cli::test::captureBatch;
@@ -26,7 +26,7 @@ using trivane::cli::test::captureSingle;
 const std::array<Phasor, 3> kWorkedExample = {{{10, 0}, {10, -120}, {5, 120}}};
 
 TEST(WorkedExample, AsTextIsAnAlignedReportWithUnits) {
-    const auto run = captureSingle(kWorkedExample, RunOptions{OutputFormat::Text});
+    const auto run = captureSingle(kWorkedExample, RunOptions{RowFormat::Text});
     EXPECT_EQ(run.code, ExitCode::Ok);
     EXPECT_EQ(run.out,
               "Inputs (phase A is the reference, rotation A-B-C)\n"
@@ -51,7 +51,7 @@ TEST(WorkedExample, AsTextIsAnAlignedReportWithUnits) {
 }
 
 TEST(WorkedExample, AsCsvHasAHeaderAndOneRow) {
-    const auto run = captureSingle(kWorkedExample, RunOptions{OutputFormat::Csv});
+    const auto run = captureSingle(kWorkedExample, RunOptions{RowFormat::Csv});
     EXPECT_EQ(run.out,
               "i0_magnitude,i0_angle_deg,i1_magnitude,i1_angle_deg,i2_magnitude,i2_angle_deg,"
               "unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent,nema_lvur_percent,"
@@ -62,7 +62,7 @@ TEST(WorkedExample, AsCsvHasAHeaderAndOneRow) {
 }
 
 TEST(WorkedExample, AsJsonParsesBackToTheShownValues) {
-    const auto run = captureSingle(kWorkedExample, RunOptions{OutputFormat::Json});
+    const auto run = captureSingle(kWorkedExample, RunOptions{RowFormat::Json});
     const auto lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 1U);
     const nlohmann::json expected = {
@@ -76,7 +76,7 @@ TEST(WorkedExample, AsJsonParsesBackToTheShownValues) {
 }
 
 TEST(WorkedExample, KeepsMoreDecimalsOnRequest) {
-    const auto run = captureSingle(kWorkedExample, RunOptions{OutputFormat::Csv, 4});
+    const auto run = captureSingle(kWorkedExample, RunOptions{RowFormat::Csv, 4});
     EXPECT_EQ(linesOf(run.out).at(1),
               "1.6667,-60.0000,8.3333,0.0000,1.6667,60.0000,0.2000,20.0000,20.0000,20.0000,18.6932,"
               "40.0000,5.0000,-60.0000,5.0000,60.0000,abc");
@@ -97,13 +97,13 @@ class Ratios : public ::testing::TestWithParam<RatioCase> {};
 
 TEST_P(Ratios, SayInvalidInCsvAndNullInJsonWhereTheyCannotBeFormed) {
     const RatioCase& tc = GetParam();
-    const std::string csvRow = linesOf(captureSingle(tc.phases, {OutputFormat::Csv}).out).at(1);
+    const std::string csvRow = linesOf(captureSingle(tc.phases, {RowFormat::Csv}).out).at(1);
     std::size_t start = 0;
     for (int comma = 0; comma < 6; ++comma) {
         start = csvRow.find(',', start) + 1;
     }
     EXPECT_EQ(csvRow.substr(start, tc.csvRatios.size() + 1), tc.csvRatios + ",") << csvRow;
-    const auto json = nlohmann::json::parse(captureSingle(tc.phases, {OutputFormat::Json}).out);
+    const auto json = nlohmann::json::parse(captureSingle(tc.phases, {RowFormat::Json}).out);
     for (const auto& [key, value] : tc.jsonRatios.items()) {
         EXPECT_EQ(json.at(key), value) << key;
     }
@@ -149,7 +149,7 @@ class AsWindow : public ::testing::TestWithParam<WindowOrderCase> {};
 
 TEST_P(AsWindow, FoldsTheAnglesAndLetsThePhaseNearestZeroLead) {
     const WindowOrderCase& tc = GetParam();
-    const auto run = captureSingle(tc.phases, {OutputFormat::Text, 2, Reference::LikeWindow});
+    const auto run = captureSingle(tc.phases, {RowFormat::Text, 2, Reference::LikeWindow});
     const auto lines = linesOf(run.out);
     ASSERT_GE(lines.size(), 5U);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), tc.inputLines);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 TEST(AsWindow, GivesTheWorkedExampleResultsForItsRotatedInput) {
-    const RunOptions windowCsv{OutputFormat::Csv, 2, Reference::LikeWindow};
+    const RunOptions windowCsv{RowFormat::Csv, 2, Reference::LikeWindow};
     const auto rotated = captureSingle({{{5, 120}, {10, 0}, {10, -120}}}, windowCsv);
     // The same row; only the leading phase differs.
     const std::string row = linesOf(captureSingle(kWorkedExample, windowCsv).out).at(1);
@@ -193,7 +193,7 @@ TEST(AsWindow, GivesTheWorkedExampleResultsForItsRotatedInput) {
     EXPECT_EQ(linesOf(rotated.out).at(1), "B," + row.substr(2));
     // Without it phase A stays the reference, so I1 turns with A.
     EXPECT_EQ(
-        linesOf(captureSingle({{{5, 120}, {10, 0}, {10, -120}}}, {OutputFormat::Csv}).out).at(1),
+        linesOf(captureSingle({{{5, 120}, {10, 0}, {10, -120}}}, {RowFormat::Csv}).out).at(1),
         "1.67,-60.00,8.33,120.00,1.67,-60.00,0.20,20.00,20.00,20.00,18.69,40.00,5.00,-60.00,5.00,"
         "-60.00,abc");
 }
@@ -202,7 +202,7 @@ TEST(BatchJson, IsOneObjectPerLineNumberedByInputLine) {
     const auto run = captureBatch(
         "# readings\nmagA,angA,magB,angB,magC,angC\n10,0,10,-120,5,120\n"
         "oops\n100,0,100,0,100,0\n",
-        {OutputFormat::Json});
+        {RowFormat::Json});
     EXPECT_EQ(run.code, ExitCode::SetsFailed);
     const auto lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 2U);

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/cli/input.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <numbers>
-#include <system_error>
+#include "formats/phasor_text.h"
 
 namespace trivane::cli {
 

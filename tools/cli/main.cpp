@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/phasor_text.h"
 #include "tools/cli/input.h"
 #include "tools/cli/recording_run.h"
 #include "tools/cli/run.h"
 
 namespace {
 
+using trivane::RowFormat;
 using trivane::cli::ExitCode;
-using trivane::cli::OutputFormat;
 
 constexpr const char* kDescription =
     "trivane-cli: symmetrical components of three-phase phasors.\n"
@@ -141,7 +142,7 @@ constexpr const char* kFooter =
 struct CommandLine {
     std::vector<std::string> phasors;
     std::string input;
-    OutputFormat format = OutputFormat::Text;
+    RowFormat format = RowFormat::Text;
     int precision = 2;
     bool asWindow = false;
     std::string svg;
@@ -218,9 +219,9 @@ int run(const CommandLine& line) {
     std::array<trivane::Phasor, 3> phases;
     try {
         for (std::size_t i = 0; i < 3; ++i) {
-            phases[i] = trivane::cli::parsePhasor(line.phasors[i]);
+            phases[i] = trivane::parsePhasor(line.phasors[i]);
         }
-    } catch (const trivane::cli::PhasorSyntaxError& error) {
+    } catch (const trivane::PhasorSyntaxError& error) {
         return usageError(error.what());
     }
     return static_cast<int>(trivane::cli::runSingle(phases, line.svg, options, stdout, stderr));
@@ -237,8 +238,8 @@ int main(int argc, char** argv) {
         app.add_option("phasors", line.phasors, "Phasors of phases A, B and C (one set)");
     auto* input = app.add_option("-i,--input", line.input,
                                  "Read sets from FILE (- for standard input), one per line");
-    const std::map<std::string, OutputFormat> formats{
-        {"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+    const std::map<std::string, RowFormat> formats{
+        {"text", RowFormat::Text}, {"csv", RowFormat::Csv}, {"json", RowFormat::Json}};
     app.add_option("-f,--format", line.format, "Output format (see below)")
         ->transform(CLI::CheckedTransformer(formats).description(""))
         // Added last so that it runs first: only the names, not the enum's

@@ -98,7 +98,7 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
     }
     BufferedOutput out(output);
     bool anyGap = false;
-    if (options.format == OutputFormat::Text) {
+    if (options.format == RowFormat::Text) {
         const RowLayout layout{options.decimals, {}, options.settings.rotation, {}};
         for (const GroupWindow& window : windows) {
             if (&window != &windows.front()) {
@@ -130,7 +130,7 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
     const RecordingAnalysis analysis(source, options.settings);
     const recording::WindowRows rows(options.format, analysis, options.decimals);
     BufferedOutput out(output);
-    if (options.format == OutputFormat::Text) {
+    if (options.format == RowFormat::Text) {
         out.text() += describeRecord(recording::summarize(analysis));
         out.text() += '\n';
     }

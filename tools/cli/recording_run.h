@@ -21,7 +21,7 @@ namespace trivane::cli {
 struct RecordingRunOptions {
     std::string path;
     recording::AnalysisSettings settings;
-    OutputFormat format = OutputFormat::Text;
+    RowFormat format = RowFormat::Text;
     int decimals = 2;
     /// The one window ending at (or last before) this time, as a single set.
     std::optional<double> at;

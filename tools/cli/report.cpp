@@ -5,12 +5,12 @@
 #include <charconv>
 
 #include "engine/decimal_format.h"
+#include "formats/figure_list.h"
 
 namespace trivane::cli {
 
 namespace {
 
-constexpr std::string_view kInvalid = kInvalidCell;
 constexpr std::string_view kSnapMark = "*";
 
 void appendNumber(std::string& out, long double value, int decimals) {
@@ -59,10 +59,6 @@ std::string number(long double value, int decimals) {
     return text;
 }
 
-std::string percentOrInvalid(const std::optional<double>& ratio, int decimals) {
-    return ratio ? number(toPercent(*ratio), decimals) + " %" : std::string(kInvalid);
-}
-
 }  // namespace
 
 std::string referenceCaption(Reference reference) {
@@ -99,26 +95,22 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     }
     inputs.appendTo(out, "  ");
 
+    const FigureList list = figureListOf(figures);
     const bool anySnapped = c.snapped.zero || c.snapped.positive || c.snapped.negative;
-    // Unmarked magnitudes get a blank where the mark goes, so digits align.
-    const auto magnitude = [&](const Phasor& p, bool snapped) {
-        return number(p.magnitude, decimals) + (snapped      ? std::string(kSnapMark)
-                                                : anySnapped ? " "
-                                                             : "");
-    };
     out += "\nSequence components\n";
     AlignedTable components;
     components.addRow({"", "Magnitude", "Angle (deg)"});
-    components.addRow(
-        {"I0  zero", magnitude(c.zero, c.snapped.zero), number(c.zero.angleDegrees, decimals)});
-    components.addRow({"I1  positive", magnitude(c.positive, c.snapped.positive),
-                       number(c.positive.angleDegrees, decimals)});
-    components.addRow({"I2  negative", magnitude(c.negative, c.snapped.negative),
-                       number(c.negative.angleDegrees, decimals)});
-    components.addRow({"3I0 relays' residual", number(figures.threeI0.magnitude, decimals),
-                       number(figures.threeI0.angleDegrees, decimals)});
-    components.addRow({"3I2 relays' negative sequence", number(figures.threeI2.magnitude, decimals),
-                       number(figures.threeI2.angleDegrees, decimals)});
+    for (std::size_t i = 0; i < list.components.size(); ++i) {
+        const ComponentFigure& figure = list.components[i];
+        // Unmarked magnitudes of I0, I1 and I2 get a blank where the mark
+        // goes, so digits align; 3I0 and 3I2 are never marked.
+        const std::string_view mark = figure.snapped        ? kSnapMark
+                                      : anySnapped && i < 3 ? std::string_view(" ")
+                                                            : std::string_view();
+        components.addRow({std::string(figure.description),
+                           number(figure.value.magnitude, decimals) + std::string(mark),
+                           number(figure.value.angleDegrees, decimals)});
+    }
     components.appendTo(out, "  ");
     if (anySnapped) {
         out += "  * under ";
@@ -133,18 +125,22 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     }
 
     out += '\n';
+    // The unbalance as ratio and percent, as the window shows it; the others
+    // in percent, as they are defined.
     AlignedTable ratios;
-    ratios.addRow({"Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)",
-                   c.unbalance ? number(*c.unbalance, decimals) : std::string(kInvalid),
-                   c.unbalance ? percentOrInvalid(c.unbalance, decimals) : std::string()});
-    ratios.addRow({"IEC voltage unbalance factor, |I2| / |I1|", "",
-                   percentOrInvalid(c.voltageUnbalance, decimals)});
-    ratios.addRow(
-        {"Zero-sequence ratio, |I0| / |I1|", "", percentOrInvalid(c.zeroToPositive, decimals)});
-    ratios.addRow({"NEMA line-voltage unbalance (LVUR)", "",
-                   percentOrInvalid(figures.lineVoltageUnbalance, decimals)});
-    ratios.addRow({"IEEE phase-voltage unbalance (PVUR)", "",
-                   percentOrInvalid(figures.phaseVoltageUnbalance, decimals)});
+    for (std::size_t i = 0; i < list.ratios.size(); ++i) {
+        const RatioFigure& figure = list.ratios[i];
+        const std::string percent = figure.percent() ? number(*figure.percent(), decimals) + " %"
+                                                     : std::string(kInvalidText);
+        if (i == 0) {
+            ratios.addRow(
+                {std::string(figure.description),
+                 figure.ratio ? number(*figure.ratio, decimals) : std::string(kInvalidText),
+                 figure.ratio ? percent : std::string()});
+        } else {
+            ratios.addRow({std::string(figure.description), "", percent});
+        }
+    }
     ratios.appendTo(out, "");
     return out;
 }

@@ -1,42 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
-#include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
-#include "formats/result_fields.h"
+#include "engine/set_figures.h"
 #include "formats/result_rows.h"
 
-// The results as the command line writes them: rows of CSV, JSON Lines or a
-// text table, and the readable report of one set. Rows name their fields the
-// same way whatever feeds them, so that batch rows and any other source of
-// sets share one vocabulary.
+// The readable report of one set, as the command line's text output gives
+// it, and the captions that say what its angles are measured from. The rows
+// of every format are formats/result_rows'.
 
 namespace trivane::cli {
-
-using OutputFormat = trivane::RowFormat;
 
 /// Which phase the components are referred to.
 enum class Reference {
     PhaseA,      ///< phase A as given, as textbooks do
     LikeWindow,  ///< angles folded and the phase nearest 0° leading, as the window does
 };
-
-using trivane::kResultKeys;
-using trivane::SetFigures;
-
-using trivane::LeadingColumn;
-using trivane::makeRowWriter;
-using trivane::rotationName;
-using trivane::RowLayout;
-using trivane::RowWriter;
 
 /// The caption of `reference` for RowLayout.
 std::string referenceCaption(Reference reference);

@@ -60,11 +60,12 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
             const DiagramReference reference = options.reference == Reference::PhaseA
                                                    ? DiagramReference::PhaseA
                                                    : DiagramReference::Leading;
-            writeFile(svgPath, phasorDiagramSvg({set.phasors, set.phases, figures.components,
-                                                 reference, options.decimals}));
+            writeFile(svgPath,
+                      phasorDiagramSvg({set.phasors, set.phases, figures.components, reference,
+                                        options.decimals, options.rules.rotation}));
         }
         BufferedOutput out(output);
-        if (options.format == OutputFormat::Text) {
+        if (options.format == RowFormat::Text) {
             out.text() = describeSet(inputsHeading(set, options.reference, options.rules.rotation),
                                      set, layout, figures, options.rules.snapLimit);
         } else {
@@ -85,7 +86,7 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
 
 namespace {
 
-// Records on their way through a worker: the input text, then the rows and
+// Lines on their way through a worker: the input text, then the rows and
 // the messages about bad lines, each message placed between the rows it
 // came between.
 struct Chunk {
@@ -93,7 +94,7 @@ struct Chunk {
         std::size_t offset;
         std::size_t length;
         std::uint64_t line;
-        InputRecord::Problem problem;
+        InputLine::Problem problem;
     };
     struct Message {
         std::size_t outOffset;
@@ -107,19 +108,19 @@ struct Chunk {
     std::vector<Message> messages;
     std::uint64_t sets = 0;
 
-    void add(const InputRecord& record) {
-        entries.push_back({text.size(), record.text.size(), record.number, record.problem});
-        text += record.text;
+    void add(const InputLine& input) {
+        entries.push_back({text.size(), input.text.size(), input.number, input.problem});
+        text += input.text;
     }
 };
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
-// What turns the records of a chunk into rows; shared by every worker, and
+// What turns the lines of a chunk into rows; shared by every worker, and
 // touched by none of them.
 class ChunkProcessor {
 public:
-    ChunkProcessor(RecordParser parser, const RunOptions& options, OutputFormat format)
+    ChunkProcessor(RowParser parser, const RunOptions& options, RowFormat format)
         : parser_(std::move(parser)),
           reference_(options.reference),
           rules_(options.rules),
@@ -137,11 +138,11 @@ public:
             const auto report = [&](std::string text) {
                 chunk.messages.push_back({chunk.out.size(), entry.line, std::move(text)});
             };
-            if (entry.problem == InputRecord::Problem::TooLong) {
-                report("longer than " + std::to_string(RecordReader::kMaxRecordLength) + " bytes");
+            if (entry.problem == InputLine::Problem::TooLong) {
+                report("longer than " + std::to_string(LineReader::kMaxLineLength) + " bytes");
                 continue;
             }
-            if (entry.problem == InputRecord::Problem::UnclosedQuote) {
+            if (entry.problem == InputLine::Problem::UnclosedQuote) {
                 report("a quoted field is not closed");
                 continue;
             }
@@ -191,7 +192,7 @@ private:
         return columns;
     }
 
-    RecordParser parser_;
+    RowParser parser_;
     Reference reference_;
     DecompositionRules rules_;
     std::unique_ptr<RowWriter> writer_;
@@ -249,13 +250,13 @@ private:
     std::uint64_t sets_ = 0;
 };
 
-// A record kept whole until the layout is known.
-struct HeldRecord {
+// A line kept whole until the layout is known.
+struct HeldLine {
     std::string text;
     std::uint64_t number;
-    InputRecord::Problem problem;
+    InputLine::Problem problem;
 
-    InputRecord view() const { return {text, number, problem}; }
+    InputLine view() const { return {text, number, problem}; }
 };
 
 class BatchRun {
@@ -268,20 +269,20 @@ public:
           flushEveryRow_(::isatty(fileno(output)) != 0) {}
 
     ExitCode run() {
-        InputRecord record;
+        InputLine input;
         for (;;) {
-            const RecordReader::Status status = reader_.next(record);
-            if (status == RecordReader::Status::End) {
+            const LineReader::Status status = reader_.next(input);
+            if (status == LineReader::Status::End) {
                 break;
             }
-            if (status == RecordReader::Status::WouldWait) {
+            if (status == LineReader::Status::WouldWait) {
                 // Nothing more for now: whoever reads the output sees all
                 // that is done before the program waits.
                 catchUp();
                 reader_.wait();
                 continue;
             }
-            take(record);
+            take(input);
             if (flushEveryRow_) {
                 catchUp();
             }
@@ -295,13 +296,13 @@ public:
     }
 
 private:
-    void take(const InputRecord& record) {
+    void take(const InputLine& input) {
         if (processor_) {
-            add(record);
+            add(input);
             return;
         }
-        held_.push_back({std::string(record.text), record.number, record.problem});
-        if (record.problem != InputRecord::Problem::None || !hasContent(record.text)) {
+        held_.push_back({std::string(input.text), input.number, input.problem});
+        if (input.problem != InputLine::Problem::None || !hasContent(input.text)) {
             return;
         }
         contentHeld_.push_back(held_.size() - 1);
@@ -309,8 +310,8 @@ private:
             decideLayout();
             return;
         }
-        const char delimiter = options_.batch.delimiter.value_or(detectDelimiter(record.text));
-        if (holdsANumber(record.text, delimiter, options_.batch.decimalComma)) {
+        const char delimiter = options_.batch.delimiter.value_or(detectDelimiter(input.text));
+        if (holdsANumber(input.text, delimiter, options_.batch.decimalComma)) {
             decideLayout();
         }
     }
@@ -327,7 +328,7 @@ private:
             decision =
                 trivane::cli::decideLayout(options_.batch, held_[contentHeld_[0]].text, second);
         }
-        processor_.emplace(RecordParser(decision.layout), options_, options_.format);
+        processor_.emplace(RowParser(decision.layout), options_, options_.format);
         processor_->writer().appendHeader(output_.rows().text());
         for (std::size_t i = 0; i < held_.size(); ++i) {
             if (decision.firstIsHeader && i == contentHeld_[0]) {
@@ -341,8 +342,8 @@ private:
         contentHeld_.clear();
     }
 
-    void add(const InputRecord& record) {
-        chunk_.add(record);
+    void add(const InputLine& input) {
+        chunk_.add(input);
         if (chunk_.text.size() >= kChunkBytes) {
             dispatch();
         }
@@ -390,9 +391,9 @@ private:
     };
 
     const RunOptions& options_;
-    RecordReader reader_;
+    LineReader reader_;
     BatchOutput output_;
-    std::vector<HeldRecord> held_;
+    std::vector<HeldLine> held_;
     std::vector<std::size_t> contentHeld_;
     std::optional<ChunkProcessor> processor_;
     Chunk chunk_;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/phase_order.h"
-#include "tools/cli/records.h"
+#include "tools/cli/batch_rows.h"
 #include "tools/cli/report.h"
 
 // One run of the program once its command line is read: a single set or a
@@ -24,7 +24,7 @@ enum class ExitCode : int {
 };
 
 struct RunOptions {
-    OutputFormat format = OutputFormat::Text;
+    RowFormat format = RowFormat::Text;
     int decimals = 2;
     Reference reference = Reference::PhaseA;
     DecompositionRules rules{};
@@ -47,8 +47,8 @@ SetFigures calculate(const OrderedPhasors& set, const DecompositionRules& rules)
 ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPath,
                    const RunOptions& options, std::FILE* output, std::FILE* errors);
 
-/// Reads sets from `input` record by record and writes one row per good set
-/// to `output`, in input order whatever the number of threads; every record
+/// Reads sets from `input` line by line and writes one row per good set
+/// to `output`, in input order whatever the number of threads; every line
 /// that cannot be calculated is named on `errors` as "line N: reason" (the
 /// first kNamedBadLines of them, then only counted) and skipped, and the run
 /// ends with "N of M lines skipped" when any was. What is done is written out

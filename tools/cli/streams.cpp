@@ -17,12 +17,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-RecordReader::RecordReader(std::FILE* file) : fd_(fileno(file)), buffer_(kBufferSize) {}
+LineReader::LineReader(std::FILE* file) : fd_(fileno(file)), buffer_(kBufferSize) {}
 
-RecordReader::Status RecordReader::next(InputRecord& record) {
+LineReader::Status LineReader::next(InputLine& line) {
     for (;;) {
-        if (extract(record)) {
-            return Status::Record;
+        if (extract(line)) {
+            return Status::Line;
         }
         if (endOfFile_) {
             return Status::End;
@@ -39,11 +39,11 @@ RecordReader::Status RecordReader::next(InputRecord& record) {
     }
 }
 
-void RecordReader::wait() {
+void LineReader::wait() {
     readBlock();
 }
 
-bool RecordReader::extract(InputRecord& record) {
+bool LineReader::extract(InputLine& line) {
     char* const data = buffer_.data();
     if (skipping_) {
         const auto* newline =
@@ -74,22 +74,22 @@ bool RecordReader::extract(InputRecord& record) {
                 const std::uint64_t lines = scannedLines_ + 1;
                 begin_ = scanned_;
                 scannedLines_ = 0;
-                record = finish(text, lines,
-                                text.size() > kMaxRecordLength ? InputRecord::Problem::TooLong
-                                                               : InputRecord::Problem::None);
+                line = finish(text, lines,
+                              text.size() > kMaxLineLength ? InputLine::Problem::TooLong
+                                                           : InputLine::Problem::None);
                 return true;
             }
             ++scannedLines_;
-            if (scanned_ - begin_ > kMaxRecordLength) {
+            if (scanned_ - begin_ > kMaxLineLength) {
                 break;  // an open quote that closes nowhere near
             }
             continue;
         }
-        if (end_ - begin_ > kMaxRecordLength) {
+        if (end_ - begin_ > kMaxLineLength) {
             if (scannedLines_ > 0) {
                 break;
             }
-            record = finish({}, 1, InputRecord::Problem::TooLong);
+            line = finish({}, 1, InputLine::Problem::TooLong);
             begin_ = scanned_ = end_;
             quoteOpen_ = false;
             skipping_ = true;
@@ -106,12 +106,12 @@ bool RecordReader::extract(InputRecord& record) {
             const std::uint64_t lines = scannedLines_ + 1;
             begin_ = scanned_ = end_;
             scannedLines_ = 0;
-            record = finish(text, lines, InputRecord::Problem::None);
+            line = finish(text, lines, InputLine::Problem::None);
             return true;
         }
         break;
     }
-    // The quote opened on the record's first line is taken for a stray one:
+    // The quote opened on the line's first line is taken for a stray one:
     // that line is reported, and reading goes on with the line after it.
     const auto* firstNewline =
         static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
@@ -121,28 +121,28 @@ bool RecordReader::extract(InputRecord& record) {
     begin_ = scanned_ = firstNewline != nullptr ? firstEnd + 1 : end_;
     scannedLines_ = 0;
     quoteOpen_ = false;
-    record = finish(text, 1, InputRecord::Problem::UnclosedQuote);
+    line = finish(text, 1, InputLine::Problem::UnclosedQuote);
     return true;
 }
 
-InputRecord RecordReader::finish(std::string_view text, std::uint64_t lines,
-                                 InputRecord::Problem problem) {
-    InputRecord record{{}, lineNumber_ + 1, problem};
+InputLine LineReader::finish(std::string_view text, std::uint64_t lines,
+                             InputLine::Problem problem) {
+    InputLine line{{}, lineNumber_ + 1, problem};
     lineNumber_ += lines;
-    if (problem == InputRecord::Problem::TooLong) {
-        return record;
+    if (problem == InputLine::Problem::TooLong) {
+        return line;
     }
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
     }
-    if (record.number == 1 && text.starts_with(kByteOrderMark)) {
+    if (line.number == 1 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
-    record.text = text;
-    return record;
+    line.text = text;
+    return line;
 }
 
-void RecordReader::compact() {
+void LineReader::compact() {
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -151,7 +151,7 @@ void RecordReader::compact() {
     }
 }
 
-void RecordReader::readBlock() {
+void LineReader::readBlock() {
     compact();
     ssize_t read = 0;
     while ((read = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_)) < 0 &&

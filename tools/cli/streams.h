@@ -21,42 +21,42 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// One record of input: a line without its "\n" or "\r\n", or several
+/// One line of input: a line without its "\n" or "\r\n", or several
 /// lines when a quoted field holds line breaks.
-struct InputRecord {
+struct InputLine {
     enum class Problem {
         None,
         TooLong,       ///< longer than the limit; `text` is empty
         UnclosedQuote  ///< a quote opens but no close follows in reach; `text` is its line
     };
-    std::string_view text;     ///< valid until the next call of RecordReader::next
+    std::string_view text;     ///< valid until the next call of LineReader::next
     std::uint64_t number = 0;  ///< the number of its first line
     Problem problem = Problem::None;
 };
 
-/// Splits a stream into records through one fixed buffer, so memory stays
-/// flat however long the input is; a record longer than the limit is reported
+/// Splits a stream into lines through one fixed buffer, so memory stays
+/// flat however long the input is; a line longer than the limit is reported
 /// as such and skipped, not collected. A UTF-8 byte order mark at the very
 /// start is dropped. Reads from the file descriptor directly, so that it can
 /// tell whether the next read would wait, and ends at the first end of file.
-class RecordReader {
+class LineReader {
 public:
-    static constexpr std::size_t kMaxRecordLength = 64 * 1024;
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
 
-    enum class Status { Record, WouldWait, End };
+    enum class Status { Line, WouldWait, End };
 
-    explicit RecordReader(std::FILE* file);
+    explicit LineReader(std::FILE* file);
 
-    /// The next record into `record`, reading only what is ready: WouldWait
+    /// The next line into `line`, reading only what is ready: WouldWait
     /// when the input has nothing more at the moment. Throws StreamError.
-    Status next(InputRecord& record);
+    Status next(InputLine& line);
 
     /// Waits until the input has more, or ends. Throws StreamError.
     void wait();
 
 private:
-    bool extract(InputRecord& record);
-    InputRecord finish(std::string_view text, std::uint64_t lines, InputRecord::Problem problem);
+    bool extract(InputLine& line);
+    InputLine finish(std::string_view text, std::uint64_t lines, InputLine::Problem problem);
     void compact();
     void readBlock();
 
@@ -64,10 +64,10 @@ private:
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    std::size_t scanned_ = 0;         ///< where the search for the end of the record goes on
+    std::size_t scanned_ = 0;         ///< where the search for the end of the line goes on
     std::uint64_t scannedLines_ = 0;  ///< line breaks inside quotes up to `scanned_`
     bool quoteOpen_ = false;          ///< at `scanned_`
-    bool skipping_ = false;           ///< dropping the rest of an overlong record
+    bool skipping_ = false;           ///< dropping the rest of an overlong line
     bool endOfFile_ = false;
     std::uint64_t lineNumber_ = 0;
 };

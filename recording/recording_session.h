@@ -12,7 +12,7 @@
 #include "recording/held_record.h"
 #include "recording/record.h"
 
-namespace trivane::app {
+namespace trivane::recording {
 
 /// |I0|, |I1|, |I2| and the unbalance of one group over the record, NaN in
 /// gaps, for the plot under the waveforms.
@@ -24,8 +24,8 @@ struct SequenceSeries {
     std::vector<double> unbalance;
 };
 
-/// One open record as the recording window shows it: the samples in the
-/// chosen values, the chosen filter, the cursor and what is estimated there.
+/// One open record as a window shows it: the samples in the chosen values,
+/// the chosen filter, the cursor and what is estimated there.
 /// Every change that invalidates estimates recomputes them at once, so what
 /// the window reads is always current. Not copyable: the analysis refers to
 /// the record it was made for.
@@ -36,19 +36,20 @@ public:
     RecordingSession(const RecordingSession&) = delete;
     RecordingSession& operator=(const RecordingSession&) = delete;
 
-    const recording::RecordSource& source() const { return source_; }
-    const recording::RecordingAnalysis& analysis() const { return *analysis_; }
-    const std::vector<recording::ChannelGroup>& groups() const { return analysis_->groups(); }
-    const recording::HeldSamples& samples() const { return *samples_; }
+    const RecordSource& source() const { return source_; }
+    const RecordingAnalysis& analysis() const { return *analysis_; }
+    const AnalysisSettings& settings() const { return settings_; }
+    const std::vector<ChannelGroup>& groups() const { return analysis_->groups(); }
+    const HeldSamples& samples() const { return *samples_; }
 
-    recording::PhasorFilter filter() const { return settings_.filter; }
-    void setFilter(recording::PhasorFilter filter);
+    PhasorFilter filter() const { return settings_.filter; }
+    void setFilter(PhasorFilter filter);
 
-    recording::ValueBasis basis() const { return settings_.basis; }
+    ValueBasis basis() const { return settings_.basis; }
     /// Whether the record can be read in `basis`.
-    bool offers(recording::ValueBasis basis) const;
+    bool offers(ValueBasis basis) const;
     /// Throws RecordError where the record has no such values.
-    void setBasis(recording::ValueBasis basis);
+    void setBasis(ValueBasis basis);
 
     /// The sample the cursor's window ends at.
     std::size_t cursor() const { return cursor_; }
@@ -63,33 +64,28 @@ public:
     std::size_t firstWholeWindow() const { return firstWhole_; }
 
     /// One entry per group for the cursor's window.
-    const std::vector<recording::GroupWindow>& atCursor() const { return atCursor_; }
+    const std::vector<GroupWindow>& atCursor() const { return atCursor_; }
     /// The cursor's window in other values, for the calculator's bounds.
-    std::optional<recording::WindowValues> atCursorIn(recording::ValueBasis basis,
-                                                      std::size_t group) const;
+    std::optional<WindowValues> atCursorIn(ValueBasis basis, std::size_t group) const;
     double windowSeconds() const { return windows_->windowSeconds(); }
 
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
 
-    /// The whole table of windows (one cycle apart) as the command line's
-    /// CSV, with `decimals` places. Throws RecordError.
-    std::string csv(int decimals) const;
-
 private:
     void analyse();
-    const recording::HeldSamples& samplesIn(recording::ValueBasis basis) const;
+    const HeldSamples& samplesIn(ValueBasis basis) const;
 
-    recording::RecordSource source_;
-    recording::AnalysisSettings settings_;
-    std::unique_ptr<recording::RecordingAnalysis> analysis_;
+    RecordSource source_;
+    AnalysisSettings settings_;
+    std::unique_ptr<RecordingAnalysis> analysis_;
     // Held once per values asked for: switching back and forth reads nothing.
-    mutable std::map<recording::ValueBasis, std::unique_ptr<recording::HeldSamples>> held_;
-    const recording::HeldSamples* samples_ = nullptr;
-    std::unique_ptr<recording::HeldWindows> windows_;
+    mutable std::map<ValueBasis, std::unique_ptr<HeldSamples>> held_;
+    const HeldSamples* samples_ = nullptr;
+    std::unique_ptr<HeldWindows> windows_;
     std::vector<SequenceSeries> series_;
     std::size_t firstWhole_ = 0;
     std::size_t cursor_ = 0;
-    std::vector<recording::GroupWindow> atCursor_;
+    std::vector<GroupWindow> atCursor_;
 };
 
-}  // namespace trivane::app
+}  // namespace trivane::recording

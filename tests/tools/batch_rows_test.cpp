@@ -17,8 +17,8 @@ namespace {
 
 using trivane::cli::test::linesOf;
 
+using trivane::RowFormat;
 using trivane::cli::ExitCode;
-using trivane::cli::OutputFormat;
 using trivane::cli::RunOptions;
 using trivane::cli::test::captureBatch;
 
@@ -49,7 +49,7 @@ class FirstLines : public ::testing::TestWithParam<HeaderCase> {};
 // the header it was taken for.
 TEST_P(FirstLines, AreReadOrNamedNeverDropped) {
     const HeaderCase& tc = GetParam();
-    const auto run = captureBatch(tc.input, {OutputFormat::Csv});
+    const auto run = captureBatch(tc.input, {RowFormat::Csv});
     EXPECT_EQ(rowLines(run.out), tc.rows);
     EXPECT_EQ(run.err, tc.errors);
 }
@@ -140,13 +140,13 @@ const std::string kSecondRow =
 
 TEST_P(Exports, GiveTheSameRowsInCsvAndJson) {
     const ExportCase& tc = GetParam();
-    RunOptions options{OutputFormat::Csv};
+    RunOptions options{RowFormat::Csv};
     options.batch = tc.settings;
     const auto csv = captureBatch(tc.input, options);
     EXPECT_EQ(csv.code, ExitCode::Ok) << csv.err;
     EXPECT_EQ(linesOf(csv.out), (std::vector<std::string>{kCsvHeader, kFirstRow, kSecondRow}));
 
-    options.format = OutputFormat::Json;
+    options.format = RowFormat::Json;
     const auto json = captureBatch(tc.input, options);
     const auto rows = linesOf(json.out);
     ASSERT_EQ(rows.size(), 2U) << json.err;
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 TEST(Exports, NameAColumnTheHeaderLacks) {
-    RunOptions options{OutputFormat::Csv};
+    RunOptions options{RowFormat::Csv};
     options.batch.columns = {"Ia", "PhiA", "Ib", "PhiB", "Ic", "Phi C"};
     const auto run = captureBatch("Ia,PhiA,Ib,PhiB,Ic,PhiC\n10,0,10,-120,5,120\n", options);
     EXPECT_EQ(run.code, ExitCode::Usage);
@@ -207,7 +207,7 @@ TEST(Exports, NameAColumnTheHeaderLacks) {
 TEST(Rotation, SwapsI1AndI2OfABalancedAcbSet) {
     // B leads A by 120°: the set turns A-C-B.
     const std::array<trivane::Phasor, 3> acb{{{10, 0}, {10, 120}, {10, -120}}};
-    RunOptions options{OutputFormat::Json};
+    RunOptions options{RowFormat::Json};
     const auto abc = nlohmann::json::parse(trivane::cli::test::captureSingle(acb, options).out);
     EXPECT_EQ(abc.at("i1_magnitude"), 0.0);
     EXPECT_EQ(abc.at("i2_magnitude"), 10.0);
@@ -236,7 +236,7 @@ std::string scatteredBatch(int lines, int badEvery) {
 
 TEST(Jobs, TwoThreadsWriteWhatOneWrites) {
     const std::string input = scatteredBatch(40000, 997);
-    RunOptions options{OutputFormat::Csv, 6};
+    RunOptions options{RowFormat::Csv, 6};
     options.jobs = 1;
     const auto one = captureBatch(input, options);
     options.jobs = 2;
@@ -249,7 +249,7 @@ TEST(Jobs, TwoThreadsWriteWhatOneWrites) {
 }
 
 TEST(Summary, NamesTwentyBadLinesAndCountsTheRest) {
-    const auto run = captureBatch(scatteredBatch(100, 4), {OutputFormat::Csv});
+    const auto run = captureBatch(scatteredBatch(100, 4), {RowFormat::Csv});
     const auto messages = linesOf(run.err);
     ASSERT_EQ(messages.size(), 22U);
     EXPECT_EQ(messages[0], "line 1: header skipped");
@@ -259,7 +259,7 @@ TEST(Summary, NamesTwentyBadLinesAndCountsTheRest) {
 }
 
 TEST(AsWindowBatch, SaysWhichPhaseLeadsInEveryRow) {
-    RunOptions options{OutputFormat::Json, 2, trivane::cli::Reference::LikeWindow};
+    RunOptions options{RowFormat::Json, 2, trivane::cli::Reference::LikeWindow};
     const auto run = captureBatch("10,0,10,-120,5,120\n5,120,10,0,10,-120\n", options);
     const auto rows = linesOf(run.out);
     ASSERT_EQ(rows.size(), 2U);

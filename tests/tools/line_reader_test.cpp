@@ -12,68 +12,68 @@
 
 namespace {
 
-using trivane::cli::InputRecord;
-using trivane::cli::RecordReader;
+using trivane::cli::InputLine;
+using trivane::cli::LineReader;
 
 using File = trivane::cli::test::TemporaryFile;
 using trivane::cli::test::temporaryFileWith;
 
-// Each record as "number:text", "number:TOO LONG" or "number:UNCLOSED:text".
+// Each line as "number:text", "number:TOO LONG" or "number:UNCLOSED:text".
 std::vector<std::string> linesOf(const std::string& content) {
     const File file = temporaryFileWith(content);
-    RecordReader reader(file.get());
+    LineReader reader(file.get());
     std::vector<std::string> lines;
-    InputRecord record;
+    InputLine line;
     for (;;) {
-        const RecordReader::Status status = reader.next(record);
-        if (status == RecordReader::Status::End) {
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::End) {
             return lines;
         }
-        if (status == RecordReader::Status::WouldWait) {
+        if (status == LineReader::Status::WouldWait) {
             reader.wait();
             continue;
         }
-        const std::string prefix = std::to_string(record.number) + ":";
-        switch (record.problem) {
-            case InputRecord::Problem::TooLong:
+        const std::string prefix = std::to_string(line.number) + ":";
+        switch (line.problem) {
+            case InputLine::Problem::TooLong:
                 lines.push_back(prefix + "TOO LONG");
                 break;
-            case InputRecord::Problem::UnclosedQuote:
-                lines.push_back(prefix + "UNCLOSED:" + std::string(record.text));
+            case InputLine::Problem::UnclosedQuote:
+                lines.push_back(prefix + "UNCLOSED:" + std::string(line.text));
                 break;
-            case InputRecord::Problem::None:
-                lines.push_back(prefix + std::string(record.text));
+            case InputLine::Problem::None:
+                lines.push_back(prefix + std::string(line.text));
                 break;
         }
     }
 }
 
-TEST(RecordReader, EndsLinesAtLfOrCrLfAndKeepsAnUnterminatedLastLine) {
+TEST(LineReader, EndsLinesAtLfOrCrLfAndKeepsAnUnterminatedLastLine) {
     EXPECT_EQ(linesOf("a\r\nb\n\nc"), (std::vector<std::string>{"1:a", "2:b", "3:", "4:c"}));
     EXPECT_TRUE(linesOf("").empty());
 }
 
-TEST(RecordReader, DropsAByteOrderMarkOnlyAtTheStart) {
+TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {
     EXPECT_EQ(linesOf("\xEF\xBB\xBFmagA\n\xEF\xBB\xBF"),
               (std::vector<std::string>{"1:magA", "2:\xEF\xBB\xBF"}));
 }
 
-TEST(RecordReader, SkipsAnOverlongLineAndCountsOn) {
-    const std::string huge(3 * RecordReader::kMaxRecordLength, 'x');
+TEST(LineReader, SkipsAnOverlongLineAndCountsOn) {
+    const std::string huge(3 * LineReader::kMaxLineLength, 'x');
     EXPECT_EQ(linesOf("first\n" + huge + "\nlast\n"),
               (std::vector<std::string>{"1:first", "2:TOO LONG", "3:last"}));
     EXPECT_EQ(linesOf("first\n" + huge), (std::vector<std::string>{"1:first", "2:TOO LONG"}));
 }
 
-TEST(RecordReader, KeepsLineBreaksInsideQuotesAndNumbersByTheFirstLine) {
+TEST(LineReader, KeepsLineBreaksInsideQuotesAndNumbersByTheFirstLine) {
     EXPECT_EQ(linesOf("1,\"two\nlines\",3\r\n4,\"\"\"\",5\nlast"),
               (std::vector<std::string>{"1:1,\"two\nlines\",3", "3:4,\"\"\"\",5", "4:last"}));
 }
 
 // A stray quote must not swallow the rest of the file: its line is reported
 // and reading goes on with the next.
-TEST(RecordReader, ReportsAQuoteThatClosesNowhereNear) {
-    const std::string filler(RecordReader::kMaxRecordLength / 8, 'x');
+TEST(LineReader, ReportsAQuoteThatClosesNowhereNear) {
+    const std::string filler(LineReader::kMaxLineLength / 8, 'x');
     std::string content = "1,\"oops,2\n";
     for (int i = 0; i < 10; ++i) {
         content += filler + "\n";
@@ -86,7 +86,7 @@ TEST(RecordReader, ReportsAQuoteThatClosesNowhereNear) {
               (std::vector<std::string>{"1:a", "2:UNCLOSED:\"open", "3:b"}));
 }
 
-TEST(RecordReader, JoinsLinesThatStraddleItsBuffer) {
+TEST(LineReader, JoinsLinesThatStraddleItsBuffer) {
     std::string content;
     std::vector<std::string> expected;
     for (int i = 1; i <= 120000; ++i) {
@@ -97,12 +97,12 @@ TEST(RecordReader, JoinsLinesThatStraddleItsBuffer) {
     EXPECT_EQ(linesOf(content), expected);
 }
 
-TEST(RecordReader, ReportsAReadFailure) {
+TEST(LineReader, ReportsAReadFailure) {
     File file(std::fopen(::testing::TempDir().c_str(), "rb"));  // a directory: reading fails
     ASSERT_NE(file, nullptr);
-    RecordReader reader(file.get());
-    InputRecord record;
-    EXPECT_THROW(reader.next(record), trivane::cli::StreamError);
+    LineReader reader(file.get());
+    InputLine line;
+    EXPECT_THROW(reader.next(line), trivane::cli::StreamError);
 }
 
 }  // namespace

@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/cli/records.h"
+#include "tools/cli/batch_rows.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "tools/cli/input.h"
+#include "formats/phasor_cells.h"
+#include "formats/phasor_text.h"
 
 namespace trivane::cli {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> kPolarNames = {"magA", "angA", "magB",
-                                                         "angB", "magC", "angC"};
-constexpr std::array<std::string_view, 6> kRectangularNames = {"reA", "imA", "reB",
-                                                               "imB", "reC", "imC"};
 
 // Plain loops: the generic find_first_not_of costs more than the rest of a
 // field's parsing.
@@ -38,14 +34,14 @@ std::string_view trimmed(std::string_view text, char delimiter) {
 
 }  // namespace
 
-const std::vector<std::string_view>& FieldSplitter::split(std::string_view record, char delimiter) {
+const std::vector<std::string_view>& FieldSplitter::split(std::string_view row, char delimiter) {
     fields_.clear();
     unescaped_.clear();
     // Unquoting only ever shortens a field, so the views into this string
     // stay valid while it is filled.
-    unescaped_.reserve(record.size());
-    const char* p = record.data();
-    const char* const end = p + record.size();
+    unescaped_.reserve(row.size());
+    const char* p = row.data();
+    const char* const end = p + row.size();
     for (;;) {
         const char* fieldStart = p;
         while (p != end && isBlank(*p) && *p != delimiter) {
@@ -116,11 +112,11 @@ const std::vector<std::string_view>& FieldSplitter::split(std::string_view recor
     }
 }
 
-char detectDelimiter(std::string_view record) {
+char detectDelimiter(std::string_view row) {
     bool quoted = false;
     bool semicolon = false;
     bool comma = false;
-    for (const char c : record) {
+    for (const char c : row) {
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted) {
@@ -134,9 +130,9 @@ char detectDelimiter(std::string_view record) {
     return semicolon ? ';' : ',';
 }
 
-bool holdsANumber(std::string_view record, char delimiter, bool decimalComma) {
+bool holdsANumber(std::string_view row, char delimiter, bool decimalComma) {
     FieldSplitter splitter;
-    const auto& fields = splitter.split(record, delimiter);
+    const auto& fields = splitter.split(row, delimiter);
     const NumberSyntax syntax{decimalComma};
     return std::any_of(fields.begin(), fields.end(), [&](std::string_view field) {
         if (readNumber(field, syntax).status != NumberStatus::NotANumber) {
@@ -151,8 +147,8 @@ bool holdsANumber(std::string_view record, char delimiter, bool decimalComma) {
     });
 }
 
-bool hasContent(std::string_view record) {
-    for (const char c : record) {
+bool hasContent(std::string_view row) {
+    for (const char c : row) {
         if (!isBlank(c)) {
             return c != '#';
         }
@@ -218,20 +214,20 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
 
 }  // namespace
 
-LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firstRecord,
-                            std::optional<std::string_view> secondRecord) {
+LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firstRow,
+                            std::optional<std::string_view> secondRow) {
     LayoutDecision decision;
     BatchLayout& layout = decision.layout;
-    layout.delimiter = settings.delimiter.value_or(detectDelimiter(firstRecord));
+    layout.delimiter = settings.delimiter.value_or(detectDelimiter(firstRow));
     layout.decimalComma = settings.decimalComma;
     layout.rectangular = settings.rectangular;
 
     FieldSplitter firstSplitter;
-    const auto& firstFields = firstSplitter.split(firstRecord, layout.delimiter);
-    if (secondRecord && !holdsANumber(firstRecord, layout.delimiter, layout.decimalComma)) {
+    const auto& firstFields = firstSplitter.split(firstRow, layout.delimiter);
+    if (secondRow && !holdsANumber(firstRow, layout.delimiter, layout.decimalComma)) {
         FieldSplitter secondSplitter;
         decision.firstIsHeader =
-            secondSplitter.split(*secondRecord, layout.delimiter).size() == firstFields.size();
+            secondSplitter.split(*secondRow, layout.delimiter).size() == firstFields.size();
     }
     const std::vector<std::string_view>* header = decision.firstIsHeader ? &firstFields : nullptr;
 
@@ -247,9 +243,9 @@ LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firs
             layout.valueFields[i] = resolveColumn(settings.columns[i], header, "--columns");
         }
     } else if (!settings.rectangular) {
-        // A data record of exactly three fields holds three whole phasors.
+        // A data row of exactly three fields holds three whole phasors.
         FieldSplitter dataSplitter;
-        const std::string_view firstData = decision.firstIsHeader ? *secondRecord : firstRecord;
+        const std::string_view firstData = decision.firstIsHeader ? *secondRow : firstRow;
         layout.phasorFields = dataSplitter.split(firstData, layout.delimiter).size() == 3;
     }
     if (layout.phasorFields) {
@@ -274,7 +270,7 @@ LayoutDecision decideLayout(const BatchSettings& settings, std::string_view firs
     return decision;
 }
 
-RecordParser::RecordParser(BatchLayout layout) : layout_(std::move(layout)) {}
+RowParser::RowParser(BatchLayout layout) : layout_(std::move(layout)) {}
 
 namespace {
 
@@ -285,79 +281,61 @@ void setBad(BatchLine& line, std::string problem) {
 
 }  // namespace
 
-void RecordParser::parse(std::string_view record, FieldSplitter& splitter, BatchLine& line) const {
+void RowParser::parse(std::string_view row, FieldSplitter& splitter, BatchLine& line) const {
     line.kept.clear();
     line.problem.clear();
-    if (!hasContent(record)) {
+    if (!hasContent(row)) {
         line.kind = BatchLine::Kind::Skipped;
         return;
     }
-    const auto& fields = splitter.split(record, layout_.delimiter);
-    const auto& names = layout_.rectangular ? kRectangularNames : kPolarNames;
+    const auto& fields = splitter.split(row, layout_.delimiter);
+    const CellLayout cellLayout = layout_.phasorFields  ? CellLayout::Phasors
+                                  : layout_.rectangular ? CellLayout::Rectangular
+                                                        : CellLayout::Polar;
+    const std::size_t count = cellCount(cellLayout);
     if (layout_.exactFieldCount ? fields.size() != layout_.fieldCount
                                 : fields.size() < layout_.fieldCount) {
-        std::string expected =
-            !layout_.exactFieldCount
-                ? "expected at least " + std::to_string(layout_.fieldCount) + " fields"
-            : layout_.phasorFields
-                ? std::string("expected 3 fields (phasors A, B and C)")
-                : "expected 6 fields (" +
-                      std::string(layout_.rectangular ? "reA,imA,reB,imB,reC,imC"
-                                                      : "magA,angA,magB,angB,magC,angC") +
-                      ")";
+        std::string expected;
+        if (!layout_.exactFieldCount) {
+            expected = "expected at least " + std::to_string(layout_.fieldCount) + " fields";
+        } else if (layout_.phasorFields) {
+            expected = "expected 3 fields (phasors A, B and C)";
+        } else {
+            expected = "expected 6 fields (";
+            for (std::size_t i = 0; i < count; ++i) {
+                expected += i == 0 ? "" : ",";
+                expected += cellName(cellLayout, i);
+            }
+            expected += ")";
+        }
         setBad(line, expected + ", found " + std::to_string(fields.size()));
         return;
     }
 
-    if (layout_.phasorFields) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            const std::size_t field = layout_.valueFields[i];
-            try {
-                // Blanks inside quotes are the quoted text's, but no part of a phasor.
-                line.phases[i] =
-                    parsePhasor(trimmed(fields[field], '\0'), NumberSyntax{layout_.decimalComma});
-            } catch (const PhasorSyntaxError& error) {
-                setBad(line, "field " + std::to_string(field + 1) + " (phase " + "ABC"[i] +
-                                 "): " + error.what());
-                return;
-            }
+    std::array<std::string_view, 6> cells;
+    for (std::size_t i = 0; i < count; ++i) {
+        cells[i] = fields[layout_.valueFields[i]];
+    }
+    const CellsRead read = readPhasorCells(std::span(cells.data(), count), cellLayout,
+                                           NumberSyntax{layout_.decimalComma});
+    if (const auto& problem = read.problem) {
+        const std::string where = "field " +
+                                  std::to_string(layout_.valueFields[problem->cell] + 1) + " (" +
+                                  std::string(cellName(cellLayout, problem->cell)) + ")";
+        switch (problem->kind) {
+            case CellProblem::Kind::Empty:
+                setBad(line, where + " is empty");
+                break;
+            case CellProblem::Kind::Unread:
+                setBad(line, where + ": " + problem->text);
+                break;
+            case CellProblem::Kind::Overflow:
+                setBad(line, std::string("phase ") + "ABC"[problem->phase] + ": " + problem->text);
+                break;
         }
-        for (const std::size_t field : layout_.keptFields) {
-            line.kept.push_back(fields[field]);
-        }
-        line.kind = BatchLine::Kind::Set;
         return;
     }
-    std::array<double, 6> values{};
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t field = layout_.valueFields[i];
-        // Blanks inside quotes are the quoted text's, but no part of a number.
-        const NumberRead read =
-            readNumber(trimmed(fields[field], '\0'), NumberSyntax{layout_.decimalComma});
-        if (read.status != NumberStatus::Ok) {
-            const std::string what = fields[field].empty()
-                                         ? std::string(" is empty")
-                                         : ": " + quoteForMessage(fields[field]) + " " +
-                                               std::string(describeProblem(read.status));
-            setBad(line, "field " + std::to_string(field + 1) + " (" + std::string(names[i]) + ")" +
-                             what);
-            return;
-        }
-        values[i] = read.value;
-    }
-    if (layout_.rectangular) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            const auto p = fromRectangular(values[2 * i], values[2 * i + 1]);
-            if (!p) {
-                setBad(line, std::string("phase ") + "ABC"[i] + ": the magnitude is out of range");
-                return;
-            }
-            line.phases[i] = *p;
-        }
-    } else {
-        line.phases = {Phasor{values[0], values[1]}, Phasor{values[2], values[3]},
-                       Phasor{values[4], values[5]}};
-    }
+    line.phases = read.phases;
     for (const std::size_t field : layout_.keptFields) {
         line.kept.push_back(fields[field]);
     }

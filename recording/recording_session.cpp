@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/recording/recording_session.h"
+#include "recording/recording_session.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "formats/window_table.h"
 #include "recording/record_error.h"
 
-namespace trivane::app {
+namespace trivane::recording {
 namespace {
-
-using recording::GroupWindow;
-using recording::ValueBasis;
 
 // Enough points for a screen-wide plot of the whole record, few enough to
 // compute while the window opens.
@@ -20,34 +16,34 @@ constexpr std::size_t kSeriesPoints = 6000;
 
 }  // namespace
 
-RecordingSession::RecordingSession(const std::string& path) : source_(recording::openRecord(path)) {
+RecordingSession::RecordingSession(const std::string& path) : source_(openRecord(path)) {
     if (source_.config.sampleCount == 0) {
-        throw recording::RecordError::inFile(source_.configFile, "the record holds no samples");
+        throw RecordError::inFile(source_.configFile, "the record holds no samples");
     }
     analyse();
     // Where an engineer looks first: the first whole window.
     setCursor(firstWhole_);
 }
 
-const recording::HeldSamples& RecordingSession::samplesIn(ValueBasis basis) const {
+const HeldSamples& RecordingSession::samplesIn(ValueBasis basis) const {
     auto& held = held_[basis];
     if (!held) {
-        held = std::make_unique<recording::HeldSamples>(recording::holdSamples(source_, basis));
+        held = std::make_unique<HeldSamples>(holdSamples(source_, basis));
     }
     return *held;
 }
 
 bool RecordingSession::offers(ValueBasis basis) const {
-    return recording::convertsTo(source_.config, basis);
+    return convertsTo(source_.config, basis);
 }
 
 void RecordingSession::analyse() {
-    auto analysis = std::make_unique<recording::RecordingAnalysis>(source_, settings_);
-    const recording::HeldSamples& samples = samplesIn(settings_.basis);
+    auto analysis = std::make_unique<RecordingAnalysis>(source_, settings_);
+    const HeldSamples& samples = samplesIn(settings_.basis);
     if (samples.size() == 0) {
-        throw recording::RecordError::inFile(source_.configFile, "the record holds no samples");
+        throw RecordError::inFile(source_.configFile, "the record holds no samples");
     }
-    auto windows = std::make_unique<recording::HeldWindows>(samples, *analysis);
+    auto windows = std::make_unique<HeldWindows>(samples, *analysis);
     std::vector<SequenceSeries> series(analysis->groups().size());
     const std::size_t stride = std::max<std::size_t>(1, samples.size() / kSeriesPoints);
     std::optional<std::size_t> firstWhole;
@@ -80,8 +76,8 @@ void RecordingSession::analyse() {
     setCursor(cursor_);
 }
 
-void RecordingSession::setFilter(recording::PhasorFilter filter) {
-    const recording::AnalysisSettings before = settings_;
+void RecordingSession::setFilter(PhasorFilter filter) {
+    const AnalysisSettings before = settings_;
     settings_.filter = filter;
     try {
         analyse();
@@ -92,7 +88,7 @@ void RecordingSession::setFilter(recording::PhasorFilter filter) {
 }
 
 void RecordingSession::setBasis(ValueBasis basis) {
-    const recording::AnalysisSettings before = settings_;
+    const AnalysisSettings before = settings_;
     settings_.basis = basis;
     try {
         analyse();
@@ -131,29 +127,17 @@ std::size_t RecordingSession::cycleStep(int cycles) const {
     return index;
 }
 
-std::optional<recording::WindowValues> RecordingSession::atCursorIn(ValueBasis basis,
-                                                                    std::size_t group) const {
+std::optional<WindowValues> RecordingSession::atCursorIn(ValueBasis basis,
+                                                         std::size_t group) const {
     if (basis == settings_.basis) {
         return group < atCursor_.size() ? atCursor_[group].values : std::nullopt;
     }
-    recording::AnalysisSettings settings = settings_;
+    AnalysisSettings settings = settings_;
     settings.basis = basis;
-    const recording::RecordingAnalysis analysis(source_, settings);
-    const recording::HeldWindows windows(samplesIn(basis), analysis);
+    const RecordingAnalysis analysis(source_, settings);
+    const HeldWindows windows(samplesIn(basis), analysis);
     const std::vector<GroupWindow> at = windows.at(cursor_);
     return group < at.size() ? at[group].values : std::nullopt;
 }
 
-std::string RecordingSession::csv(int decimals) const {
-    // The streaming pass over the file, as the command line makes the table.
-    recording::AnalysisSettings settings = settings_;
-    settings.step = {};
-    const recording::RecordingAnalysis analysis(source_, settings);
-    const recording::WindowRows rows(RowFormat::Csv, analysis, decimals);
-    std::string out;
-    rows.appendHeader(out);
-    analysis.run([&](const GroupWindow& window) { rows.appendRow(out, window); });
-    return out;
-}
-
-}  // namespace trivane::app
+}  // namespace trivane::recording

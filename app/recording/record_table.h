@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "recording/recording_session.h"
+
+namespace trivane::app {
+
+/// The whole table of `session`'s windows (one cycle apart) in its filter and
+/// values, as the command line writes it in CSV, with `decimals` places: the
+/// streaming pass over the file, not the held samples. Throws RecordError.
+std::string recordTableCsv(const recording::RecordingSession& session, int decimals);
+
+}  // namespace trivane::app

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+// Round numbers for the scales and axes of every picture: the one rule that
+// picks a scale circle, a tick step or a grid, so that the diagram, the
+// timeline and the window's plots agree on what a round number is.
+
+namespace trivane {
+
+/// Which multiples of a power of ten count as round.
+enum class NiceSteps {
+    OneTwoFive,            ///< 1, 2, 5: tick steps
+    OneTwoTwoHalfAndFive,  ///< 1, 2, 2.5, 5: a scale that keeps a drawing large
+};
+
+/// The smallest round number not below `value`. A value that is not a
+/// positive number gives 1; an infinite one stays infinite, so that no
+/// caller counts its way to it.
+double niceCeiling(double value, NiceSteps steps);
+
+/// A round step that divides `span` into about `count` parts.
+double tickStep(double span, int count);
+
+/// Most ticks an axis takes; a range that needs more gets none.
+inline constexpr int kMaxTicks = 1000;
+
+/// The multiples of `step` from `low` to `high`, each found by adding `step`
+/// to the one before; one that rounding leaves a hair beyond `high` is kept.
+/// Empty where `step` cannot walk the range in kMaxTicks steps; they end
+/// where adding `step` no longer moves a number that large.
+std::vector<double> ticksOver(double low, double high, double step);
+
+}  // namespace trivane

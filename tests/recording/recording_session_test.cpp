@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/recording_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "record_writer.h"
+#include "recording/record_error.h"
+#include "temp_dir.h"
+
+// The session behind a record's window, without any window: where its cursor
+// can stand and go, what it holds there, and that a setting it refuses leaves
+// everything as it was.
+
+namespace trivane::recording {
+namespace {
+
+using testing::FaultScenario;
+using testing::TempDir;
+
+// 50 Hz at 1 kHz: 20 samples a cycle, so the full-cycle window is first
+// whole at the 20th sample.
+constexpr std::size_t kSamplesPerCycle = 20;
+constexpr std::size_t kSamples = 300;
+
+class SessionTest : public ::testing::Test {
+protected:
+    std::string write(int revision, double currentRatio = 0.0) {
+        FaultScenario scenario;
+        scenario.seconds = static_cast<double>(kSamples) / scenario.rate;
+        testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+        if (currentRatio > 0.0) {
+            for (std::size_t c = 3; c < 6; ++c) {
+                record.analog[c].primary = currentRatio * 5.0;
+                record.analog[c].secondary = 5.0;
+            }
+        }
+        testing::WriterOptions options;
+        options.revision = revision;
+        options.rates = {{scenario.rate, record.values.size()}};
+        return testing::writeRecord(dir.path(), "fault" + std::to_string(revision), record,
+                                    options);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(SessionTest, OpensAtTheFirstWholeWindowWithFiguresForEveryGroup) {
+    const RecordingSession session(write(2013));
+    EXPECT_EQ(session.firstWholeWindow(), kSamplesPerCycle - 1);
+    EXPECT_EQ(session.cursor(), session.firstWholeWindow());
+    EXPECT_NEAR(session.cursorSeconds(), 0.019, 1e-12);
+    EXPECT_NEAR(session.windowSeconds(), 0.02, 1e-12);
+    ASSERT_EQ(session.groups().size(), 2U);
+    ASSERT_EQ(session.atCursor().size(), 2U);
+    for (const GroupWindow& window : session.atCursor()) {
+        EXPECT_TRUE(window.values.has_value()) << "group " << window.group;
+    }
+    // The plot's series run over the whole record, one point per sample here.
+    const SequenceSeries& currents = session.sequence(1);
+    EXPECT_EQ(currents.seconds.size(), kSamples - session.firstWholeWindow());
+    EXPECT_EQ(currents.positive.size(), currents.seconds.size());
+    EXPECT_EQ(currents.unbalance.size(), currents.seconds.size());
+}
+
+TEST_F(SessionTest, ARecordWithoutSamplesIsRefused) {
+    FaultScenario scenario;
+    scenario.seconds = 0.0;
+    testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+    // Timed by timestamps (no rate section), so the count comes from an empty
+    // data file.
+    const testing::WriterOptions options;
+    const std::string path = testing::writeRecord(dir.path(), "empty", record, options);
+    try {
+        const RecordingSession session(path);
+        FAIL() << "an empty record was opened";
+    } catch (const RecordError& error) {
+        EXPECT_NE(std::string(error.what()).find("holds no samples"), std::string::npos)
+            << error.what();
+    }
+}
+
+struct CursorCase {
+    const char* name;
+    double seconds;         ///< sampleNearest's question
+    std::size_t nearest;    ///< its answer
+    int cycles;             ///< then a cycleStep from there
+    std::size_t afterStep;  ///< its answer
+};
+
+class SessionCursor : public SessionTest, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(SessionCursor, FindsTheNearestSampleAndStepsByCycles) {
+    const CursorCase& c = GetParam();
+    RecordingSession session(write(2013));
+    EXPECT_EQ(session.sampleNearest(c.seconds), c.nearest);
+    session.setCursor(c.nearest);
+    EXPECT_EQ(session.cursor(), c.nearest);
+    EXPECT_EQ(session.cycleStep(c.cycles), c.afterStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, SessionCursor,
+    ::testing::Values(CursorCase{"before_the_record", -1.0, 0, 1, kSamplesPerCycle},
+                      CursorCase{"between_samples_nearer_the_later", 0.1006, 101, -1, 81},
+                      CursorCase{"between_samples_nearer_the_earlier", 0.1004, 100, 2, 140},
+                      CursorCase{"at_the_first_sample_back_stays", 0.0, 0, -1, 0},
+                      CursorCase{"past_the_end", 5.0, kSamples - 1, 1, kSamples - 1},
+                      CursorCase{"a_cycle_back_from_the_end", 0.299, kSamples - 1, -1,
+                                 kSamples - 1 - kSamplesPerCycle}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, ACursorBeyondTheRecordStopsAtItsLastSample) {
+    RecordingSession session(write(2013));
+    session.setCursor(kSamples + 1000);
+    EXPECT_EQ(session.cursor(), kSamples - 1);
+    EXPECT_EQ(session.atCursor().size(), 2U);
+}
+
+TEST_F(SessionTest, AFilterChangeRecomputesWhereTheCursorStands) {
+    RecordingSession session(write(2013));
+    session.setCursor(200);
+    const double fullCycle = session.atCursor()[1].values->phases[0].magnitude;
+    session.setFilter(PhasorFilter::HalfCycle);
+    EXPECT_EQ(session.filter(), PhasorFilter::HalfCycle);
+    EXPECT_EQ(session.cursor(), 200U);
+    EXPECT_EQ(session.firstWholeWindow(), kSamplesPerCycle / 2 - 1);
+    EXPECT_NEAR(session.windowSeconds(), 0.01, 1e-12);
+    ASSERT_TRUE(session.atCursor()[1].values);
+    // A tenth of a second after the fault the offset has died away: both
+    // filters see the same steady phasor, by different windows.
+    EXPECT_NEAR(session.atCursor()[1].values->phases[0].magnitude, fullCycle, 1e-3 * fullCycle);
+}
+
+struct BasisCase {
+    const char* name;
+    int revision;
+    double currentRatio;  ///< 0: the writer's 1:1
+    bool secondaryOffered;
+};
+
+class SessionBasis : public SessionTest, public ::testing::WithParamInterface<BasisCase> {};
+
+TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereEveryChannelConverts) {
+    const BasisCase& c = GetParam();
+    RecordingSession session(write(c.revision, c.currentRatio));
+    session.setCursor(250);
+    const double primary = session.atCursor()[1].values->phases[0].magnitude;
+    EXPECT_TRUE(session.offers(ValueBasis::AsRecorded));
+    EXPECT_EQ(session.offers(ValueBasis::Secondary), c.secondaryOffered);
+
+    const std::optional<WindowValues> asked = [&]() -> std::optional<WindowValues> {
+        try {
+            return session.atCursorIn(ValueBasis::Secondary, 1);
+        } catch (const RecordError&) {
+            return std::nullopt;
+        }
+    }();
+    if (!c.secondaryOffered) {
+        EXPECT_THROW(session.setBasis(ValueBasis::Secondary), RecordError);
+        EXPECT_FALSE(asked.has_value());
+        // Refused, and nothing moved.
+        EXPECT_EQ(session.basis(), ValueBasis::AsRecorded);
+        EXPECT_EQ(session.cursor(), 250U);
+        EXPECT_DOUBLE_EQ(session.atCursor()[1].values->phases[0].magnitude, primary);
+        return;
+    }
+    const double ratio = c.currentRatio > 0.0 ? c.currentRatio : 1.0;
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_NEAR(asked->phases[0].magnitude, primary / ratio, 1e-9 * primary);
+    EXPECT_EQ(session.basis(), ValueBasis::AsRecorded) << "asking changes no setting";
+
+    session.setBasis(ValueBasis::Secondary);
+    EXPECT_EQ(session.basis(), ValueBasis::Secondary);
+    EXPECT_EQ(session.samples().basis, ValueBasis::Secondary);
+    EXPECT_EQ(session.cursor(), 250U);
+    EXPECT_NEAR(session.atCursor()[1].values->phases[0].magnitude, primary / ratio, 1e-9 * primary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SessionBasis,
+                         ::testing::Values(BasisCase{"no_ratios_in_a_1991_record", 1991, 0.0,
+                                                     false},
+                                           BasisCase{"ratios_told", 2013, 1200.0, true},
+                                           BasisCase{"one_to_one", 2013, 0.0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, TheSequenceSeriesShowAGapWhereSamplesAreMissing) {
+    FaultScenario scenario;
+    scenario.seconds = 0.3;
+    testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+    record.values[150][4] = std::nan("");
+    testing::WriterOptions options;
+    options.rates = {{scenario.rate, record.values.size()}};
+    RecordingSession session(testing::writeRecord(dir.path(), "gap", record, options));
+
+    const SequenceSeries& currents = session.sequence(1);
+    const SequenceSeries& voltages = session.sequence(0);
+    std::size_t gaps = 0;
+    for (std::size_t i = 0; i < currents.seconds.size(); ++i) {
+        const double t = currents.seconds[i];
+        // Every window that holds sample 150 (0.150 s) of IB.
+        const bool touches = t >= 0.150 - 1e-9 && t < 0.150 + 0.02 - 1e-9;
+        EXPECT_EQ(std::isnan(currents.positive[i]), touches) << "t=" << t;
+        EXPECT_FALSE(std::isnan(voltages.positive[i])) << "t=" << t;
+        gaps += touches ? 1 : 0;
+    }
+    EXPECT_EQ(gaps, kSamplesPerCycle);
+
+    session.setCursor(session.sampleNearest(0.16));
+    EXPECT_FALSE(session.atCursor()[1].values.has_value());
+    EXPECT_TRUE(session.atCursor()[0].values.has_value());
+}
+
+}  // namespace
+}  // namespace trivane::recording
