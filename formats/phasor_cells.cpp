@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/phasor_cells.h"
 
+#include "recording/text_fields.h"
+
 namespace trivane {
 namespace {
 
@@ -82,9 +84,9 @@ CellsRead readPhasorCells(std::span<const std::string_view> cells, CellLayout la
         }
         const NumberRead number = readNumber(trimmed(cells[i]), syntax);
         if (number.status != NumberStatus::Ok) {
-            return refused(
-                CellProblem::Kind::Unread, i, i / 2,
-                quoteForMessage(cells[i]) + " " + std::string(describeProblem(number.status)));
+            return refused(CellProblem::Kind::Unread, i, i / 2,
+                           recording::quoteForMessage(cells[i]) + " " +
+                               std::string(describeProblem(number.status)));
         }
         values[i] = number.value;
     }

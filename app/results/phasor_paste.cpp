@@ -10,7 +10,6 @@
 
 #include "formats/phasor_cells.h"
 #include "formats/phasor_text.h"
-#include "recording/text_fields.h"
 
 namespace trivane::app {
 namespace {
@@ -81,10 +80,6 @@ bool looksLikePhasor(const QString& value) {
         }
     }
     return false;
-}
-
-QString quoted(const QString& value) {
-    return QString::fromStdString(trivane::recording::quoteForMessage(value.toStdString()));
 }
 
 PastedPhasors refused(const QString& problem) {

@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             c.results.phasorDiagramWindow()->svg());
                                     },
                                     "A = 12.00\u2220-80.00\u00B0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);

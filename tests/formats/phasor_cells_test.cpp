@@ -124,6 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   Expected{Kind::Unread, 1, 1,
                            "\"10@east\" is not a phasor: the angle \"east\" is not a number"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -166,6 +166,6 @@ INSTANTIATE_TEST_SUITE_P(Rotations, SequenceSets,
                                                    {p(9, -40), p(4, 110), p(5.5, -125)},
                                                    PhaseRotation::ACB,
                                                    Path::Record}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

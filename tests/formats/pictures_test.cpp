@@ -87,7 +87,7 @@ TEST_P(PhaseLook, IsTheSameInTheDiagramAndTheTimeline) {
 INSTANTIATE_TEST_SUITE_P(Phases, PhaseLook,
                          ::testing::Values(PhaseCase{'a', "IA"}, PhaseCase{'b', "IB"},
                                            PhaseCase{'c', "IC"}),
-                         [](const auto& info) { return std::string(1, info.param.phase); });
+                         [](const auto& row) { return std::string(1, row.param.phase); });
 
 struct CeilingCase {
     std::string name;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NiceCeiling,
                                            CeilingCase{"negative_gives_one", -3, 1, 1},
                                            CeilingCase{"nan_gives_one", std::nan(""), 1, 1},
                                            CeilingCase{"infinity_stays", kInf, kInf, kInf}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 struct TicksCase {
     std::string name;
@@ -155,6 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"nan_step", 0, 1, std::nan(""), {}}, TicksCase{"zero_step", 0, 1, 0, {}},
         // At 1e20 adding 1 changes nothing: one tick, not an endless loop.
         TicksCase{"step_lost_in_a_large_number", 1e20, 1e20, 1, {1e20}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 }  // namespace

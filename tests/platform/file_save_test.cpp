@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"target_is_a_directory", "table.csv", nullptr, true, false, false},
                       SaveCase{"read_only_directory_keeps_the_old_file", "table.csv",
                                "the old table\n", false, true, false}),
-    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SaveCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace trivane::platform

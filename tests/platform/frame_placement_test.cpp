@@ -75,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {kFrame, {10, 10}, Step::Move, {4, 30}},
                                      {kFrame, {10, 10}, Step::LookAgain},
                                      {kFrame, {0, 0}, Step::Done}}}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<PlacementCase>& row) { return std::string(row.param.name); });
 
 TEST(FramePlacementTest, GivesUpAfterItsLooks) {
     TopLeftFrameRule rule;

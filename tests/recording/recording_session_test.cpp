@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"past_the_end", 5.0, kSamples - 1, 1, kSamples - 1},
                       CursorCase{"a_cycle_back_from_the_end", 0.299, kSamples - 1, -1,
                                  kSamples - 1 - kSamplesPerCycle}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SessionTest, ACursorBeyondTheRecordStopsAtItsLastSample) {
     RecordingSession session(write(2013));
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Records, SessionBasis,
                                                      false},
                                            BasisCase{"ratios_told", 2013, 1200.0, true},
                                            BasisCase{"one_to_one", 2013, 0.0, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SessionTest, TheSequenceSeriesShowAGapWhereSamplesAreMissing) {
     FaultScenario scenario;

@@ -270,7 +270,7 @@ TEST(AsWindowBatch, SaysWhichPhaseLeadsInEveryRow) {
 // A kept field goes to the terminal as the file wrote it, but for what could
 // drive the terminal or hide itself: those bytes are shown as \xNN.
 TEST(TextBatch, ShowsKeptFieldsWithoutTheirControls) {
-    RunOptions options{OutputFormat::Text};
+    RunOptions options{RowFormat::Text};
     options.batch.columns = {"magA", "angA", "magB", "angB", "magC", "angC"};
     options.batch.keep = {"Meter"};
     const auto run = captureBatch(

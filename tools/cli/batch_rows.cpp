@@ -8,6 +8,7 @@
 
 #include "formats/phasor_cells.h"
 #include "formats/phasor_text.h"
+#include "recording/text_fields.h"
 
 namespace trivane::cli {
 
@@ -189,7 +190,7 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
     }
     if (header == nullptr) {
         throw LayoutError(std::string(option) + ": the input has no header line to find " +
-                          quoteForMessage(choice) + " in");
+                          recording::quoteForMessage(choice) + " in");
     }
     const auto exact = std::find(header->begin(), header->end(), choice);
     if (exact != header->end()) {
@@ -199,7 +200,7 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
     for (std::size_t i = 0; i < header->size(); ++i) {
         if (sameIgnoringCase((*header)[i], choice)) {
             if (found) {
-                throw LayoutError(std::string(option) + ": " + quoteForMessage(choice) +
+                throw LayoutError(std::string(option) + ": " + recording::quoteForMessage(choice) +
                                   " names more than one column of the header");
             }
             found = i;
@@ -207,7 +208,7 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
     }
     if (!found) {
         throw LayoutError(std::string(option) + ": the header has no column " +
-                          quoteForMessage(choice));
+                          recording::quoteForMessage(choice));
     }
     return *found;
 }
