@@ -67,7 +67,7 @@ std::string windowHeading(const GroupWindow& window, const RecordingAnalysis& an
     const ChannelGroup& group = analysis.groups()[window.group];
     std::string out = "Group " + visibleText(group.name) + " (" +
                       std::string(quantityName(group.quantity)) + "), the window ending at ";
-    appendResultNumber(out, window.seconds, recording::kTimeDecimals);
+    appendResultNumber(out, static_cast<long double>(window.seconds), recording::kTimeDecimals);
     out += " s\nPhases (angles from channel ";
     out += visibleText(analysis.source().config.analog[analysis.referenceChannel()].name);
     out += ", rotation ";
