@@ -4,6 +4,8 @@
 #include "recording/text_fields.h"
 
 namespace trivane {
+
+using recording::quoteForMessage;
 namespace {
 
 constexpr std::array<std::string_view, 6> kPolarNames = {"magA", "angA", "magB",

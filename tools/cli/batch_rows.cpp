@@ -12,6 +12,8 @@
 
 namespace trivane::cli {
 
+using recording::quoteForMessage;
+
 namespace {
 
 // Plain loops: the generic find_first_not_of costs more than the rest of a
