@@ -86,9 +86,9 @@ CellsRead readPhasorCells(std::span<const std::string_view> cells, CellLayout la
         }
         const NumberRead number = readNumber(trimmed(cells[i]), syntax);
         if (number.status != NumberStatus::Ok) {
-            return refused(CellProblem::Kind::Unread, i, i / 2,
-                           recording::quoteForMessage(cells[i]) + " " +
-                               std::string(describeProblem(number.status)));
+            return refused(
+                CellProblem::Kind::Unread, i, i / 2,
+                quoteForMessage(cells[i]) + " " + std::string(describeProblem(number.status)));
         }
         values[i] = number.value;
     }

@@ -192,7 +192,7 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
     }
     if (header == nullptr) {
         throw LayoutError(std::string(option) + ": the input has no header line to find " +
-                          recording::quoteForMessage(choice) + " in");
+                          quoteForMessage(choice) + " in");
     }
     const auto exact = std::find(header->begin(), header->end(), choice);
     if (exact != header->end()) {
@@ -202,7 +202,7 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
     for (std::size_t i = 0; i < header->size(); ++i) {
         if (sameIgnoringCase((*header)[i], choice)) {
             if (found) {
-                throw LayoutError(std::string(option) + ": " + recording::quoteForMessage(choice) +
+                throw LayoutError(std::string(option) + ": " + quoteForMessage(choice) +
                                   " names more than one column of the header");
             }
             found = i;
@@ -210,7 +210,7 @@ std::size_t resolveColumn(std::string_view choice, const std::vector<std::string
     }
     if (!found) {
         throw LayoutError(std::string(option) + ": the header has no column " +
-                          recording::quoteForMessage(choice));
+                          quoteForMessage(choice));
     }
     return *found;
 }
