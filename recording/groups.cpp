@@ -85,9 +85,13 @@ std::optional<PhaseChannel> fromName(std::string_view name) {
         channel.phase = *phase;
         const std::string prefix(name.substr(0, i));
         const std::string suffix(name.substr(p + 1));
-        channel.key = lowerCase(prefix) + "|" + std::string(1, q == 'I' ? 'i' : 'v') + "|" +
-                      lowerCase(suffix);
-        channel.name = std::string(trimmed(prefix + std::string(1, q) + suffix));
+        channel.key = lowerCase(prefix);
+        channel.key += q == 'I' ? "|i|" : "|v|";
+        channel.key += lowerCase(suffix);
+        std::string shown = prefix;
+        shown += q;
+        shown += suffix;
+        channel.name = std::string(trimmed(shown));
         return channel;
     }
     return std::nullopt;

@@ -14,7 +14,7 @@ namespace {
 
 // A configuration is a few kilobytes; this bound only keeps a wrongly named
 // data file from being read into memory as one.
-constexpr std::uint64_t kConfigLimit = 16 * 1024 * 1024;
+constexpr std::uint64_t kConfigLimit = std::uint64_t{16} * 1024 * 1024;
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -78,7 +78,7 @@ QString ratesText(const recording::RecordSummary& summary) {
 }
 
 QString durationText(const recording::RecordSummary& summary) {
-    const QString samples = QStringLiteral("%1 samples").arg(summary.samples);
+    QString samples = QStringLiteral("%1 samples").arg(summary.samples);
     if (!summary.durationSeconds) {
         return samples;
     }

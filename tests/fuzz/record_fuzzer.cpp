@@ -4,6 +4,7 @@
 // bytes; scripts/fuzz makes the seeds from the sample records that way.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,8 +15,31 @@
 #include "recording/groups.h"
 #include "recording/record_error.h"
 #include "recording/samples.h"
+#include "recording/text_fields.h"
 
 using namespace trivane::recording;
+
+namespace {
+
+// A message may quote the file, but never pass on what would drive the
+// terminal that shows it: no C0 or C1 control, DEL, or bytes that are not
+// UTF-8.
+void requireShowable(const RecordError& error) {
+    const std::string_view message = error.what();
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(message[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < message.size() &&
+                        static_cast<unsigned char>(message[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            std::abort();
+        }
+    }
+    if (!isValidUtf8(message)) {
+        std::abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
@@ -28,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const RecordConfig config = parseConfig(cfg, "fuzz.cfg");
         try {
             findGroups(config, "fuzz.cfg");
-        } catch (const RecordError&) {
+        } catch (const RecordError& error) {
+            requireShowable(error);
         }
         const ValueBasis basis = size % 3 == 0   ? ValueBasis::Primary
                                  : size % 3 == 1 ? ValueBasis::Secondary
@@ -54,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                     }
                 }
             }
-        } catch (const RecordError&) {
+        } catch (const RecordError& error) {
+            requireShowable(error);
         }
         std::istringstream in(data);
         SampleDecoder decoder(config, in, "fuzz.dat", data.size(), basis);
@@ -70,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
             }
         }
-    } catch (const RecordError&) {
-        // A damaged record is an expected outcome; only crashes and
-        // sanitizer reports are findings.
+    } catch (const RecordError& error) {
+        // A damaged record is an expected outcome; crashes, sanitizer
+        // reports and messages that would drive the terminal are findings.
+        requireShowable(error);
     }
     return 0;
 }

@@ -267,4 +267,26 @@ TEST(AsWindowBatch, SaysWhichPhaseLeadsInEveryRow) {
     EXPECT_EQ(nlohmann::json::parse(rows[1]).at("leading"), "B");
 }
 
+// A kept field goes to the terminal as the file wrote it, but for what could
+// drive the terminal or hide itself: those bytes are shown as \xNN.
+TEST(TextBatch, ShowsKeptFieldsWithoutTheirControls) {
+    RunOptions options{RowFormat::Text};
+    options.batch.columns = {"magA", "angA", "magB", "angB", "magC", "angC"};
+    options.batch.keep = {"Meter"};
+    const auto run = captureBatch(
+        "Meter,magA,angA,magB,angB,magC,angC\n"
+        "M\x1B[2J,10,0,10,-120,5,120\n"  // an escape sequence that clears the screen
+        "Str\xF6m,10,0,10,-120,5,120\n"  // Latin-1: 0x9B would be an escape sequence
+        "t\xE2\x80\xAE"
+        "21,10,0,10,-120,5,120\n",  // reverses the digits after it
+        options);
+    EXPECT_EQ(run.code, ExitCode::Ok) << run.err;
+    for (const char* shown : {"M\\x1B[2J", "Str\\xF6m", "t\\xE2\\x80\\xAE21"}) {
+        EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
+    }
+    for (const char* hidden : {"\x1B", "\xF6", "\xE2\x80\xAE"}) {
+        EXPECT_EQ(run.out.find(hidden), std::string::npos) << run.out;
+    }
+}
+
 }  // namespace
