@@ -8,15 +8,16 @@
 namespace trivane::recording {
 namespace {
 
-constexpr double kLoadShare = 0.25;           // of the load's peak, for a phase
-constexpr double kResidualLoadShare = 0.10;   // of the load's peak, for the residual
-constexpr double kNoiseMargin = 3.0;          // times the quiet cycle's largest value
-constexpr double kTraceBackShare = 0.25;      // of the threshold, tracing inception back
-constexpr double kFaultShare = 0.05;          // of the fault's current: dead, or the same
-constexpr double kBackShare = 0.10;           // of the load: back at the pre-fault value
-constexpr double kReclosureShare = 1.5;       // of the load before: a sound line again
-constexpr std::size_t kRecentWindows = 12;    // three cycles of quarter-cycle windows
+constexpr double kLoadShare = 0.25;          // of the load's peak, for a phase
+constexpr double kResidualLoadShare = 0.10;  // of the load's peak, for the residual
+constexpr double kNoiseMargin = 3.0;         // times the quiet cycle's largest value
+constexpr double kTraceBackShare = 0.25;     // of the threshold, tracing inception back
+constexpr double kFaultShare = 0.05;         // of the fault's current: dead, or the same
+constexpr double kBackShare = 0.10;          // of the load: back at the pre-fault value
+constexpr double kReclosureShare = 1.5;      // of the load before: a sound line again
+constexpr std::size_t kRecentWindows = 12;   // three cycles of quarter-cycle windows
 constexpr std::size_t kLoadWindows = 3;
+constexpr double kOffsetShare = 1e-3;  // of a cycle's samples, an offset worth removing
 
 bool finiteWindow(const WindowSnapshot& window, const std::array<std::size_t, 3>& slots) {
     for (const std::size_t s : slots) {
@@ -28,11 +29,44 @@ bool finiteWindow(const WindowSnapshot& window, const std::array<std::size_t, 3>
     return true;
 }
 
+// The full-cycle phasor `phasor` of the N samples ending at `end`, less what
+// a decaying offset in them adds to it. The offset is found from the sums of
+// the even and of the odd samples, in which a sine over a whole cycle
+// cancels: their ratio is the offset's decay per sample, and either gives its
+// size. Exact for one decaying exponential; a phasor without an offset, or
+// with a constant one, is left as it is.
+std::complex<double> withoutDecayingOffset(const SampleRing& ring, std::size_t channel,
+                                           std::uint64_t end, std::size_t n,
+                                           std::complex<double> phasor) {
+    double even = 0.0;
+    double odd = 0.0;
+    const std::uint64_t start = end + 1 - n;
+    for (std::size_t k = 0; k + 1 < n; k += 2) {
+        even += ring.value(channel, start + k);
+        odd += ring.value(channel, start + k + 1);
+    }
+    const double size = static_cast<double>(n) / 2.0 * std::abs(phasor);
+    if (!(std::abs(even) > kOffsetShare * size)) {
+        return phasor;
+    }
+    const double decay = odd / even;
+    if (!(decay > 0.0 && decay < 1.0)) {
+        return phasor;
+    }
+    const double whole = 1.0 - std::pow(decay, static_cast<double>(n));
+    const double first = even * (1.0 - decay * decay) / whole;
+    const std::complex<double> turn =
+        std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(n));
+    return phasor -
+           std::numbers::sqrt2 / static_cast<double>(n) * first * whole / (1.0 - decay * turn);
+}
+
 }  // namespace
 
 FaultDetector::FaultDetector(std::array<std::size_t, 3> slots, double frequencyHz,
-                             double windowSeconds, double floor)
+                             double windowSeconds, double floor, bool removeOffset)
     : slots_(slots),
+      removeOffset_(removeOffset),
       period_(1.0 / frequencyHz),
       omega_(2.0 * std::numbers::pi * frequencyHz),
       windowSeconds_(windowSeconds),
@@ -85,7 +119,8 @@ void FaultDetector::addSample(const SampleRing& ring, std::uint64_t index, const
         if (!armed() || !beyond) {
             // A missing value (NaN) leaves the quiet level as it was.
             quarterPeak_ = largest > quarterPeak_ ? largest : quarterPeak_;
-            quarterResidualPeak_ = residual > quarterResidualPeak_ ? residual : quarterResidualPeak_;
+            quarterResidualPeak_ =
+                residual > quarterResidualPeak_ ? residual : quarterResidualPeak_;
             ++quarterSamples_;
             return;
         }
@@ -122,7 +157,8 @@ void FaultDetector::updateThresholds() {
 
 void FaultDetector::confirm(const SampleRing& ring) {
     const double traceLimit = ring.time(candidate_) - period_ / 4;
-    const double phaseLevel = std::max(kTraceBackShare * threshold_, 0.5 * kNoiseMargin * noise_[0]);
+    const double phaseLevel =
+        std::max(kTraceBackShare * threshold_, 0.5 * kNoiseMargin * noise_[0]);
     const double residualLevel =
         std::max(kTraceBackShare * residualThreshold_, 0.5 * kNoiseMargin * noise_[1]);
     std::uint64_t first = candidate_;
@@ -183,11 +219,37 @@ void FaultDetector::addTick(const SampleRing& ring, double seconds, const Window
     }
 }
 
+// Where the window ending at `seconds` is a whole number of evenly spaced
+// samples, the fault's currents in it without their decaying offset.
+void FaultDetector::removeOffsets(const SampleRing& ring, WindowSnapshot& window) const {
+    const auto end = ring.atOrBefore(window.seconds);
+    if (!removeOffset_ || !end || *end <= ring.oldest()) {
+        return;
+    }
+    const double perCycle = period_ / (ring.time(*end) - ring.time(*end - 1));
+    const auto n = static_cast<std::size_t>(std::llround(perCycle));
+    if (!(std::abs(perCycle - static_cast<double>(n)) <= 1e-6 * perCycle) || n % 2 != 0 || n < 4 ||
+        *end < ring.oldest() + n) {
+        return;
+    }
+    const std::uint64_t start = *end + 1 - n;
+    const double span = ring.time(*end) - ring.time(start);
+    if (std::abs(span - period_ * static_cast<double>(n - 1) / static_cast<double>(n)) >
+        1e-6 * period_) {
+        return;
+    }
+    for (const std::size_t s : slots_) {
+        window.phasors[s] = withoutDecayingOffset(ring, s, *end, n, window.phasors[s]);
+    }
+}
+
 void FaultDetector::followFault(const SampleRing& ring, double seconds,
                                 const WindowSnapshot* window) {
     if (window != nullptr && finiteWindow(*window, slots_) && window->seconds >= inception_) {
         const double start = window->seconds - windowSeconds_;
-        Candidate candidate{*window, FaultWindow::Partial, largestOf(*window)};
+        Candidate candidate{*window, FaultWindow::Partial, 0.0};
+        removeOffsets(ring, candidate.window);
+        candidate.largest = largestOf(candidate.window);
         if (start >= inception_ + period_ - tolerance_) {
             candidate.kind = FaultWindow::Steady;
         } else if (start >= inception_ - tolerance_) {

@@ -32,10 +32,11 @@
 //
 // The fault's figures come from the window with the largest phase current
 // among those that start at least a cycle after inception (when the fault
-// lasts that long: a decaying offset has then mostly gone) and end before the
-// clearing; failing that, the last window wholly within the fault; failing
-// that, the last window that ends within it. The pre-fault window is the last
-// one that ends before the inception.
+// lasts that long: a decaying offset has then partly gone) and end before the
+// clearing; with full-cycle windows of evenly spaced samples, the currents'
+// decaying offset is also taken out of each window's phasors; failing that, the last window wholly
+// within the fault; failing that, the last window that ends within it. The pre-fault window is the
+// last one that ends before the inception.
 //
 // An event is a fault only where the current did not fall (the breaker
 // opening on load is not one), and not where a dead group comes back to no
@@ -83,8 +84,10 @@ public:
     /// `slots` are the group's phases A, B, C among the ring's channels and
     /// the snapshots' phasors; `floor` is its no-signal level (RMS);
     /// `windowSeconds` how long a window is.
+    /// `removeOffset`: the windows are full-cycle DFTs, whose fault figures
+    /// are freed of a decaying offset where the samples allow.
     FaultDetector(std::array<std::size_t, 3> slots, double frequencyHz, double windowSeconds,
-                  double floor);
+                  double floor, bool removeOffset);
 
     /// The sample `index`, just pushed into `ring`.
     void addSample(const SampleRing& ring, std::uint64_t index, const CycleBack& back);
@@ -109,6 +112,7 @@ private:
     bool armed() const { return quarterPeaks_.size() >= kQuarters; }
     void updateThresholds();
     void confirm(const SampleRing& ring);
+    void removeOffsets(const SampleRing& ring, WindowSnapshot& window) const;
     void followFault(const SampleRing& ring, double seconds, const WindowSnapshot* window);
     void commit(const Candidate& candidate);
     void findClearing(const SampleRing& ring);
@@ -117,6 +121,7 @@ private:
     static constexpr std::size_t kQuarters = 5;  ///< a cycle of quiet, and the quarter now
 
     std::array<std::size_t, 3> slots_;
+    bool removeOffset_;
     double period_;
     double omega_;
     double windowSeconds_;

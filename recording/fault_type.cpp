@@ -24,7 +24,7 @@ constexpr FaultKind kCG{{false, false, true}, true};
 constexpr FaultKind kABG{{true, true, false}, true};
 constexpr FaultKind kBCG{{false, true, true}, true};
 constexpr FaultKind kCAG{{true, false, true}, true};
-constexpr Sector kGroundSectors[] = {{0.0, kAG},    {120.0, kBG}, {-120.0, kCG},
+constexpr Sector kGroundSectors[] = {{0.0, kAG},    {120.0, kBG},  {-120.0, kCG},
                                      {180.0, kBCG}, {-60.0, kCAG}, {60.0, kABG}};
 constexpr Sector kPhaseSectors[] = {{60.0, {{true, true, false}, false}},
                                     {180.0, {{false, true, true}, false}},
@@ -104,8 +104,7 @@ std::string FaultKind::name() const {
 
 std::optional<FaultKind> classifyFault(const std::array<std::complex<double>, 3>& delta,
                                        PhaseRotation rotation, double floor) {
-    const double largest =
-        std::max({std::abs(delta[0]), std::abs(delta[1]), std::abs(delta[2])});
+    const double largest = std::max({std::abs(delta[0]), std::abs(delta[1]), std::abs(delta[2])});
     if (!(largest > floor) || !std::isfinite(largest)) {
         return std::nullopt;
     }

@@ -145,13 +145,14 @@ SummaryBuilder::SummaryBuilder(const RecordingAnalysis& analysis, SummarySetting
         const ChannelGroup& group = groups[g];
         groupSlots_.push_back(
             {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-        floors_.push_back(g < settings_.floors.size()
-                              ? settings_.floors[g]
-                              : resolutionFloor(config, group, analysis.settings().basis,
-                                                settings_.sampleScale));
+        floors_.push_back(
+            g < settings_.floors.size()
+                ? settings_.floors[g]
+                : resolutionFloor(config, group, analysis.settings().basis, settings_.sampleScale));
         if (group.quantity == Quantity::Current) {
             faultDetectors_.emplace_back(
-                g, FaultDetector(groupSlots_[g], analysis.frequencyHz(), windowSeconds, floors_[g]));
+                g, FaultDetector(groupSlots_[g], analysis.frequencyHz(), windowSeconds, floors_[g],
+                                 analysis.settings().filter == PhasorFilter::FullCycle));
         } else {
             sagDetectors_.emplace_back(g, SagDetector(settings_.referenceVoltage, floors_[g]));
         }
@@ -170,8 +171,7 @@ void SummaryBuilder::appendToEstimator(const double* seconds, std::size_t from, 
     estimator_.append(seconds + from, run_.data(), to - from);
 }
 
-void SummaryBuilder::append(const double* seconds, const double* const* values,
-                            std::size_t count) {
+void SummaryBuilder::append(const double* seconds, const double* const* values, std::size_t count) {
     for (std::size_t k = 0; k < channels_.size(); ++k) {
         columns_[k] = values[k];
         if (settings_.sampleScale != 1.0) {
@@ -270,8 +270,7 @@ FaultFinding SummaryBuilder::findingOf(std::size_t group, const DetectedFault& f
     FaultFinding finding;
     finding.group = group;
     finding.detection = fault;
-    finding.kind =
-        classifyFault(fault.superimposed, analysis_.settings().rotation, floors_[group]);
+    finding.kind = classifyFault(fault.superimposed, analysis_.settings().rotation, floors_[group]);
     if (fault.prefault) {
         finding.prefault = valuesOf(*fault.prefault, group);
     }
@@ -316,9 +315,10 @@ RecordSummary SummaryBuilder::finish() {
             summary.faults.push_back(findingOf(group, fault));
         }
     }
-    std::stable_sort(summary.faults.begin(), summary.faults.end(), [](const auto& a, const auto& b) {
-        return a.detection.inceptionSeconds < b.detection.inceptionSeconds;
-    });
+    std::stable_sort(summary.faults.begin(), summary.faults.end(),
+                     [](const auto& a, const auto& b) {
+                         return a.detection.inceptionSeconds < b.detection.inceptionSeconds;
+                     });
     for (auto& [group, detector] : sagDetectors_) {
         for (const VoltageEvent& event : detector.finish()) {
             summary.sags.push_back({group, event});

@@ -79,8 +79,25 @@ std::optional<double> SampleRing::valueAt(std::size_t channel, double seconds) c
 std::optional<double> SampleRing::rms(std::size_t channel, double from, double to) const {
     const auto first = atOrBefore(from);
     const auto last = atOrBefore(to);
-    if (!first || !last || !(to > from)) {
+    if (!first || !last || !(to > from) || (*last == newest() && time(*last) < to)) {
         return std::nullopt;
+    }
+    // Evenly spaced samples that fill (from, to] exactly: their mean square.
+    const std::uint64_t inside = *last - *first;
+    if (inside >= 2) {
+        const double spacing = time(*last) - time(*last - 1);
+        const double span = static_cast<double>(inside) * spacing;
+        const double slack = 1e-6 * spacing;
+        if (std::abs(time(*last) - to) <= slack && std::abs(time(*first) - from) <= slack &&
+            std::abs(span - (to - from)) <= slack &&
+            std::abs((time(*first + 1) - time(*first)) - spacing) <= slack) {
+            double sum = 0.0;
+            for (std::uint64_t k = *first + 1; k <= *last; ++k) {
+                const double x = value(channel, k);
+                sum += x * x;
+            }
+            return std::sqrt(sum / static_cast<double>(inside));
+        }
     }
     // x² at the span's ends, linear between the samples around them.
     const auto squareAt = [&](std::uint64_t k, double t) {
@@ -92,9 +109,6 @@ std::optional<double> SampleRing::rms(std::size_t channel, double from, double t
         const double w = (t - time(k)) / (time(k + 1) - time(k));
         return x0 * x0 * (1.0 - w) + x1 * x1 * w;
     };
-    if (*last == newest() && time(*last) < to) {
-        return std::nullopt;
-    }
     double sum = 0.0;
     double previousTime = from;
     double previousSquare = squareAt(*first, from);

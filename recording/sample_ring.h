@@ -36,11 +36,10 @@ public:
     /// outside the held span.
     std::optional<double> valueAt(std::size_t channel, double seconds) const;
 
-    /// The root mean square of `channel` over [from, to]: x² integrated by
-    /// the trapezoid rule on the samples, the ends placed between samples,
-    /// so that a whole number of samples per cycle gives the plain mean of
-    /// the squares. Empty where the span is not held, NaN where it touches a
-    /// missing value.
+    /// The root mean square of `channel` over (from, to]: the plain mean of
+    /// the squares where evenly spaced samples fill the span exactly, else x²
+    /// integrated by the trapezoid rule, the ends placed between samples.
+    /// Empty where the span is not held, NaN where it touches a missing value.
     std::optional<double> rms(std::size_t channel, double from, double to) const;
 
 private:

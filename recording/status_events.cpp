@@ -22,16 +22,19 @@ long long daysFromCivil(long long year, unsigned month, unsigned day) {
 }
 
 bool onCalendar(const DateTime& t) {
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= kDays[t.month - 1];
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.month < 1 || t.month > 12 || t.day < 1) {
+        return false;
+    }
+    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    return t.day <= kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
 }
 
 // Whole seconds apart, and the fractions apart, kept separate so that a
 // microsecond survives next to the seconds since 1970.
 double secondsBetween(const DateTime& from, const DateTime& to) {
     const auto wholeSeconds = [](const DateTime& t) {
-        return daysFromCivil(t.year, static_cast<unsigned>(t.month),
-                             static_cast<unsigned>(t.day)) *
+        return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) *
                    86400LL +
                t.hour * 3600LL + t.minute * 60LL + t.second;
     };

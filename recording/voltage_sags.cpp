@@ -29,18 +29,28 @@ void SagDetector::add(double windowStart, double windowEnd, const std::array<dou
         follow(swell_, VoltageEvent::Kind::Swell, windowStart, windowEnd, rms);
         frozen_ = frozen_ || sag_.active || swell_.active;
     }
-    if (!given_ && !frozen_ && std::max({rms[0], rms[1], rms[2]}) > floor_) {
-        sum_ += rms[0] + rms[1] + rms[2];
+    if (given_ || frozen_) {
+        return;
+    }
+    // A value joins the reference only once the next one has come without an
+    // event: the two overlap, and the one before an event may hold its start.
+    if (std::max({rms[0], rms[1], rms[2]}) > floor_) {
+        waiting_.push_back(rms);
+    }
+    while (waiting_.size() > 2) {
+        sum_ += waiting_.front()[0] + waiting_.front()[1] + waiting_.front()[2];
         values_ += 3;
+        waiting_.pop_front();
     }
 }
 
-void SagDetector::follow(Open& open, VoltageEvent::Kind kind, double windowStart,
-                         double windowEnd, const std::array<double, 3>& rms) {
+void SagDetector::follow(Open& open, VoltageEvent::Kind kind, double windowStart, double windowEnd,
+                         const std::array<double, 3>& rms) {
     const double ref = *reference();
     const bool sag = kind == VoltageEvent::Kind::Sag;
     const double threshold = (sag ? kSagThreshold : kSwellThreshold) * ref;
-    const double release = (sag ? kSagThreshold + kHysteresis : kSwellThreshold - kHysteresis) * ref;
+    const double release =
+        (sag ? kSagThreshold + kHysteresis : kSwellThreshold - kHysteresis) * ref;
     const auto beyond = [&](double x) { return sag ? x < threshold : x > threshold; };
     const auto back = [&](double x) { return sag ? x >= release : x <= release; };
     if (!open.active) {
@@ -74,9 +84,8 @@ std::vector<VoltageEvent> SagDetector::finish() {
             open->active = false;
         }
     }
-    std::stable_sort(events_.begin(), events_.end(), [](const auto& a, const auto& b) {
-        return a.startSeconds < b.startSeconds;
-    });
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const auto& a, const auto& b) { return a.startSeconds < b.startSeconds; });
     return events_;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,9 @@
 // duration may read up to a cycle longer than the disturbance itself.
 //
 // The reference is the one given, else the mean of every phase's values
-// before the first event (values of a group with no signal, below the floor,
-// are left out), frozen from the first event on: a record holds seconds, and
+// before the first event, less the last value before it, which overlaps the
+// event's start (values of a group with no signal, below the floor, are left
+// out), frozen from the first event on: a record holds seconds, and
 // what follows a fault is not the system's normal voltage.
 
 namespace trivane::recording {
@@ -68,6 +70,7 @@ private:
     double floor_;
     double sum_ = 0.0;
     std::size_t values_ = 0;
+    std::deque<std::array<double, 3>> waiting_;
     bool frozen_ = false;
     Open sag_;
     Open swell_;
