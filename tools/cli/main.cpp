@@ -6,12 +6,15 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/cli/input.h"
@@ -127,6 +130,35 @@ constexpr const char* kFooter =
     "                          the first group's phasor diagram\n"
     "  --svg FILE without --at draws the first group's waveforms and |I0|, |I1|,\n"
     "                          |I2| over time\n"
+    "  --summary               what happened, as text or one JSON object (-f json):\n"
+    "                          the trigger (trigger_s); per current group each\n"
+    "                          fault: fault_type (AG, BG, CG, AB, BC, CA, ABG, BCG,\n"
+    "                          CAG or ABC), faulted_phases (channel names),\n"
+    "                          inception_s, clearing_s, duration_s, and the\n"
+    "                          prefault and fault windows' figures under the row\n"
+    "                          fields (the fault's from its largest current a cycle\n"
+    "                          or more after inception, a full-cycle window's\n"
+    "                          decaying offset taken out); per voltage group each\n"
+    "                          sag or swell as IEC 61000-4-30 measures it (one-cycle\n"
+    "                          RMS every half cycle, 90 % and 110 % of the reference,\n"
+    "                          2 % hysteresis; start and end are those windows'):\n"
+    "                          start_s, end_s, duration_s (null if not ended),\n"
+    "                          residual (the lowest value; a swell's highest),\n"
+    "                          residual_percent and reference. A fault is looked\n"
+    "                          for from two cycles after the first sample.\n"
+    "  --line-z1 Z --line-z0 Z --line-length L\n"
+    "                          with --summary, the fault's distance from this end\n"
+    "                          (location, in L's unit: --line-length 42.5km), by\n"
+    "                          the reactance method, or by the Takagi method where\n"
+    "                          the record holds pre-fault load; the loop used\n"
+    "                          (ground loops compensated by k0 = (Z0-Z1)/(3 Z1))\n"
+    "                          and its apparent impedance. Z1 and Z0 are the whole\n"
+    "                          line's, in the ohms of the values shown (primary or\n"
+    "                          secondary, see --primary), written 4.1@84.3 or\n"
+    "                          0.4+j4.08\n"
+    "  --events                one row per change of a status channel, in time\n"
+    "                          order: time_s, channel, value (0 or 1); --channels\n"
+    "                          NAME,... keeps those channels only\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
@@ -171,6 +203,67 @@ std::optional<trivane::recording::WindowStep> stepNamed(const std::string& text)
         return std::nullopt;
     }
     return trivane::recording::WindowStep{Kind::Samples, samples};
+}
+
+// An impedance as a phasor argument: 4.1@84.3 or 0.4+j4.
+std::optional<std::complex<double>> impedanceOf(const std::string& text) {
+    try {
+        const trivane::Phasor z = trivane::cli::parsePhasor(text);
+        if (!(z.magnitude > 0.0) || !std::isfinite(z.magnitude)) {
+            return std::nullopt;
+        }
+        return std::polar(z.magnitude, trivane::radiansOf(z.angleDegrees));
+    } catch (const trivane::cli::PhasorSyntaxError&) {
+        return std::nullopt;
+    }
+}
+
+// "42.5km", "42.5 km", "26.4 mi" or a bare "100": a positive number and an
+// optional word of letters, which the fault's place is then given in.
+std::optional<std::pair<double, std::string>> lengthOf(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || !(value > 0.0) || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    std::string unit(stop, end);
+    unit.erase(0, unit.find_first_not_of(' '));
+    if (unit.size() > 16 || !std::all_of(unit.begin(), unit.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        })) {
+        return std::nullopt;
+    }
+    return std::pair{value, unit};
+}
+
+struct LineOrError {
+    std::optional<trivane::recording::LineModel> model;
+    std::string message;
+
+    explicit operator bool() const { return model.has_value(); }
+    const trivane::recording::LineModel& operator*() const { return *model; }
+    const std::string& error() const { return message; }
+};
+
+LineOrError lineModelOf(const std::string& z1Text, const std::string& z0Text,
+                        const std::string& lengthText) {
+    const auto z1 = impedanceOf(z1Text);
+    if (!z1) {
+        return {std::nullopt, "--line-z1: \"" + z1Text +
+                                  "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
+    }
+    const auto z0 = impedanceOf(z0Text);
+    if (!z0) {
+        return {std::nullopt, "--line-z0: \"" + z0Text +
+                                  "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
+    }
+    const auto length = lengthOf(lengthText);
+    if (!length) {
+        return {std::nullopt, "--line-length: \"" + lengthText +
+                                  "\" is not a positive number with an optional unit (42.5km)"};
+    }
+    return {trivane::recording::LineModel{*z1, *z0, length->first, length->second}, {}};
 }
 
 int usageError(const std::string& message) {
@@ -377,6 +470,55 @@ int main(int argc, char** argv) {
         ->excludes(primary);
     svg->excludes(input);
 
+    bool summary = false;
+    bool events = false;
+    auto* summaryFlag =
+        app.add_flag("--summary", summary,
+                     "What happened in the record: the trigger, each fault (type, phases, "
+                     "inception, clearing, figures, place on the line) and each voltage sag or "
+                     "swell, as text or JSON")
+            ->needs(recording);
+    auto* eventsFlag = app.add_flag("--events", events,
+                                    "Every change of the record's status channels: time_s, "
+                                    "channel, value, as text, CSV or JSON Lines")
+                           ->needs(recording)
+                           ->excludes(summaryFlag);
+    for (const char* name : {"--at", "--step", "--from", "--to", "--svg"}) {
+        summaryFlag->excludes(app.get_option(name));
+        eventsFlag->excludes(app.get_option(name));
+    }
+    std::string lineZ1;
+    std::string lineZ0;
+    std::string lineLength;
+    auto* z1 = app.add_option("--line-z1", lineZ1,
+                              "The line's positive-sequence impedance over its whole length, in "
+                              "the ohms of the values shown (primary or secondary)")
+                   ->type_name("MAG@DEG")
+                   ->needs(summaryFlag);
+    auto* z0 = app.add_option("--line-z0", lineZ0,
+                              "The line's zero-sequence impedance over its whole length")
+                   ->type_name("MAG@DEG")
+                   ->needs(summaryFlag);
+    auto* length = app.add_option("--line-length", lineLength,
+                                  "The line's length: a number and an optional unit word (42.5km, "
+                                  "26.4 mi); the fault's place is given in the same")
+                       ->type_name("LENGTH")
+                       ->needs(summaryFlag);
+    z1->needs(z0)->needs(length);
+    z0->needs(z1)->needs(length);
+    length->needs(z1)->needs(z0);
+    app.add_option("--reference-voltage", line.record.summary.referenceVoltage,
+                   "The voltage sags and swells are measured against (phase to neutral, RMS, in "
+                   "the unit of the values; default: the voltage before the first event)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("VALUE")
+        ->needs(summaryFlag);
+    app.add_option("--channels", line.record.statusChannels,
+                   "Only the changes of these status channels")
+        ->delimiter(',')
+        ->type_name("NAME,...")
+        ->needs(eventsFlag);
+
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
     std::vector<std::string> arguments =
@@ -403,6 +545,21 @@ int main(int argc, char** argv) {
     }
     if (voltages.size() == 3) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
+    }
+    if (summary) {
+        if (line.format == OutputFormat::Csv) {
+            return usageError("--summary: the format is text or json");
+        }
+        line.record.mode = trivane::cli::RecordingMode::Summary;
+    } else if (events) {
+        line.record.mode = trivane::cli::RecordingMode::Events;
+    }
+    if (!lineZ1.empty()) {
+        const auto lineModel = lineModelOf(lineZ1, lineZ0, lineLength);
+        if (!lineModel) {
+            return usageError(lineModel.error());
+        }
+        line.record.summary.line = *lineModel;
     }
     if (primaryBasis) {
         settings.basis = trivane::recording::ValueBasis::Primary;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "recording/analysis.h"
 #include "recording/config.h"
 #include "recording/groups.h"
+#include "recording/record_summary.h"
 #include "tools/cli/report.h"
 #include "tools/cli/run.h"
 
@@ -17,7 +19,12 @@
 
 namespace trivane::cli {
 
+/// What --recording writes: the windows' rows, the summary (--summary) or
+/// the status changes (--events).
+enum class RecordingMode { Rows, Summary, Events };
+
 struct RecordingRunOptions {
+    RecordingMode mode = RecordingMode::Rows;
     std::string path;
     recording::AnalysisSettings settings;
     OutputFormat format = OutputFormat::Text;
@@ -26,6 +33,10 @@ struct RecordingRunOptions {
     std::optional<double> at;
     /// With `at`, its phasor diagram; without, the timeline picture.
     std::string svgPath;
+    /// The line, reference voltage and floors of --summary.
+    recording::SummarySettings summary;
+    /// The status channels --events keeps; empty: all.
+    std::vector<std::string> statusChannels;
 };
 
 /// What a text report says about the record before its rows: station,
