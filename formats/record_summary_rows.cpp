@@ -289,8 +289,8 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
     out += "\nFault " + std::to_string(ordinal) + " in group " + group.name + ": ";
     if (fault.kind) {
         const auto names = phaseNames(analysis, fault.group, fault.kind->phases);
-        out += fault.kind->name() + (names.size() > 1 ? " (phases " : " (phase ") +
-               joined(names) + ")\n";
+        out += fault.kind->name() + (names.size() > 1 ? " (phases " : " (phase ") + joined(names) +
+               ")\n";
     } else {
         out += "type unknown (the superimposed currents name no phase)\n";
     }
@@ -323,12 +323,12 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
                 where += ", beyond the line's far end";
             }
             appendLine(out, "Location", where, indent);
-            appendLine(out, "Apparent impedance",
-                       number(std::abs(at.apparentImpedance), decimals) + " ohm at " +
-                           number(std::arg(at.apparentImpedance) * 180.0 / std::numbers::pi,
-                                  decimals) +
-                           " deg",
-                       indent);
+            appendLine(
+                out, "Apparent impedance",
+                number(std::abs(at.apparentImpedance), decimals) + " ohm at " +
+                    number(std::arg(at.apparentImpedance) * 180.0 / std::numbers::pi, decimals) +
+                    " deg",
+                indent);
         } else if (!fault.voltageGroup) {
             appendLine(out, "Location", "none: the record has no voltages to go with", indent);
         } else if (!fault.kind) {
@@ -371,8 +371,7 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
     appendFigureRows(table, "3I0", b ? &b->threeI0 : nullptr, f.threeI0, decimals);
     appendFigureRows(table, "3I2", b ? &b->threeI2 : nullptr, f.threeI2, decimals);
     table.appendTo(out, indent);
-    out += indent + "Angles from channel " + config.analog[analysis.referenceChannel()].name +
-           "\n";
+    out += indent + "Angles from channel " + config.analog[analysis.referenceChannel()].name + "\n";
 }
 
 void appendTextSag(std::string& out, std::size_t ordinal, const SagFinding& sag,

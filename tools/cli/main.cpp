@@ -112,6 +112,9 @@ constexpr const char* kFooter =
     "  some-export | trivane-cli --input - --format json\n"
     "  trivane-cli --recording fault.cfg --format csv > fault.csv\n"
     "  trivane-cli --recording fault.cfg --at 0.1 --svg at100ms.svg\n"
+    "  trivane-cli --recording fault.cfg --summary --line-z1 32.4@84.3 \\\n"
+    "      --line-z0 97.2@78 --line-length 80km\n"
+    "  trivane-cli --recording fault.cfg --events --channels TRIP,52A -f csv\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -250,13 +253,13 @@ LineOrError lineModelOf(const std::string& z1Text, const std::string& z0Text,
                         const std::string& lengthText) {
     const auto z1 = impedanceOf(z1Text);
     if (!z1) {
-        return {std::nullopt, "--line-z1: \"" + z1Text +
-                                  "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
+        return {std::nullopt,
+                "--line-z1: \"" + z1Text + "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
     }
     const auto z0 = impedanceOf(z0Text);
     if (!z0) {
-        return {std::nullopt, "--line-z0: \"" + z0Text +
-                                  "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
+        return {std::nullopt,
+                "--line-z0: \"" + z0Text + "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
     }
     const auto length = lengthOf(lengthText);
     if (!length) {

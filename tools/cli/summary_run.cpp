@@ -15,9 +15,10 @@ ExitCode writeSummary(const recording::RecordSource& source, const RecordingRunO
     const recording::RecordingAnalysis analysis(source, options.settings);
     const recording::RecordSummary summary = recording::summariseRecord(analysis, options.summary);
     BufferedOutput out(output);
-    out.text() += options.format == OutputFormat::Json
-                      ? recording::summaryJson(summary, analysis, options.summary, options.decimals)
-                      : recording::summaryText(summary, analysis, options.summary, options.decimals);
+    out.text() +=
+        options.format == OutputFormat::Json
+            ? recording::summaryJson(summary, analysis, options.summary, options.decimals)
+            : recording::summaryText(summary, analysis, options.summary, options.decimals);
     out.finish();
     return ExitCode::Ok;
 }
