@@ -18,6 +18,7 @@ constexpr double kReclosureShare = 1.5;      // of the load before: a sound line
 constexpr std::size_t kRecentWindows = 12;   // three cycles of quarter-cycle windows
 constexpr std::size_t kLoadWindows = 3;
 constexpr double kOffsetShare = 1e-3;  // of a cycle's samples, an offset worth removing
+constexpr double kOffsetGone = 1e-6;   // of a phasor: an offset that no longer shows
 
 bool finiteWindow(const WindowSnapshot& window, const std::array<std::size_t, 3>& slots) {
     for (const std::size_t s : slots) {
@@ -74,8 +75,9 @@ FaultDetector::FaultDetector(std::array<std::size_t, 3> slots, double frequencyH
       tolerance_(1e-6 / frequencyHz) {}
 
 double FaultDetector::largestOf(const WindowSnapshot& window) const {
-    return std::max({std::abs(window.phasors[slots_[0]]), std::abs(window.phasors[slots_[1]]),
-                     std::abs(window.phasors[slots_[2]])});
+    return std::sqrt(
+        std::max({std::norm(window.phasors[slots_[0]]), std::norm(window.phasors[slots_[1]]),
+                  std::norm(window.phasors[slots_[2]])}));
 }
 
 // The largest superimposed phase value and the superimposed residual of a
@@ -183,6 +185,7 @@ void FaultDetector::confirm(const SampleRing& ring) {
     partial_.reset();
     faultPeak_ = 0.0;
     clearSeen_ = false;
+    offsetGone_ = false;
     state_ = State::Faulted;
 }
 
@@ -221,26 +224,30 @@ void FaultDetector::addTick(const SampleRing& ring, double seconds, const Window
 
 // Where the window ending at `seconds` is a whole number of evenly spaced
 // samples, the fault's currents in it without their decaying offset.
-void FaultDetector::removeOffsets(const SampleRing& ring, WindowSnapshot& window) const {
+bool FaultDetector::removeOffsets(const SampleRing& ring, WindowSnapshot& window) const {
     const auto end = ring.atOrBefore(window.seconds);
-    if (!removeOffset_ || !end || *end <= ring.oldest()) {
-        return;
+    if (!removeOffset_ || offsetGone_ || !end || *end <= ring.oldest()) {
+        return false;
     }
     const double perCycle = period_ / (ring.time(*end) - ring.time(*end - 1));
     const auto n = static_cast<std::size_t>(std::llround(perCycle));
     if (!(std::abs(perCycle - static_cast<double>(n)) <= 1e-6 * perCycle) || n % 2 != 0 || n < 4 ||
         *end < ring.oldest() + n) {
-        return;
+        return false;
     }
     const std::uint64_t start = *end + 1 - n;
     const double span = ring.time(*end) - ring.time(start);
     if (std::abs(span - period_ * static_cast<double>(n - 1) / static_cast<double>(n)) >
         1e-6 * period_) {
-        return;
+        return false;
     }
+    bool changed = false;
     for (const std::size_t s : slots_) {
-        window.phasors[s] = withoutDecayingOffset(ring, s, *end, n, window.phasors[s]);
+        const std::complex<double> before = window.phasors[s];
+        window.phasors[s] = withoutDecayingOffset(ring, s, *end, n, before);
+        changed = changed || std::abs(window.phasors[s] - before) > kOffsetGone * std::abs(before);
     }
+    return changed;
 }
 
 void FaultDetector::followFault(const SampleRing& ring, double seconds,
@@ -248,13 +255,16 @@ void FaultDetector::followFault(const SampleRing& ring, double seconds,
     if (window != nullptr && finiteWindow(*window, slots_) && window->seconds >= inception_) {
         const double start = window->seconds - windowSeconds_;
         Candidate candidate{*window, FaultWindow::Partial, 0.0};
-        removeOffsets(ring, candidate.window);
-        candidate.largest = largestOf(candidate.window);
         if (start >= inception_ + period_ - tolerance_) {
             candidate.kind = FaultWindow::Steady;
         } else if (start >= inception_ - tolerance_) {
             candidate.kind = FaultWindow::Whole;
         }
+        const bool changed = removeOffsets(ring, candidate.window);
+        // An offset only decays: once a window wholly within the fault no
+        // longer shows one, the later windows need no search.
+        offsetGone_ = candidate.kind != FaultWindow::Partial && !changed;
+        candidate.largest = largestOf(candidate.window);
         faultPeak_ = std::max(faultPeak_, candidate.largest);
         pending_.push_back(std::move(candidate));
     }
@@ -263,7 +273,7 @@ void FaultDetector::followFault(const SampleRing& ring, double seconds,
         commit(pending_.front());
         pending_.pop_front();
     }
-    if (seconds < inception_ + period_ - tolerance_) {
+    if (window == nullptr || seconds < inception_ + period_ - tolerance_) {
         return;
     }
     const double dead = std::max(floor_, kFaultShare * faultPeak_);

@@ -24,6 +24,8 @@
 // looked for only once a whole cycle of superimposed current has been seen:
 // from two cycles after the record's first sample.
 //
+// Windows come every half cycle, the quiet level is followed every quarter.
+//
 // Clearing: once a whole cycle after inception, every phase's one-cycle RMS
 // is either dead (at most the floor or 5 % of the fault's largest current) or
 // back at its pre-fault value, and stays so for a cycle; the clearing instant
@@ -93,7 +95,8 @@ public:
     void addSample(const SampleRing& ring, std::uint64_t index, const CycleBack& back);
 
     /// A quarter of a cycle has passed; `window` is the window ending now
-    /// (null until the estimator has a whole one).
+    /// (null until the estimator has a whole one, and between the windows,
+    /// which come every half cycle).
     void addTick(const SampleRing& ring, double seconds, const WindowSnapshot* window);
 
     /// The faults found; one still open lasts to the end of the record.
@@ -112,7 +115,7 @@ private:
     bool armed() const { return quarterPeaks_.size() >= kQuarters; }
     void updateThresholds();
     void confirm(const SampleRing& ring);
-    void removeOffsets(const SampleRing& ring, WindowSnapshot& window) const;
+    bool removeOffsets(const SampleRing& ring, WindowSnapshot& window) const;
     void followFault(const SampleRing& ring, double seconds, const WindowSnapshot* window);
     void commit(const Candidate& candidate);
     void findClearing(const SampleRing& ring);
@@ -158,6 +161,7 @@ private:
     double faultPeak_ = 0.0;
     bool clearSeen_ = false;
     double clearSince_ = 0.0;
+    bool offsetGone_ = false;
 
     std::vector<DetectedFault> faults_;
 };

@@ -227,8 +227,12 @@ void SummaryBuilder::append(const double* seconds, const double* const* values, 
 }
 
 void SummaryBuilder::tick(double seconds) {
+    const bool halfCycle = ticks_++ % 2 == 0;
+    // Windows every half cycle are enough for the load, the pre-fault window
+    // and the fault's largest current; the quiet level is followed every
+    // quarter.
     const WindowSnapshot* window = nullptr;
-    if (estimator_.ready()) {
+    if (halfCycle && estimator_.ready()) {
         snapshot_.seconds = seconds;
         for (std::size_t k = 0; k < channels_.size(); ++k) {
             snapshot_.phasors[k] = estimator_.estimate(k);
@@ -239,7 +243,7 @@ void SummaryBuilder::tick(double seconds) {
         detector.addTick(ring_, seconds, window);
     }
     // Urms(1/2): a cycle's RMS, every half cycle.
-    if (ticks_++ % 2 == 0) {
+    if (halfCycle) {
         for (auto& [group, detector] : sagDetectors_) {
             std::array<double, 3> rms{};
             bool whole = true;

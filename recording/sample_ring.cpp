@@ -46,8 +46,24 @@ std::optional<std::uint64_t> SampleRing::atOrBefore(double seconds) const {
     if (empty() || time(oldest()) > seconds) {
         return std::nullopt;
     }
+    // Evenly spaced samples put it where the newest spacing says; a search
+    // finds it otherwise.
+    const std::uint64_t last = newest();
+    if (seconds >= time(last)) {
+        return last;
+    }
+    if (held_ >= 2) {
+        const double spacing = time(last) - time(last - 1);
+        const double back = (time(last) - seconds) / spacing;
+        if (spacing > 0.0 && back < static_cast<double>(held_ - 1)) {
+            const auto guess = last - static_cast<std::uint64_t>(std::ceil(back));
+            if (time(guess) <= seconds && time(guess + 1) > seconds) {
+                return guess;
+            }
+        }
+    }
     std::uint64_t low = oldest();
-    std::uint64_t high = newest();
+    std::uint64_t high = last;
     while (low < high) {
         const std::uint64_t middle = low + (high - low + 1) / 2;
         if (time(middle) <= seconds) {
