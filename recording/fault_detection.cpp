@@ -65,14 +65,16 @@ std::complex<double> withoutDecayingOffset(const SampleRing& ring, std::size_t c
 }  // namespace
 
 FaultDetector::FaultDetector(std::array<std::size_t, 3> slots, double frequencyHz,
-                             double windowSeconds, double floor, bool removeOffset)
+                             double windowSeconds, double floor, bool removeOffset,
+                             WindowAt windowAt)
     : slots_(slots),
       removeOffset_(removeOffset),
       period_(1.0 / frequencyHz),
       omega_(2.0 * std::numbers::pi * frequencyHz),
       windowSeconds_(windowSeconds),
       floor_(floor),
-      tolerance_(1e-6 / frequencyHz) {}
+      tolerance_(1e-6 / frequencyHz),
+      windowAt_(std::move(windowAt)) {}
 
 double FaultDetector::largestOf(const WindowSnapshot& window) const {
     return std::sqrt(
@@ -250,21 +252,27 @@ bool FaultDetector::removeOffsets(const SampleRing& ring, WindowSnapshot& window
     return changed;
 }
 
+FaultDetector::Candidate FaultDetector::candidateOf(const SampleRing& ring,
+                                                    const WindowSnapshot& window) {
+    const double start = window.seconds - windowSeconds_;
+    Candidate candidate{window, FaultWindow::Partial, 0.0};
+    if (start >= inception_ + period_ - tolerance_) {
+        candidate.kind = FaultWindow::Steady;
+    } else if (start >= inception_ - tolerance_) {
+        candidate.kind = FaultWindow::Whole;
+    }
+    const bool changed = removeOffsets(ring, candidate.window);
+    // An offset only decays: once a window wholly within the fault no longer
+    // shows one, the later windows need no search.
+    offsetGone_ = candidate.kind != FaultWindow::Partial && !changed;
+    candidate.largest = largestOf(candidate.window);
+    return candidate;
+}
+
 void FaultDetector::followFault(const SampleRing& ring, double seconds,
                                 const WindowSnapshot* window) {
     if (window != nullptr && finiteWindow(*window, slots_) && window->seconds >= inception_) {
-        const double start = window->seconds - windowSeconds_;
-        Candidate candidate{*window, FaultWindow::Partial, 0.0};
-        if (start >= inception_ + period_ - tolerance_) {
-            candidate.kind = FaultWindow::Steady;
-        } else if (start >= inception_ - tolerance_) {
-            candidate.kind = FaultWindow::Whole;
-        }
-        const bool changed = removeOffsets(ring, candidate.window);
-        // An offset only decays: once a window wholly within the fault no
-        // longer shows one, the later windows need no search.
-        offsetGone_ = candidate.kind != FaultWindow::Partial && !changed;
-        candidate.largest = largestOf(candidate.window);
+        Candidate candidate = candidateOf(ring, *window);
         faultPeak_ = std::max(faultPeak_, candidate.largest);
         pending_.push_back(std::move(candidate));
     }
@@ -342,16 +350,31 @@ void FaultDetector::findClearing(const SampleRing& ring) {
             }
         }
     }
-    close(clearing.value_or(limit));
+    close(ring, clearing.value_or(limit));
 }
 
-void FaultDetector::close(std::optional<double> clearing) {
+void FaultDetector::close(const SampleRing& ring, std::optional<double> clearing) {
     for (const Candidate& candidate : pending_) {
         if (!clearing || candidate.window.seconds < *clearing) {
             commit(candidate);
         }
     }
     pending_.clear();
+    // The windows come every half cycle: the one ending at the fault's last
+    // sample may be closer to its end, or the only one within it.
+    const auto cleared = clearing ? ring.atOrBefore(*clearing) : std::nullopt;
+    const bool clearedAtSample = cleared && ring.time(*cleared) >= *clearing;
+    const auto last = !clearing                         ? std::optional(ring.newest())
+                      : clearedAtSample && *cleared > 0 ? std::optional(*cleared - 1)
+                                                        : cleared;
+    if (last && ring.time(*last) >= inception_) {
+        const auto window = windowAt_(ring.time(*last));
+        // Windows past the clearing showed no offset; this one may.
+        offsetGone_ = false;
+        if (window && window->seconds >= inception_ && finiteWindow(*window, slots_)) {
+            commit(candidateOf(ring, *window));
+        }
+    }
     const std::optional<Candidate>& chosen = steady_ ? steady_ : whole_ ? whole_ : partial_;
     if (chosen) {
         DetectedFault fault;
@@ -398,9 +421,9 @@ void FaultDetector::close(std::optional<double> clearing) {
     clearSeen_ = false;
 }
 
-std::vector<DetectedFault> FaultDetector::finish() {
+std::vector<DetectedFault> FaultDetector::finish(const SampleRing& ring) {
     if (state_ == State::Faulted) {
-        close(std::nullopt);
+        close(ring, std::nullopt);
     }
     state_ = State::Idle;
     return faults_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,10 +36,11 @@
 // The fault's figures come from the window with the largest phase current
 // among those that start at least a cycle after inception (when the fault
 // lasts that long: a decaying offset has then partly gone) and end before the
-// clearing; with full-cycle windows of evenly spaced samples, the currents'
-// decaying offset is also taken out of each window's phasors; failing that, the last window wholly
-// within the fault; failing that, the last window that ends within it. The pre-fault window is the
-// last one that ends before the inception.
+// clearing; failing that, from the last window wholly within the fault;
+// failing that, from the window ending at its last sample. With full-cycle
+// windows of evenly spaced samples, the currents' decaying offset is taken
+// out of each window's phasors. The pre-fault window is the last one that
+// ends before the inception.
 //
 // An event is a fault only where the current did not fall (the breaker
 // opening on load is not one), and not where a dead group comes back to no
@@ -74,6 +76,10 @@ struct DetectedFault {
     double thresholdRms = 0.0;
 };
 
+/// The window ending at the last sample at or before a time, made from the
+/// samples still held; empty where they do not make a whole window.
+using WindowAt = std::function<std::optional<WindowSnapshot>(double seconds)>;
+
 /// Where the sample a cycle earlier is, for every group at once.
 struct CycleBack {
     bool valid = false;
@@ -87,9 +93,11 @@ public:
     /// the snapshots' phasors; `floor` is its no-signal level (RMS);
     /// `windowSeconds` how long a window is.
     /// `removeOffset`: the windows are full-cycle DFTs, whose fault figures
-    /// are freed of a decaying offset where the samples allow.
+    /// are freed of a decaying offset where the samples allow. `windowAt`
+    /// gives the window ending at a sample still in the ring (at or before a
+    /// time), for a fault that ends between the windows that come by.
     FaultDetector(std::array<std::size_t, 3> slots, double frequencyHz, double windowSeconds,
-                  double floor, bool removeOffset);
+                  double floor, bool removeOffset, WindowAt windowAt);
 
     /// The sample `index`, just pushed into `ring`.
     void addSample(const SampleRing& ring, std::uint64_t index, const CycleBack& back);
@@ -100,7 +108,7 @@ public:
     void addTick(const SampleRing& ring, double seconds, const WindowSnapshot* window);
 
     /// The faults found; one still open lasts to the end of the record.
-    std::vector<DetectedFault> finish();
+    std::vector<DetectedFault> finish(const SampleRing& ring);
 
 private:
     enum class State { Idle, Confirming, Faulted };
@@ -116,10 +124,11 @@ private:
     void updateThresholds();
     void confirm(const SampleRing& ring);
     bool removeOffsets(const SampleRing& ring, WindowSnapshot& window) const;
+    Candidate candidateOf(const SampleRing& ring, const WindowSnapshot& window);
     void followFault(const SampleRing& ring, double seconds, const WindowSnapshot* window);
     void commit(const Candidate& candidate);
     void findClearing(const SampleRing& ring);
-    void close(std::optional<double> clearing);
+    void close(const SampleRing& ring, std::optional<double> clearing);
 
     static constexpr std::size_t kQuarters = 5;  ///< a cycle of quiet, and the quarter now
 
@@ -130,6 +139,7 @@ private:
     double windowSeconds_;
     double floor_;
     double tolerance_;
+    WindowAt windowAt_;
     State state_ = State::Idle;
 
     // While idle: the quiet level the thresholds come from.

@@ -13,8 +13,9 @@ namespace trivane::recording {
 namespace {
 
 // The ring reaches a cycle back from a point two cycles back (the clearing
-// search), and a little more for the ends between samples.
-constexpr double kRingCycles = 4.5;
+// search), up to two cycles after that point, and a window before the
+// clearing found so, with room for the ends between samples.
+constexpr double kRingCycles = 6.0;
 
 // The ratio the sample decoder applies to reach `basis` from what a channel
 // records.
@@ -152,7 +153,8 @@ SummaryBuilder::SummaryBuilder(const RecordingAnalysis& analysis, SummarySetting
         if (group.quantity == Quantity::Current) {
             faultDetectors_.emplace_back(
                 g, FaultDetector(groupSlots_[g], analysis.frequencyHz(), windowSeconds, floors_[g],
-                                 analysis.settings().filter == PhasorFilter::FullCycle));
+                                 analysis.settings().filter == PhasorFilter::FullCycle,
+                                 [this](double seconds) { return windowEndingAt(seconds); }));
         } else {
             sagDetectors_.emplace_back(g, SagDetector(settings_.referenceVoltage, floors_[g]));
         }
@@ -259,6 +261,36 @@ void SummaryBuilder::tick(double seconds) {
     }
 }
 
+// A window of the estimator's kind ending at a passed sample, from the
+// samples the ring still holds: two cycles and the interpolation's nodes, as
+// much history as the streaming estimator keeps.
+std::optional<WindowSnapshot> SummaryBuilder::windowEndingAt(double seconds) const {
+    const auto end = ring_.atOrBefore(seconds);
+    if (!end) {
+        return std::nullopt;
+    }
+    const auto from = ring_.atOrBefore(ring_.time(*end) - 2.0 * period_);
+    std::uint64_t first = from ? *from : ring_.oldest();
+    first = first >= ring_.oldest() + 8 ? first - 8 : ring_.oldest();
+    PhasorEstimator estimator(analysis_.settings().filter, analysis_.frequencyHz(),
+                              channels_.size(), analysis_.samplesPerCycle());
+    std::vector<double> row(channels_.size());
+    for (std::uint64_t i = first; i <= *end; ++i) {
+        for (std::size_t k = 0; k < channels_.size(); ++k) {
+            row[k] = ring_.value(k, i);
+        }
+        estimator.push(ring_.time(i), row.data());
+    }
+    if (!estimator.ready()) {
+        return std::nullopt;
+    }
+    WindowSnapshot window{ring_.time(*end), std::vector<std::complex<double>>(channels_.size())};
+    for (std::size_t k = 0; k < channels_.size(); ++k) {
+        window.phasors[k] = estimator.estimate(k);
+    }
+    return window;
+}
+
 std::optional<WindowValues> SummaryBuilder::valuesOf(const WindowSnapshot& window,
                                                      std::size_t group) const {
     const auto& slots = groupSlots_[group];
@@ -315,7 +347,7 @@ RecordSummary SummaryBuilder::finish() {
     RecordSummary summary;
     summary.triggerSeconds = triggerSeconds(analysis_.source().config);
     for (auto& [group, detector] : faultDetectors_) {
-        for (const DetectedFault& fault : detector.finish()) {
+        for (const DetectedFault& fault : detector.finish(ring_)) {
             summary.faults.push_back(findingOf(group, fault));
         }
     }

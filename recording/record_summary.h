@@ -91,6 +91,9 @@ public:
     /// `analysis` gives the groups, reference, frequency, filter, rotation
     /// and value basis, and must outlive the builder.
     SummaryBuilder(const RecordingAnalysis& analysis, SummarySettings settings);
+    // The detectors call back into the builder that made them.
+    SummaryBuilder(const SummaryBuilder&) = delete;
+    SummaryBuilder& operator=(const SummaryBuilder&) = delete;
 
     /// The analog channels append() takes, in its order.
     const std::vector<std::size_t>& channels() const { return channels_; }
@@ -101,6 +104,7 @@ public:
     RecordSummary finish();
 
 private:
+    std::optional<WindowSnapshot> windowEndingAt(double seconds) const;
     std::optional<WindowValues> valuesOf(const WindowSnapshot& window, std::size_t group) const;
     FaultFinding findingOf(std::size_t group, const DetectedFault& fault) const;
     void tick(double seconds);

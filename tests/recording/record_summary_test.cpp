@@ -155,6 +155,31 @@ std::vector<TypeRow> typeRows() {
 
 INSTANTIATE_TEST_SUITE_P(TenTypes, FaultTypes, ::testing::ValuesIn(typeRows()));
 
+TEST(ShortFaults, AreFoundBetweenTheWindowsWithTheirFiguresMarked) {
+    // A cycle is 20 ms: a fault of 15 ms has no window of its own, one of
+    // 33 ms a whole one in its first cycle, one of 47 ms one past it.
+    const struct {
+        double clearing;
+        FaultWindow window;
+    } rows[] = {{kInception + 0.015, FaultWindow::Partial},
+                {kInception + 0.033, FaultWindow::Whole},
+                {kInception + 0.047, FaultWindow::Steady}};
+    for (const auto& row : rows) {
+        Network network;
+        network.loadAngleDegrees = 20.0;
+        WaveScenario s = faultScenario(network, {"CA", 0.4, 0.0}, 0.0);
+        s.stretches[2].fromSeconds = row.clearing;
+        const Summarised result = summarise(s);
+        ASSERT_EQ(result.summary.faults.size(), 1U) << row.clearing;
+        const FaultFinding& found = result.summary.faults[0];
+        ASSERT_TRUE(found.kind.has_value());
+        EXPECT_EQ(found.kind->name(), "CA") << row.clearing;
+        EXPECT_NEAR(*found.detection.clearingSeconds, row.clearing, kSample + 1e-9);
+        EXPECT_EQ(found.detection.window, row.window) << row.clearing;
+        EXPECT_LT(found.detection.fault.seconds, row.clearing);
+    }
+}
+
 // --- the classification alone ----------------------------------------------
 
 std::array<std::complex<double>, 3> superimposedOf(const Network& network, const FaultCase& fault) {
