@@ -6,18 +6,16 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/cli/input.h"
+#include "tools/cli/line_argument.h"
 #include "tools/cli/recording_run.h"
 #include "tools/cli/run.h"
 
@@ -206,67 +204,6 @@ std::optional<trivane::recording::WindowStep> stepNamed(const std::string& text)
         return std::nullopt;
     }
     return trivane::recording::WindowStep{Kind::Samples, samples};
-}
-
-// An impedance as a phasor argument: 4.1@84.3 or 0.4+j4.
-std::optional<std::complex<double>> impedanceOf(const std::string& text) {
-    try {
-        const trivane::Phasor z = trivane::cli::parsePhasor(text);
-        if (!(z.magnitude > 0.0) || !std::isfinite(z.magnitude)) {
-            return std::nullopt;
-        }
-        return std::polar(z.magnitude, trivane::radiansOf(z.angleDegrees));
-    } catch (const trivane::cli::PhasorSyntaxError&) {
-        return std::nullopt;
-    }
-}
-
-// "42.5km", "42.5 km", "26.4 mi" or a bare "100": a positive number and an
-// optional word of letters, which the fault's place is then given in.
-std::optional<std::pair<double, std::string>> lengthOf(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || !(value > 0.0) || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    std::string unit(stop, end);
-    unit.erase(0, unit.find_first_not_of(' '));
-    if (unit.size() > 16 || !std::all_of(unit.begin(), unit.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        })) {
-        return std::nullopt;
-    }
-    return std::pair{value, unit};
-}
-
-struct LineOrError {
-    std::optional<trivane::recording::LineModel> model;
-    std::string message;
-
-    explicit operator bool() const { return model.has_value(); }
-    const trivane::recording::LineModel& operator*() const { return *model; }
-    const std::string& error() const { return message; }
-};
-
-LineOrError lineModelOf(const std::string& z1Text, const std::string& z0Text,
-                        const std::string& lengthText) {
-    const auto z1 = impedanceOf(z1Text);
-    if (!z1) {
-        return {std::nullopt,
-                "--line-z1: \"" + z1Text + "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
-    }
-    const auto z0 = impedanceOf(z0Text);
-    if (!z0) {
-        return {std::nullopt,
-                "--line-z0: \"" + z0Text + "\" is not an impedance (MAG@DEG or R+jX, not zero)"};
-    }
-    const auto length = lengthOf(lengthText);
-    if (!length) {
-        return {std::nullopt, "--line-length: \"" + lengthText +
-                                  "\" is not a positive number with an optional unit (42.5km)"};
-    }
-    return {trivane::recording::LineModel{*z1, *z0, length->first, length->second}, {}};
 }
 
 int usageError(const std::string& message) {
@@ -558,11 +495,12 @@ int main(int argc, char** argv) {
         line.record.mode = trivane::cli::RecordingMode::Events;
     }
     if (!lineZ1.empty()) {
-        const auto lineModel = lineModelOf(lineZ1, lineZ0, lineLength);
-        if (!lineModel) {
-            return usageError(lineModel.error());
+        const trivane::cli::LineArgument lineModel =
+            trivane::cli::lineArgument(lineZ1, lineZ0, lineLength);
+        if (!lineModel.model) {
+            return usageError(lineModel.problem);
         }
-        line.record.summary.line = *lineModel;
+        line.record.summary.line = *lineModel.model;
     }
     if (primaryBasis) {
         settings.basis = trivane::recording::ValueBasis::Primary;
