@@ -413,6 +413,9 @@ std::string summaryJson(const RecordSummary& summary, const RecordingAnalysis& a
     appendKey(out, "trigger_s");
     appendJsonNumber(out, summary.triggerSeconds, kTimeDecimals);
     out += ',';
+    appendKey(out, "faults_looked_for_from_s");
+    appendJsonNumber(out, summary.searchedFromSeconds, kTimeDecimals);
+    out += ',';
     appendKey(out, "faults");
     out += '[';
     for (std::size_t i = 0; i < summary.faults.size(); ++i) {
@@ -442,8 +445,14 @@ std::string summaryText(const RecordSummary& summary, const RecordingAnalysis& a
     const std::string voltages = groupsOf(analysis, Quantity::Voltage);
     if (currents.empty()) {
         appendLine(out, "Faults", "none looked for: the record has no current group");
+    } else if (!summary.searchedFromSeconds) {
+        appendLine(out, "Faults",
+                   "none looked for: the record is too short to know the quiet current (a fault "
+                   "is looked for from two cycles after the first sample)");
     } else if (summary.faults.empty()) {
-        appendLine(out, "Faults", "no fault found in " + currents);
+        appendLine(out, "Faults",
+                   "no fault found in " + currents + " (looked for from " +
+                       secondsText(*summary.searchedFromSeconds) + ")");
     } else {
         appendLine(out, "Faults", std::to_string(summary.faults.size()) + " in " + currents);
     }

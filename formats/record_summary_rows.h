@@ -17,7 +17,9 @@
 
 namespace trivane::recording {
 
-/// The summary as one JSON object and a line end: trigger_s, faults (group,
+/// The summary as one JSON object and a line end: trigger_s,
+/// faults_looked_for_from_s (null where the record is too short to look for
+/// one, or has no current group), faults (group,
 /// fault_type, faulted_phases, inception_s, clearing_s, duration_s, prefault,
 /// fault, location, location_unit, location_method, location_loop,
 /// apparent_impedance) and sags (group, kind, phases, start_s, end_s,

@@ -221,6 +221,9 @@ void FaultDetector::addTick(const SampleRing& ring, double seconds, const Window
     }
     if (state_ == State::Idle) {
         updateThresholds();
+        if (armed() && !armedFrom_) {
+            armedFrom_ = seconds;
+        }
     }
 }
 

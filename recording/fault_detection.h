@@ -110,6 +110,10 @@ public:
     /// The faults found; one still open lasts to the end of the record.
     std::vector<DetectedFault> finish(const SampleRing& ring);
 
+    /// From when a fault could first be seen; empty where the record is too
+    /// short to know its quiet level.
+    std::optional<double> armedFrom() const { return armedFrom_; }
+
 private:
     enum class State { Idle, Confirming, Faulted };
     struct Candidate {
@@ -154,6 +158,7 @@ private:
     std::array<double, 2> noise_{};
     double holdoffUntil_ = -1e300;
     double loadSeen_ = 0.0;
+    std::optional<double> armedFrom_;
 
     // While confirming a candidate.
     std::uint64_t candidate_ = 0;

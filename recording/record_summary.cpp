@@ -350,6 +350,10 @@ RecordSummary SummaryBuilder::finish() {
         for (const DetectedFault& fault : detector.finish(ring_)) {
             summary.faults.push_back(findingOf(group, fault));
         }
+        if (const auto from = detector.armedFrom()) {
+            summary.searchedFromSeconds =
+                std::min(summary.searchedFromSeconds.value_or(*from), *from);
+        }
     }
     std::stable_sort(summary.faults.begin(), summary.faults.end(),
                      [](const auto& a, const auto& b) {

@@ -57,6 +57,10 @@ struct SagFinding {
 
 struct RecordSummary {
     std::optional<double> triggerSeconds;
+    /// From when a fault could be seen in any current group: a fault is
+    /// looked for once a cycle of quiet current is known. Empty where the
+    /// record is too short for that, or has no current group.
+    std::optional<double> searchedFromSeconds;
     std::vector<FaultFinding> faults;  ///< by inception
     std::vector<SagFinding> sags;      ///< by start
 };

@@ -204,7 +204,7 @@ TEST_F(SummaryCli, TextSaysWhatItFoundAndWhatItCouldNotLookFor) {
     }
 }
 
-TEST_F(SummaryCli, ARecordWithoutAFaultSaysSo) {
+TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     rt::WaveScenario s;
     s.seconds = 0.2;
     const auto before = rt::beforeFault(network_);
@@ -216,12 +216,29 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSo) {
 
     const ProcessRun text = run({"--recording", path, "--summary"});
     ASSERT_EQ(text.code, 0) << text.err;
-    EXPECT_NE(text.out.find("Faults               no fault found in I"), std::string::npos)
+    EXPECT_NE(
+        text.out.find("Faults               no fault found in I (looked for from 0.040000 s)"),
+        std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("Sags and swells      none in V"), std::string::npos) << text.out;
     const ProcessRun json = run({"--recording", path, "--summary", "-f", "json"});
     ASSERT_EQ(json.code, 0) << json.err;
-    EXPECT_EQ(json.out, "{\"trigger_s\":0.100000,\"faults\":[],\"sags\":[]}\n");
+    EXPECT_EQ(json.out,
+              "{\"trigger_s\":0.100000,\"faults_looked_for_from_s\":0.040000,\"faults\":[],"
+              "\"sags\":[]}\n");
+
+    // Two cycles hold no quiet cycle before a fault could start: nothing is
+    // looked for, and the summary says so rather than "no fault".
+    s.seconds = 0.04;
+    record = rt::waveRecord(s, DataFormat::Binary32);
+    options.rates = {{1000.0, record.values.size()}};
+    const std::string brief = rt::writeRecord(dir_.string(), "brief", record, options);
+    const ProcessRun shortText = run({"--recording", brief, "--summary"});
+    ASSERT_EQ(shortText.code, 0) << shortText.err;
+    EXPECT_NE(shortText.out.find("none looked for: the record is too short"), std::string::npos)
+        << shortText.out;
+    const ProcessRun shortJson = run({"--recording", brief, "--summary", "-f", "json"});
+    EXPECT_TRUE(nlohmann::json::parse(shortJson.out).at("faults_looked_for_from_s").is_null());
 }
 
 TEST_F(SummaryCli, LineAndModeOptionsAreCheckedBeforeTheRecordIsRead) {
