@@ -233,4 +233,74 @@ WriterRecord faultRecord(const FaultScenario& s, DataFormat format) {
     return record;
 }
 
+WriterRecord waveRecord(const WaveScenario& s, DataFormat format) {
+    const std::size_t stretches = s.stretches.size();
+    const auto count = static_cast<std::size_t>(std::llround(s.seconds * s.rate));
+    // Each current's offset at the start of each stretch: what the waveform
+    // was just before, less what the new sine is there.
+    std::vector<std::vector<std::array<double, 3>>> offsets(s.groups.size());
+    for (std::size_t g = 0; g < s.groups.size(); ++g) {
+        const WaveGroup& group = s.groups[g];
+        offsets[g].assign(stretches, {0.0, 0.0, 0.0});
+        for (std::size_t k = 1; k < stretches && !group.voltage; ++k) {
+            if (!s.stretches[k].continuous) {
+                continue;
+            }
+            const double t = s.stretches[k].fromSeconds;
+            const double since = t - s.stretches[k - 1].fromSeconds;
+            for (std::size_t p = 0; p < 3; ++p) {
+                const double before =
+                    instantaneous(group.phasors[k - 1][p], s.frequency, t) +
+                    offsets[g][k - 1][p] * (s.offsetTau > 0 ? std::exp(-since / s.offsetTau) : 0.0);
+                offsets[g][k][p] = s.offsetTau > 0
+                                       ? before - instantaneous(group.phasors[k][p], s.frequency, t)
+                                       : 0.0;
+            }
+        }
+    }
+    WriterRecord record;
+    std::vector<double> peaks(s.groups.size() * 3, 0.0);
+    for (std::size_t n = 0; n < count; ++n) {
+        const double t = static_cast<double>(n) / s.rate;
+        std::size_t k = 0;
+        while (k + 1 < stretches && t >= s.stretches[k + 1].fromSeconds) {
+            ++k;
+        }
+        std::vector<double> sample;
+        for (std::size_t g = 0; g < s.groups.size(); ++g) {
+            for (std::size_t p = 0; p < 3; ++p) {
+                const double since = t - s.stretches[k].fromSeconds;
+                const double decay = s.offsetTau > 0 ? std::exp(-since / s.offsetTau) : 0.0;
+                const double x = instantaneous(s.groups[g].phasors[k][p], s.frequency, t) +
+                                 offsets[g][k][p] * decay;
+                peaks[g * 3 + p] = std::max(peaks[g * 3 + p], std::abs(x));
+                sample.push_back(x);
+            }
+        }
+        record.values.push_back(std::move(sample));
+        std::vector<int> bits;
+        for (const auto& toggles : s.toggles) {
+            const auto changes = std::count_if(toggles.begin(), toggles.end(),
+                                               [n](std::size_t at) { return at <= n; });
+            bits.push_back(static_cast<int>(changes % 2));
+        }
+        bits.resize(s.status.size(), 0);
+        record.statusValues.push_back(std::move(bits));
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    const double span = format == DataFormat::Binary ? 30000.0 : 1e9;
+    const char* phases[] = {"A", "B", "C"};
+    for (std::size_t g = 0; g < s.groups.size(); ++g) {
+        const WaveGroup& group = s.groups[g];
+        for (std::size_t p = 0; p < 3; ++p) {
+            const double peak = std::max(peaks[g * 3 + p], 1e-6);
+            const double a = format == DataFormat::Float32 ? 1.0 : peak * 1.05 / span;
+            record.analog.push_back({group.prefix + (group.voltage ? "V" : "I") + phases[p],
+                                     phases[p], group.voltage ? "kV" : "kA", a, 0.0});
+        }
+    }
+    record.status = s.status;
+    return record;
+}
+
 }  // namespace trivane::recording::testing

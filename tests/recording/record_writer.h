@@ -75,6 +75,42 @@ struct FaultScenario {
 /// The scenario's samples, with channel scaling that suits `format`.
 WriterRecord faultRecord(const FaultScenario& scenario, DataFormat format);
 
+/// One three-phase group of a WaveScenario: channels named prefix + V or I +
+/// A, B, C (kV or kA), one set of phasors per stretch.
+struct WaveGroup {
+    std::string prefix;  ///< before the quantity letter: "" or "L2 "
+    bool voltage = false;
+    std::vector<std::array<Phasor, 3>> phasors;
+};
+
+/// Where a stretch of a WaveScenario starts, and how its currents begin.
+struct Stretch {
+    double fromSeconds = 0.0;
+    /// Each current goes on from where it was, the difference decaying with
+    /// the scenario's offsetTau, as in an inductive circuit at a fault's
+    /// inception; otherwise it steps (a breaker opening at the instant).
+    bool continuous = false;
+};
+
+/// Records of steady sines that change at known instants: faults of any
+/// kind on any groups, sags, the breaker opening, status channels that
+/// toggle at known samples.
+struct WaveScenario {
+    double frequency = 50.0;
+    double rate = 1000.0;
+    double seconds = 0.4;
+    std::vector<Stretch> stretches{{0.0, false}};
+    double offsetTau = 0.03;
+    std::vector<WaveGroup> groups;
+    std::vector<std::string> status;
+    /// Per status channel, the 0-based samples at which it changes value
+    /// (every channel starts at 0).
+    std::vector<std::vector<std::size_t>> toggles;
+};
+
+/// The scenario's samples, with channel scaling that suits `format`.
+WriterRecord waveRecord(const WaveScenario& scenario, DataFormat format);
+
 /// The RMS phasor value of `p` as the waveform √2·|p|·cos(ωt + angle).
 inline double instantaneous(const Phasor& p, double frequency, double t) {
     constexpr double pi = 3.141592653589793;

@@ -16,6 +16,7 @@
 
 #include "formats/phasor_text.h"
 #include "tools/cli/input.h"
+#include "tools/cli/line_argument.h"
 #include "tools/cli/recording_run.h"
 #include "tools/cli/run.h"
 
@@ -110,6 +111,9 @@ constexpr const char* kFooter =
     "  some-export | trivane-cli --input - --format json\n"
     "  trivane-cli --recording fault.cfg --format csv > fault.csv\n"
     "  trivane-cli --recording fault.cfg --at 0.1 --svg at100ms.svg\n"
+    "  trivane-cli --recording fault.cfg --summary --line-z1 32.4@84.3 \\\n"
+    "      --line-z0 97.2@78 --line-length 80km\n"
+    "  trivane-cli --recording fault.cfg --events --channels TRIP,52A -f csv\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -128,6 +132,38 @@ constexpr const char* kFooter =
     "                          the first group's phasor diagram\n"
     "  --svg FILE without --at draws the first group's waveforms and |I0|, |I1|,\n"
     "                          |I2| over time\n"
+    "  --summary               what happened, as text or one JSON object (-f json):\n"
+    "                          the trigger (trigger_s); from when faults were looked\n"
+    "                          for (faults_looked_for_from_s: two cycles after the\n"
+    "                          first sample; null if the record is shorter); per\n"
+    "                          current group each fault: fault_type (AG, BG, CG,\n"
+    "                          AB, BC, CA, ABG, BCG, CAG or ABC), faulted_phases\n"
+    "                          (channel names),\n"
+    "                          inception_s, clearing_s, duration_s, and the\n"
+    "                          prefault and fault windows' figures under the row\n"
+    "                          fields (the fault's from its largest current a cycle\n"
+    "                          or more after inception, a full-cycle window's\n"
+    "                          decaying offset taken out); per voltage group each\n"
+    "                          sag or swell (kind) as IEC 61000-4-30 measures it\n"
+    "                          (one-cycle RMS every half cycle, 90 % and 110 % of\n"
+    "                          the reference, 2 % hysteresis; start and end are\n"
+    "                          those windows'): phases, start_s, end_s, duration_s\n"
+    "                          (null if not ended), residual (the lowest value; a\n"
+    "                          swell's highest), residual_percent and reference\n"
+    "  --line-z1 Z --line-z0 Z --line-length L\n"
+    "                          with --summary, the fault's distance from this end\n"
+    "                          (location, in L's unit: --line-length 42.5km), by\n"
+    "                          the reactance method, or by the Takagi method where\n"
+    "                          the record holds pre-fault load (location_method);\n"
+    "                          the loop used (location_loop; ground loops\n"
+    "                          compensated by k0 = (Z0-Z1)/(3 Z1)) and its\n"
+    "                          apparent_impedance. Z1 and Z0 are the whole\n"
+    "                          line's, in the ohms of the values shown (primary or\n"
+    "                          secondary, see --primary), written 4.1@84.3 or\n"
+    "                          0.4+j4.08\n"
+    "  --events                one row per change of a status channel, in time\n"
+    "                          order: time_s, channel, value (0 or 1); --channels\n"
+    "                          NAME,... keeps those channels only\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
@@ -378,6 +414,55 @@ int main(int argc, char** argv) {
         ->excludes(primary);
     svg->excludes(input);
 
+    bool summary = false;
+    bool events = false;
+    auto* summaryFlag =
+        app.add_flag("--summary", summary,
+                     "What happened in the record: the trigger, each fault (type, phases, "
+                     "inception, clearing, figures, place on the line) and each voltage sag or "
+                     "swell, as text or JSON")
+            ->needs(recording);
+    auto* eventsFlag = app.add_flag("--events", events,
+                                    "Every change of the record's status channels: time_s, "
+                                    "channel, value, as text, CSV or JSON Lines")
+                           ->needs(recording)
+                           ->excludes(summaryFlag);
+    for (const char* name : {"--at", "--step", "--from", "--to", "--svg"}) {
+        summaryFlag->excludes(app.get_option(name));
+        eventsFlag->excludes(app.get_option(name));
+    }
+    std::string lineZ1;
+    std::string lineZ0;
+    std::string lineLength;
+    auto* z1 = app.add_option("--line-z1", lineZ1,
+                              "The line's positive-sequence impedance over its whole length, in "
+                              "the ohms of the values shown (primary or secondary)")
+                   ->type_name("MAG@DEG")
+                   ->needs(summaryFlag);
+    auto* z0 = app.add_option("--line-z0", lineZ0,
+                              "The line's zero-sequence impedance over its whole length")
+                   ->type_name("MAG@DEG")
+                   ->needs(summaryFlag);
+    auto* length = app.add_option("--line-length", lineLength,
+                                  "The line's length: a number and an optional unit word (42.5km, "
+                                  "26.4 mi); the fault's place is given in the same")
+                       ->type_name("LENGTH")
+                       ->needs(summaryFlag);
+    z1->needs(z0)->needs(length);
+    z0->needs(z1)->needs(length);
+    length->needs(z1)->needs(z0);
+    app.add_option("--reference-voltage", line.record.summary.referenceVoltage,
+                   "The voltage sags and swells are measured against (phase to neutral, RMS, in "
+                   "the unit of the values; default: the voltage before the first event)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("VALUE")
+        ->needs(summaryFlag);
+    app.add_option("--channels", line.record.statusChannels,
+                   "Only the changes of these status channels")
+        ->delimiter(',')
+        ->type_name("NAME,...")
+        ->needs(eventsFlag);
+
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
     std::vector<std::string> arguments =
@@ -404,6 +489,22 @@ int main(int argc, char** argv) {
     }
     if (voltages.size() == 3) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
+    }
+    if (summary) {
+        if (line.format == RowFormat::Csv) {
+            return usageError("--summary: the format is text or json");
+        }
+        line.record.mode = trivane::cli::RecordingMode::Summary;
+    } else if (events) {
+        line.record.mode = trivane::cli::RecordingMode::Events;
+    }
+    if (!lineZ1.empty()) {
+        const trivane::cli::LineArgument lineModel =
+            trivane::cli::lineArgument(lineZ1, lineZ0, lineLength);
+        if (!lineModel.model) {
+            return usageError(lineModel.problem);
+        }
+        line.record.summary.line = *lineModel.model;
     }
     if (primaryBasis) {
         settings.basis = trivane::recording::ValueBasis::Primary;

@@ -13,6 +13,7 @@
 #include "recording/record_error.h"
 #include "recording/text_fields.h"
 #include "tools/cli/streams.h"
+#include "tools/cli/summary_run.h"
 
 namespace trivane::cli {
 namespace {
@@ -222,6 +223,12 @@ std::string describeRecord(const recording::RecordSummary& summary) {
 ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
     try {
         const RecordSource source = recording::openRecord(options.path);
+        if (options.mode == RecordingMode::Summary) {
+            return writeSummary(source, options, output);
+        }
+        if (options.mode == RecordingMode::Events) {
+            return writeEvents(source, options, output);
+        }
         if (options.at) {
             return writeAt(source, options, output, errors);
         }
