@@ -388,4 +388,20 @@ EventSummary summariseEvents(const RecordingAnalysis& analysis,
     return builder.finish();
 }
 
+EventSummary summariseEvents(const RecordingAnalysis& analysis, const HeldSamples& samples,
+                             const EventSummarySettings& settings) {
+    EventSummaryBuilder builder(analysis, settings);
+    // In blocks, as the reader would give them, so the builder's buffers stay small.
+    constexpr std::size_t kBlock = 4096;
+    std::vector<const double*> columns(builder.channels().size());
+    for (std::size_t from = 0; from < samples.size(); from += kBlock) {
+        const std::size_t count = std::min(kBlock, samples.size() - from);
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            columns[k] = samples.analog[builder.channels()[k]].data() + from;
+        }
+        builder.append(samples.seconds.data() + from, columns.data(), count);
+    }
+    return builder.finish();
+}
+
 }  // namespace trivane::recording

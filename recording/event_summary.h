@@ -12,6 +12,7 @@
 #include "recording/fault_detection.h"
 #include "recording/fault_location.h"
 #include "recording/fault_type.h"
+#include "recording/held_record.h"
 #include "recording/sample_ring.h"
 #include "recording/voltage_sags.h"
 
@@ -140,6 +141,10 @@ private:
 /// Streams the record of `analysis` through a EventSummaryBuilder. Throws
 /// RecordError.
 EventSummary summariseEvents(const RecordingAnalysis& analysis,
+                             const EventSummarySettings& settings);
+
+/// The same from samples already held in the analysis' value basis.
+EventSummary summariseEvents(const RecordingAnalysis& analysis, const HeldSamples& samples,
                              const EventSummarySettings& settings);
 
 }  // namespace trivane::recording

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "recording/analysis.h"
+#include "recording/event_summary.h"
+#include "recording/fault_location.h"
 #include "recording/held_record.h"
 #include "recording/record.h"
+#include "recording/status_events.h"
 
 namespace trivane::recording {
 
@@ -71,6 +74,15 @@ public:
 
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
 
+    /// What happened in the record, in the values shown: faults, sags, the
+    /// trigger. Kept current with the filter, the values and the line.
+    const EventSummary& events() const { return events_; }
+    const EventSummarySettings& eventSettings() const { return eventSettings_; }
+    /// The line faults are located on; empty: no location.
+    void setLine(std::optional<LineModel> line);
+    /// Each status channel's first value and every change, read once.
+    const StatusHistory& status() const { return status_; }
+
 private:
     void analyse();
     void analyseWith(const AnalysisSettings& changed);
@@ -87,6 +99,9 @@ private:
     std::size_t firstWhole_ = 0;
     std::size_t cursor_ = 0;
     std::vector<GroupWindow> atCursor_;
+    EventSummarySettings eventSettings_;
+    EventSummary events_;
+    StatusHistory status_;
 };
 
 }  // namespace trivane::recording

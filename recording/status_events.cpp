@@ -102,7 +102,7 @@ void StatusTracker::add(const SampleBlock& block) {
     }
 }
 
-std::vector<StatusChange> readStatusChanges(const RecordSource& source) {
+StatusHistory readStatusHistory(const RecordSource& source) {
     StatusTracker tracker(source.config.status.size());
     if (source.config.status.empty()) {
         return {};
@@ -112,7 +112,11 @@ std::vector<StatusChange> readStatusChanges(const RecordSource& source) {
     while (reader.read(block, 8192)) {
         tracker.add(block);
     }
-    return tracker.changes();
+    return {tracker.initial(), tracker.changes()};
+}
+
+std::vector<StatusChange> readStatusChanges(const RecordSource& source) {
+    return readStatusHistory(source).changes;
 }
 
 std::vector<std::size_t> statusChannelsNamed(const RecordConfig& config, const std::string& file,

@@ -48,7 +48,14 @@ private:
     std::vector<StatusChange> changes_;
 };
 
+/// Each status channel's value at the first sample and every change after it.
+struct StatusHistory {
+    std::vector<bool> initial;
+    std::vector<StatusChange> changes;
+};
+
 /// Every status change of the record, read from its data. Throws RecordError.
+StatusHistory readStatusHistory(const RecordSource& source);
 std::vector<StatusChange> readStatusChanges(const RecordSource& source);
 
 /// The indices of the status channels called `names` (blanks around a name

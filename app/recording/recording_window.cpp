@@ -2,14 +2,21 @@
 #include "app/recording/recording_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,11 +25,15 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/recording/line_data_dialog.h"
 #include "app/recording/record_table.h"
+#include "app/recording/status_plot.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
+#include "formats/event_summary_rows.h"
+#include "formats/line_text.h"
 #include "formats/phase_styles.h"
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
@@ -31,6 +42,7 @@
 #include "platform/result_format.h"
 #include "recording/record_error.h"
 #include "recording/record_summary.h"
+#include "recording/status_events.h"
 
 namespace trivane::app {
 namespace {
@@ -127,6 +139,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     header_->setObjectName(QStringLiteral("header"));
     header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(header_);
+    buildMenu(layout);
     buildControls(layout);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -142,6 +155,15 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     sequence_->setObjectName(QStringLiteral("sequence"));
     connect(sequence_, &TracePlot::cursorMoved, this,
             [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    status_ = new StatusPlot(*time_, nullptr);
+    status_->setObjectName(QStringLiteral("status"));
+    connect(status_, &StatusPlot::cursorMoved, this,
+            [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    auto* statusScroll = new QScrollArea(plots);
+    statusScroll->setWidget(status_);
+    statusScroll->setWidgetResizable(true);
+    statusScroll->setFrameShape(QFrame::NoFrame);
+    statusScroll->setVisible(!session_->source().config.status.empty());
 
     auto* side = new QWidget(split);
     auto* sideLayout = new QVBoxLayout(side);
@@ -155,6 +177,16 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     // Narrower than the diagram window's: the plots need the width more.
     diagram_->setMinimumPictureSize(QSize(360, 166));
     sideLayout->addWidget(diagram_, 1);
+    eventText_ = new QLabel(side);
+    eventText_->setObjectName(QStringLiteral("eventText"));
+    eventText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    eventText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    eventText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* eventScroll = new QScrollArea(side);
+    eventScroll->setWidget(eventText_);
+    eventScroll->setWidgetResizable(true);
+    eventScroll->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 9);
+    sideLayout->addWidget(eventScroll);
     auto* buttons = new QHBoxLayout;
     useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), side);
     useInCalculator_->setObjectName(QStringLiteral("useInCalculator"));
@@ -162,12 +194,6 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     copy_ = new QPushButton(QStringLiteral("Copy"), side);
     copy_->setObjectName(QStringLiteral("copy"));
     connect(copy_, &QPushButton::clicked, this, &RecordingWindow::copyFigures);
-    // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
-    auto* copyAction = new QAction(QStringLiteral("Copy"), this);
-    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copyAction, &QAction::triggered, this, &RecordingWindow::copyFigures);
-    addAction(copyAction);
     export_ = new QPushButton(QStringLiteral("Export..."), side);
     export_->setObjectName(QStringLiteral("export"));
     connect(export_, &QPushButton::clicked, this, &RecordingWindow::exportTable);
@@ -185,9 +211,26 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     }
     sequence_->setFocusPolicy(Qt::StrongFocus);
 
+    if (const auto remembered = rememberedLine(desktop_, station())) {
+        const LineReading reading =
+            readLine({"Z1", remembered->z1.toStdString()}, {"Z0", remembered->z0.toStdString()},
+                     {"Length", remembered->length.toStdString()});
+        if (reading.model) {
+            lineTexts_ = remembered;
+            session_->setLine(reading.model);
+        }
+    }
+    time_->setTrigger(session_->events().triggerSeconds);
+    timeOrigin_->setEnabled(session_->events().triggerSeconds.has_value());
+
     showHeader();
     showTraces();
-    showCursor();
+    showStatus();
+    showEvents();
+    // A fault record is opened for its fault: start there when one was found.
+    if (!goToFault()) {
+        showCursor();
+    }
     resize(1300, 760);
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
@@ -237,8 +280,153 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
         chooseBasis(static_cast<ValueBasis>(basisChoice_->itemData(index).toInt()));
     });
     row->addWidget(basisChoice_);
+
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Times from:"), this));
+    timeOrigin_ = new QComboBox(this);
+    timeOrigin_->setObjectName(QStringLiteral("timeOrigin"));
+    timeOrigin_->addItem(QStringLiteral("First sample"));
+    timeOrigin_->addItem(QStringLiteral("Trigger"));
+    connect(timeOrigin_, &QComboBox::activated, this,
+            [this](int index) { countFromTrigger(index == 1); });
+    row->addWidget(timeOrigin_);
+
+    const bool hasStatus = !session_->source().config.status.empty();
+    row->addSpacing(12);
+    auto* statusLabel = new QLabel(QStringLiteral("Status:"), this);
+    row->addWidget(statusLabel);
+    statusFilter_ = new QLineEdit(this);
+    statusFilter_->setObjectName(QStringLiteral("statusFilter"));
+    statusFilter_->setPlaceholderText(QStringLiteral("names holding..."));
+    statusFilter_->setClearButtonEnabled(true);
+    row->addWidget(statusFilter_);
+    allStatus_ = new QCheckBox(QStringLiteral("Unchanging too"), this);
+    allStatus_->setObjectName(QStringLiteral("allStatus"));
+    row->addWidget(allStatus_);
+    const auto refilter = [this] { filterStatus(statusFilter_->text(), allStatus_->isChecked()); };
+    connect(statusFilter_, &QLineEdit::textChanged, this, refilter);
+    connect(allStatus_, &QCheckBox::toggled, this, refilter);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(statusLabel), static_cast<QWidget*>(statusFilter_),
+          static_cast<QWidget*>(allStatus_)}) {
+        widget->setVisible(hasStatus);
+    }
     row->addStretch(1);
     layout->addLayout(row);
+}
+
+void RecordingWindow::buildMenu(QVBoxLayout* layout) {
+    auto* bar = new QMenuBar(this);
+    QMenu* record = bar->addMenu(QStringLiteral("&Record"));
+    QAction* goTo = record->addAction(QStringLiteral("&Go to Fault"));
+    goTo->setObjectName(QStringLiteral("goToFault"));
+    goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(goTo, &QAction::triggered, this, [this] {
+        if (!goToFault()) {
+            reportFailure(QStringLiteral("Go to Fault"),
+                          QStringLiteral("No fault was found in this record."));
+        }
+    });
+    QAction* line = record->addAction(QStringLiteral("&Line Data..."));
+    line->setObjectName(QStringLiteral("lineData"));
+    connect(line, &QAction::triggered, this, [this] { editLine(); });
+    record->addSeparator();
+    // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
+    QAction* copy = record->addAction(QStringLiteral("&Copy"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, &RecordingWindow::copyFigures);
+    QAction* exportAction = record->addAction(QStringLiteral("&Export..."));
+    connect(exportAction, &QAction::triggered, this, &RecordingWindow::exportTable);
+    layout->setMenuBar(bar);
+}
+
+QString RecordingWindow::station() const {
+    return text(session_->source().config.station);
+}
+
+QString RecordingWindow::eventText() const {
+    return text(recording::summaryText(session_->events(), session_->analysis(),
+                                       session_->eventSettings(), 2));
+}
+
+void RecordingWindow::showEvents() {
+    eventText_->setText(eventText());
+}
+
+void RecordingWindow::showStatus() {
+    filterStatus(statusFilter_->text(), allStatus_->isChecked());
+}
+
+void RecordingWindow::filterStatus(const QString& filter, bool all) {
+    const recording::RecordConfig& config = session_->source().config;
+    const recording::StatusHistory& history = session_->status();
+    std::vector<StatusLine> lines(config.status.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        lines[k].name = text(config.status[k].name);
+        lines[k].initial = k < history.initial.size() && history.initial[k];
+    }
+    for (const recording::StatusChange& change : history.changes) {
+        lines[change.channel].changes.push_back(change.seconds);
+    }
+    std::vector<StatusLine> shown;
+    for (StatusLine& line : lines) {
+        if ((all || !line.changes.empty()) &&
+            line.name.contains(filter.trimmed(), Qt::CaseInsensitive)) {
+            shown.push_back(std::move(line));
+        }
+    }
+    status_->setLines(std::move(shown));
+}
+
+void RecordingWindow::countFromTrigger(bool fromTrigger) {
+    const std::optional<double> trigger = session_->events().triggerSeconds;
+    const bool fromIt = fromTrigger && trigger.has_value();
+    time_->setOrigin(fromIt ? *trigger : 0.0);
+    timeOrigin_->setCurrentIndex(fromIt ? 1 : 0);
+    showCursor();
+}
+
+bool RecordingWindow::goToFault() {
+    const std::vector<recording::FaultFinding>& faults = session_->events().faults;
+    if (faults.empty()) {
+        return false;
+    }
+    const auto ofGroup =
+        std::find_if(faults.begin(), faults.end(), [this](const recording::FaultFinding& f) {
+            return f.group == static_cast<std::size_t>(group_);
+        });
+    const recording::FaultFinding& fault = ofGroup != faults.end() ? *ofGroup : faults.front();
+    chooseGroup(static_cast<int>(fault.group));
+    moveCursorTo(session_->sampleNearest(fault.detection.fault.seconds));
+    return true;
+}
+
+LineDataDialog* RecordingWindow::editLine() {
+    const QString ohms = session_->basis() == ValueBasis::Primary     ? QStringLiteral("primary")
+                         : session_->basis() == ValueBasis::Secondary ? QStringLiteral("secondary")
+                                                                      : QStringLiteral("recorded");
+    auto* dialog = new LineDataDialog(lineTexts_, ohms, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        lineTexts_ = dialog->texts();
+        setLine(dialog->line());
+    });
+    dialog->open();
+    return dialog;
+}
+
+void RecordingWindow::setLine(const std::optional<recording::LineModel>& line) {
+    try {
+        session_->setLine(line);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Line Data"), QString::fromStdString(error.what()));
+        return;
+    }
+    if (!line) {
+        lineTexts_.reset();
+    }
+    rememberLine(desktop_, station(), line ? lineTexts_ : std::nullopt);
+    showEvents();
 }
 
 void RecordingWindow::showHeader() {
@@ -258,7 +446,12 @@ void RecordingWindow::showHeader() {
                                                    : QStringLiteral("not given")) +
                     row(QStringLiteral("Sample rate"), ratesText(summary)) +
                     row(QStringLiteral("Start"), text(summary.start.isoText())) +
-                    row(QStringLiteral("Duration"), durationText(summary));
+                    row(QStringLiteral("Duration"), durationText(summary)) +
+                    row(QStringLiteral("Trigger"),
+                        session_->events().triggerSeconds
+                            ? QStringLiteral("%1 ms after the first sample")
+                                  .arg(milliseconds(*session_->events().triggerSeconds))
+                            : QStringLiteral("not placed by the record"));
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
@@ -294,9 +487,11 @@ void RecordingWindow::showTraces() {
 void RecordingWindow::showCursor() {
     const double seconds = session_->cursorSeconds();
     time_->setCursor(seconds, session_->windowSeconds());
-    cursorText_->setText(QStringLiteral("Window ending at %1 ms (sample %2)")
-                             .arg(milliseconds(seconds))
-                             .arg(session_->cursor() + 1));
+    cursorText_->setText(
+        QStringLiteral("Window ending at %1 ms%2 (sample %3)")
+            .arg(milliseconds(seconds - time_->origin()))
+            .arg(time_->origin() != 0.0 ? QStringLiteral(" from the trigger") : QString())
+            .arg(session_->cursor() + 1));
     showFigures();
 }
 
@@ -358,8 +553,12 @@ void RecordingWindow::copyFigures() {
     if (!values || figures_.isEmpty()) {
         return;
     }
-    QGuiApplication::clipboard()->setMimeData(
-        resultsMimeData(resultsTable(values->phases, shownComponents(*values))));
+    QMimeData* mime = resultsMimeData(resultsTable(values->phases, shownComponents(*values)));
+    // What happened goes with the figures, so a pasted window keeps its context.
+    const QString events = eventText();
+    mime->setText(mime->text() + QStringLiteral("\n") + events);
+    mime->setHtml(mime->html() + QStringLiteral("<pre>%1</pre>").arg(events.toHtmlEscaped()));
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void RecordingWindow::moveCursorTo(std::size_t index) {
@@ -417,6 +616,7 @@ void RecordingWindow::chooseFilter(PhasorFilter filter) {
     }
     filterChoice_->setCurrentIndex(filterChoice_->findData(int(session_->filter())));
     showTraces();
+    showEvents();
     showCursor();
 }
 
@@ -428,6 +628,7 @@ void RecordingWindow::chooseBasis(ValueBasis basis) {
     }
     basisChoice_->setCurrentIndex(basisChoice_->findData(int(session_->basis())));
     showTraces();
+    showEvents();
     showCursor();
 }
 
@@ -486,17 +687,20 @@ void RecordingWindow::exportTable() {
     const QString caption = QStringLiteral("Export");
     const QFileInfo record(text(session_->source().configFile));
     QString chosenFilter;
-    const QString path =
-        desktop_.saveFileName(this, caption,
-                              record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
-                                  QStringLiteral(".csv"),
-                              QStringLiteral("CSV files (*.csv)"), chosenFilter);
+    const QString path = desktop_.saveFileName(
+        this, caption,
+        record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
+            QStringLiteral(".csv"),
+        QStringLiteral("CSV files (*.csv);;Summary of what happened (*.txt)"), chosenFilter);
     if (path.isEmpty()) {
         return;
     }
     std::string table;
     try {
-        table = recordTableCsv(*session_, 2);
+        table = chosenFilter.startsWith(QStringLiteral("Summary")) ||
+                        path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                    ? eventText().toStdString()
+                    : recordTableCsv(*session_, 2);
     } catch (const recording::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;

@@ -9,10 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/recording/line_data_dialog.h"
 #include "recording/recording_session.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class TGUI_F;
@@ -24,6 +27,8 @@ class Desktop;
 namespace trivane::app {
 
 class PhasorDiagramView;
+class LineDataDialog;
+class StatusPlot;
 class TimeView;
 class TracePlot;
 
@@ -55,8 +60,28 @@ public:
     /// Puts the cursor's figures on the clipboard as Copy Results puts the
     /// calculator's: as cells and as an HTML table.
     void copyFigures();
-    /// Asks where, then writes the table of windows as CSV.
+    /// Asks where, then writes the table of windows as CSV, or the summary
+    /// of what happened as text.
     void exportTable();
+
+    /// Puts the cursor on the window the fault summary measured the fault
+    /// in, for the chosen group's first fault or else the record's first;
+    /// false where no fault was found.
+    bool goToFault();
+    /// Asks for the line faults are located on (a dialog that does not block).
+    LineDataDialog* editLine();
+    /// Locates faults on `line` (none: no location) and remembers it for the
+    /// station's records.
+    void setLine(const std::optional<recording::LineModel>& line);
+    /// Counts times from the trigger rather than the first sample.
+    void countFromTrigger(bool fromTrigger);
+    /// Shows only the status channels whose names hold `filter`; with `all`,
+    /// also those that never change.
+    void filterStatus(const QString& filter, bool all);
+
+    /// What happened, as the summary text shows it.
+    QString eventText() const;
+    const StatusPlot& statusPlot() const { return *status_; }
 
     int chosenGroup() const { return group_; }
     /// The figures as shown, one row per line, cells tab-separated; empty
@@ -76,6 +101,10 @@ private:
     void showFigures();
     void showNoFigures(const QString& why);
     void reportFailure(const QString& caption, const QString& text);
+    void buildMenu(QVBoxLayout* layout);
+    void showEvents();
+    void showStatus();
+    QString station() const;
 
     std::unique_ptr<recording::RecordingSession> session_;
     QPointer<TGUI_F> calculator_;
@@ -95,6 +124,12 @@ private:
     QPushButton* useInCalculator_;
     QPushButton* copy_;
     QPushButton* export_;
+    QComboBox* timeOrigin_;
+    QLineEdit* statusFilter_;
+    QCheckBox* allStatus_;
+    StatusPlot* status_;
+    QLabel* eventText_;
+    std::optional<LineTexts> lineTexts_;
 };
 
 }  // namespace trivane::app

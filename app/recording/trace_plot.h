@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+class QPainter;
+
 namespace trivane::app {
 
 class TimeView;
@@ -21,6 +23,17 @@ struct Trace {
     /// Scaled against the axis on the right (for a ratio beside magnitudes).
     bool rightAxis = false;
 };
+
+/// Where every pane's time axis begins and ends within it, so that panes
+/// stacked in one window share their time axis pixel for pixel.
+inline constexpr int kPlotLeftMargin = 64;
+inline constexpr int kPlotRightMargin = 56;
+
+/// The trigger's colour wherever it is marked.
+inline const QColor kTriggerColour{0xc6, 0x28, 0x28};
+
+/// The trigger as a dashed line across `area`, where `view` places it.
+void drawTriggerMark(QPainter& painter, const TimeView& view, const QRect& area);
 
 /// The label of the tick at `value` on an axis ticked every `step`: as many
 /// decimals as the step needs, the user's decimal separator, and no "-0".

@@ -402,7 +402,10 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
     for (const QStringList& row : table) {
         lines << row.join(QLatin1Char('\t'));
     }
-    EXPECT_EQ(data->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // The table first, as the calculator's Copy Results gives it; what
+    // happened in the record follows it.
+    EXPECT_EQ(data->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + QLatin1Char('\n') +
+                                window.eventText());
     ASSERT_TRUE(data->hasHtml());
     QTextDocument document;
     document.setHtml(data->html());

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/line_text.h"
 #include "formats/phasor_text.h"
 #include "tools/cli/input.h"
-#include "tools/cli/line_argument.h"
 #include "tools/cli/recording_run.h"
 #include "tools/cli/run.h"
 
@@ -499,8 +499,8 @@ int main(int argc, char** argv) {
         line.record.mode = trivane::cli::RecordingMode::Events;
     }
     if (!lineZ1.empty()) {
-        const trivane::cli::LineArgument lineModel =
-            trivane::cli::lineArgument(lineZ1, lineZ0, lineLength);
+        const trivane::LineReading lineModel = trivane::readLine(
+            {"--line-z1", lineZ1}, {"--line-z0", lineZ0}, {"--line-length", lineLength});
         if (!lineModel.model) {
             return usageError(lineModel.problem);
         }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/cli/line_argument.h"
+#include "formats/line_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "formats/phasor_text.h"
 #include "recording/text_fields.h"
 
-namespace trivane::cli {
+namespace trivane {
 namespace {
 
 // An impedance is read as a phasor argument is; a zero one locates nothing.
@@ -45,29 +45,28 @@ std::optional<std::pair<double, std::string>> lengthOf(const std::string& text) 
     return std::pair{value, unit};
 }
 
-std::string notAnImpedance(const char* option, const std::string& text) {
-    return std::string(option) + ": " + recording::quoteForMessage(text) +
+std::string notAnImpedance(const LineField& field) {
+    return field.name + ": " + recording::quoteForMessage(field.text) +
            " is not an impedance (MAG@DEG or R+jX, not zero)";
 }
 
 }  // namespace
 
-LineArgument lineArgument(const std::string& z1Text, const std::string& z0Text,
-                          const std::string& lengthText) {
-    const auto z1 = impedanceOf(z1Text);
-    if (!z1) {
-        return {std::nullopt, notAnImpedance("--line-z1", z1Text)};
+LineReading readLine(const LineField& z1, const LineField& z0, const LineField& length) {
+    const auto z1Value = impedanceOf(z1.text);
+    if (!z1Value) {
+        return {std::nullopt, notAnImpedance(z1)};
     }
-    const auto z0 = impedanceOf(z0Text);
-    if (!z0) {
-        return {std::nullopt, notAnImpedance("--line-z0", z0Text)};
+    const auto z0Value = impedanceOf(z0.text);
+    if (!z0Value) {
+        return {std::nullopt, notAnImpedance(z0)};
     }
-    const auto length = lengthOf(lengthText);
-    if (!length) {
-        return {std::nullopt, "--line-length: " + recording::quoteForMessage(lengthText) +
+    const auto lengthValue = lengthOf(length.text);
+    if (!lengthValue) {
+        return {std::nullopt, length.name + ": " + recording::quoteForMessage(length.text) +
                                   " is not a positive number with an optional unit (42.5km)"};
     }
-    return {recording::LineModel{*z1, *z0, length->first, length->second}, {}};
+    return {recording::LineModel{*z1Value, *z0Value, lengthValue->first, lengthValue->second}, {}};
 }
 
-}  // namespace trivane::cli
+}  // namespace trivane
