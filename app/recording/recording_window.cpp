@@ -16,8 +16,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,7 @@
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
 #include "platform/file_save.h"
+#include "platform/frame_placement.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
 #include "recording/record_summary.h"
@@ -182,11 +185,21 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     eventText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     eventText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     eventText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* eventScroll = new QScrollArea(side);
-    eventScroll->setWidget(eventText_);
-    eventScroll->setWidgetResizable(true);
-    eventScroll->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 9);
-    sideLayout->addWidget(eventScroll);
+    values_ = new QLabel(side);
+    values_->setObjectName(QStringLiteral("values"));
+    values_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    values_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* tabs = new QTabWidget(side);
+    const auto scrolled = [tabs](QLabel* label) {
+        auto* scroll = new QScrollArea(tabs);
+        scroll->setWidget(label);
+        scroll->setWidgetResizable(true);
+        return scroll;
+    };
+    tabs->addTab(scrolled(eventText_), QStringLiteral("What Happened"));
+    tabs->addTab(scrolled(values_), QStringLiteral("Samples at the Cursor"));
+    tabs->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 11);
+    sideLayout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
     useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), side);
     useInCalculator_->setObjectName(QStringLiteral("useInCalculator"));
@@ -231,7 +244,13 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     if (!goToFault()) {
         showCursor();
     }
-    resize(1300, 760);
+    // Room for the plots and a readable diagram where the screen has it; on a
+    // small screen or at a large font, what fits.
+    const QSize wanted(1300, 800);
+    resize(screen() != nullptr
+               ? platform::sizeWithinScreen(wanted, minimumSizeHint(),
+                                            screen()->availableGeometry(), platform::kTypicalFrame)
+               : wanted);
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }
@@ -280,8 +299,11 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
         chooseBasis(static_cast<ValueBasis>(basisChoice_->itemData(index).toInt()));
     });
     row->addWidget(basisChoice_);
+    row->addStretch(1);
+    layout->addLayout(row);
 
-    row->addSpacing(12);
+    // A second row, so that the window fits a small screen at a large font.
+    row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Times from:"), this));
     timeOrigin_ = new QComboBox(this);
     timeOrigin_->setObjectName(QStringLiteral("timeOrigin"));
@@ -330,6 +352,10 @@ void RecordingWindow::buildMenu(QVBoxLayout* layout) {
     QAction* line = record->addAction(QStringLiteral("&Line Data..."));
     line->setObjectName(QStringLiteral("lineData"));
     connect(line, &QAction::triggered, this, [this] { editLine(); });
+    QAction* reference = record->addAction(QStringLiteral("Set &Reference Cursor"));
+    reference->setObjectName(QStringLiteral("referenceCursor"));
+    reference->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(reference, &QAction::triggered, this, &RecordingWindow::toggleReferenceCursor);
     record->addSeparator();
     // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
     QAction* copy = record->addAction(QStringLiteral("&Copy"));
@@ -376,6 +402,60 @@ void RecordingWindow::filterStatus(const QString& filter, bool all) {
         }
     }
     status_->setLines(std::move(shown));
+}
+
+void RecordingWindow::toggleReferenceCursor() {
+    const double seconds = session_->cursorSeconds();
+    time_->setReference(time_->reference() == seconds ? std::nullopt
+                                                      : std::optional<double>(seconds));
+    showCursor();
+}
+
+QString RecordingWindow::valuesText() const {
+    const auto sampleText = [](double value) {
+        return std::isfinite(value) ? platform::withDecimalSeparator(QString::number(value, 'g', 7))
+                                    : QStringLiteral("missing");
+    };
+    const recording::RecordConfig& config = session_->source().config;
+    const recording::HeldSamples& samples = session_->samples();
+    const std::size_t at = session_->cursor();
+    std::optional<std::size_t> reference;
+    if (time_->reference()) {
+        reference = session_->sampleNearest(*time_->reference());
+    }
+    QStringList heading{QStringLiteral("Channel"), QStringLiteral("Unit"),
+                        QStringLiteral("At the cursor")};
+    if (reference) {
+        heading << QStringLiteral("At the reference") << QStringLiteral("Difference");
+    }
+    QStringList rows{heading.join(QLatin1Char('\t'))};
+    for (std::size_t c = 0; c < config.analog.size(); ++c) {
+        const double value = samples.analog[c][at];
+        QStringList row{text(config.analog[c].name), text(config.analog[c].unit),
+                        sampleText(value)};
+        if (reference) {
+            const double before = samples.analog[c][*reference];
+            row << sampleText(before) << sampleText(value - before);
+        }
+        rows << row.join(QLatin1Char('\t'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+void RecordingWindow::showValues() {
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    bool heading = true;
+    for (const QString& line : valuesText().split(QLatin1Char('\n'))) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : line.split(QLatin1Char('\t'))) {
+            html += (heading ? QStringLiteral("<th align=\"left\">%1</th>")
+                             : QStringLiteral("<td>%1</td>"))
+                        .arg(cell.toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+        heading = false;
+    }
+    values_->setText(html + QStringLiteral("</table>"));
 }
 
 void RecordingWindow::countFromTrigger(bool fromTrigger) {
@@ -487,11 +567,16 @@ void RecordingWindow::showTraces() {
 void RecordingWindow::showCursor() {
     const double seconds = session_->cursorSeconds();
     time_->setCursor(seconds, session_->windowSeconds());
-    cursorText_->setText(
-        QStringLiteral("Window ending at %1 ms%2 (sample %3)")
-            .arg(milliseconds(seconds - time_->origin()))
-            .arg(time_->origin() != 0.0 ? QStringLiteral(" from the trigger") : QString())
-            .arg(session_->cursor() + 1));
+    QString at = QStringLiteral("Window ending at %1 ms%2 (sample %3)")
+                     .arg(milliseconds(seconds - time_->origin()))
+                     .arg(time_->origin() != 0.0 ? QStringLiteral(" from the trigger") : QString())
+                     .arg(session_->cursor() + 1);
+    if (time_->reference()) {
+        at += QStringLiteral("\n\u0394t = %1 ms from the reference cursor")
+                  .arg(milliseconds(seconds - *time_->reference()));
+    }
+    cursorText_->setText(at);
+    showValues();
     showFigures();
 }
 
@@ -587,6 +672,21 @@ void RecordingWindow::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right:
             stepCursor(1, shift);
             break;
+        case Qt::Key_Home:
+            moveCursorTo(0);
+            break;
+        case Qt::Key_End:
+            moveCursorTo(session_->samples().size() - 1);
+            break;
+        // A page is the stretch of time in view.
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const double page = time_->end() - time_->start();
+            const double to =
+                session_->cursorSeconds() + (event->key() == Qt::Key_PageUp ? -page : page);
+            moveCursorTo(session_->sampleNearest(to));
+            break;
+        }
         default:
             QWidget::keyPressEvent(event);
     }

@@ -79,6 +79,14 @@ public:
     /// also those that never change.
     void filterStatus(const QString& filter, bool all);
 
+    /// Puts the reference cursor where the cursor is, or takes it away when
+    /// it is already there; the cursor's text then gives the time between
+    /// them and the values table the differences.
+    void toggleReferenceCursor();
+    /// Each analog channel's sample at the cursor (and at the reference
+    /// cursor, with the difference), one row per channel, cells tab-separated.
+    QString valuesText() const;
+
     /// What happened, as the summary text shows it.
     QString eventText() const;
     const StatusPlot& statusPlot() const { return *status_; }
@@ -104,6 +112,7 @@ private:
     void buildMenu(QVBoxLayout* layout);
     void showEvents();
     void showStatus();
+    void showValues();
     QString station() const;
 
     std::unique_ptr<recording::RecordingSession> session_;
@@ -129,6 +138,7 @@ private:
     QCheckBox* allStatus_;
     StatusPlot* status_;
     QLabel* eventText_;
+    QLabel* values_;
     std::optional<LineTexts> lineTexts_;
 };
 

@@ -105,7 +105,7 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
         painter.restore();
     }
     painter.setClipRect(area);
-    drawTriggerMark(painter, view_, area);
+    drawTimeMarks(painter, view_, area);
     const double cursorX = xOf(cursor);
     painter.setPen(QPen(QColor(0x20, 0x50, 0xb0), 1.5));
     painter.drawLine(QPointF(cursorX, area.top()), QPointF(cursorX, area.bottom()));

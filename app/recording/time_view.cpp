@@ -52,6 +52,11 @@ void TimeView::setTrigger(std::optional<double> seconds) {
     emit rangeChanged();
 }
 
+void TimeView::setReference(std::optional<double> seconds) {
+    reference_ = seconds;
+    emit cursorChanged();
+}
+
 void TimeView::setOrigin(double seconds) {
     if (seconds == origin_) {
         return;

@@ -35,6 +35,9 @@ public:
     /// does not place it.
     std::optional<double> trigger() const { return trigger_; }
     void setTrigger(std::optional<double> seconds);
+    /// The second cursor measurements are taken against; empty: none.
+    std::optional<double> reference() const { return reference_; }
+    void setReference(std::optional<double> seconds);
     /// The time the axes count from: the first sample (0) or the trigger.
     double origin() const { return origin_; }
     void setOrigin(double seconds);
@@ -51,6 +54,7 @@ private:
     double cursor_ = 0.0;
     double windowSeconds_ = 0.0;
     std::optional<double> trigger_;
+    std::optional<double> reference_;
     double origin_ = 0.0;
 };
 

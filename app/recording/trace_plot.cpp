@@ -24,14 +24,19 @@ constexpr double kCursorGrabPixels = 5.0;
 
 }  // namespace
 
-void drawTriggerMark(QPainter& painter, const TimeView& view, const QRect& area) {
-    if (!view.trigger()) {
-        return;
+void drawTimeMarks(QPainter& painter, const TimeView& view, const QRect& area) {
+    const auto mark = [&](double seconds, const QColor& colour) {
+        const double x =
+            area.left() + (seconds - view.start()) / (view.end() - view.start()) * area.width();
+        painter.setPen(QPen(colour, 1.0, Qt::DashLine));
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    };
+    if (view.trigger()) {
+        mark(*view.trigger(), kTriggerColour);
     }
-    const double x =
-        area.left() + (*view.trigger() - view.start()) / (view.end() - view.start()) * area.width();
-    painter.setPen(QPen(kTriggerColour, 1.0, Qt::DashLine));
-    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    if (view.reference()) {
+        mark(*view.reference(), kReferenceColour);
+    }
 }
 
 QString axisTickText(double value, double step) {
@@ -292,7 +297,7 @@ void TracePlot::paintEvent(QPaintEvent* /*event*/) {
     const double windowX = xOf(view_.cursor() - view_.windowSeconds());
     painter.fillRect(QRectF(QPointF(windowX, area.top()), QPointF(cursorX, area.bottom())),
                      QColor(0x30, 0x70, 0xd0, 0x30));
-    drawTriggerMark(painter, view_, area);
+    drawTimeMarks(painter, view_, area);
     painter.setPen(QPen(QColor(0x20, 0x50, 0xb0), 1.5));
     painter.drawLine(QPointF(cursorX, area.top()), QPointF(cursorX, area.bottom()));
 }

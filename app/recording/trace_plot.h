@@ -31,9 +31,12 @@ inline constexpr int kPlotRightMargin = 56;
 
 /// The trigger's colour wherever it is marked.
 inline const QColor kTriggerColour{0xc6, 0x28, 0x28};
+/// The reference cursor's, apart from the cursor's blue.
+inline const QColor kReferenceColour{0x55, 0x55, 0x55};
 
-/// The trigger as a dashed line across `area`, where `view` places it.
-void drawTriggerMark(QPainter& painter, const TimeView& view, const QRect& area);
+/// The trigger and the reference cursor as dashed lines across `area`, where
+/// `view` places them.
+void drawTimeMarks(QPainter& painter, const TimeView& view, const QRect& area);
 
 /// The label of the tick at `value` on an axis ticked every `step`: as many
 /// decimals as the step needs, the user's decimal separator, and no "-0".

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
@@ -36,6 +37,7 @@
 #include "app/results/results_copy.h"
 #include "engine/sequence_components.h"
 #include "formats/window_table.h"
+#include "platform/frame_placement.h"
 #include "platform/result_format.h"
 #include "record_writer.h"
 #include "temp_dir.h"
@@ -427,6 +429,64 @@ TEST_F(RecordingWindowTest, KeysStepOneSampleAndWithShiftOneCycle) {
     QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(&window, Qt::Key_Left);
     EXPECT_EQ(window.session().cursor(), start);
+}
+
+// The window and its frame fit the screen's free area: the headless screen
+// of 800x600, and (run again) a 1280x1024 screen with fonts at 144 dpi.
+TEST_F(RecordingWindowTest, OpensWithinTheScreensAvailableArea) {
+    RecordingWindow& window = openAt(writeFault({}), 0.2);
+    ASSERT_NE(window.screen(), nullptr);
+    const QRect available = window.screen()->availableGeometry();
+    const QMargins frame = trivane::platform::kTypicalFrame;
+    EXPECT_LE(window.width() + frame.left() + frame.right(), available.width())
+        << "minimum width " << window.minimumSizeHint().width();
+    EXPECT_LE(window.height() + frame.top() + frame.bottom(), available.height())
+        << "minimum height " << window.minimumSizeHint().height();
+}
+
+TEST_F(RecordingWindowTest, HomeEndAndPagesMoveTheCursorAcrossTheRecord) {
+    RecordingWindow& window = openAt(writeFault({}), 0.2);
+    QTest::keyClick(&window, Qt::Key_Home);
+    EXPECT_EQ(window.session().cursor(), 0U);
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_EQ(window.session().cursor(), window.session().samples().size() - 1);
+    // The whole record is in view: a page back from the end is its start.
+    QTest::keyClick(&window, Qt::Key_PageUp);
+    EXPECT_EQ(window.session().cursor(), 0U);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    EXPECT_EQ(window.session().cursor(), window.session().samples().size() - 1);
+}
+
+// Two cursors measure: the time between them and each channel's change.
+TEST_F(RecordingWindowTest, TheReferenceCursorGivesTimeAndSampleDifferences) {
+    RecordingWindow& window = openAt(writeFault({}), 0.05);
+    const auto& samples = window.session().samples();
+    const std::size_t before = window.session().cursor();
+    window.toggleReferenceCursor();
+    window.moveCursorTo(before + 25);
+    const auto* cursor = window.findChild<QLabel*>(QStringLiteral("cursorText"));
+    EXPECT_TRUE(cursor->text().contains(QStringLiteral("\u0394t = 25.000 ms")))
+        << cursor->text().toStdString();
+
+    const QStringList rows = window.valuesText().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 1 + static_cast<qsizetype>(samples.analog.size()));
+    EXPECT_EQ(rows[0],
+              QStringLiteral("Channel\tUnit\tAt the cursor\tAt the reference\tDifference"));
+    for (std::size_t c = 0; c < samples.analog.size(); ++c) {
+        const QStringList cells = rows[static_cast<qsizetype>(c) + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), 5);
+        EXPECT_NEAR(cells[2].toDouble(), samples.analog[c][before + 25], 1e-6 * 200);
+        EXPECT_NEAR(cells[3].toDouble(), samples.analog[c][before], 1e-6 * 200);
+        EXPECT_NEAR(cells[4].toDouble(), samples.analog[c][before + 25] - samples.analog[c][before],
+                    1e-6 * 200);
+    }
+
+    window.moveCursorTo(before);
+    window.toggleReferenceCursor();
+    EXPECT_FALSE(cursor->text().contains(QStringLiteral("\u0394t")))
+        << "toggled off where it stood";
+    EXPECT_EQ(window.valuesText().split(QLatin1Char('\n'))[0],
+              QStringLiteral("Channel\tUnit\tAt the cursor"));
 }
 
 TEST_F(RecordingWindowTest, UseInCalculatorFillsTheSixInputsAndCalculates) {
