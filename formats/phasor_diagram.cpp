@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/decimal_format.h"
+#include "engine/number_conversion.h"
 
 namespace trivane {
 namespace {
@@ -191,7 +192,7 @@ public:
         char digits[32];
         text_.append(
             digits,
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
+            numberToChars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
         return *this;
     }
     void appendText(const PlacedText& placed, std::string_view text, std::string_view attributes) {
@@ -238,7 +239,7 @@ double niceScale(double largest) {
 
 std::string scaleText(double scale) {
     char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr);
+    return std::string(digits, numberToChars(digits, digits + sizeof digits, scale).ptr);
 }
 
 // Arrowheads are drawn as shapes of their own rather than SVG markers, which

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <system_error>
 
+#include "engine/number_conversion.h"
+
 namespace trivane {
 namespace {
 
@@ -37,7 +39,7 @@ NumberRead readPlainNumber(std::string_view text) {
     }
     NumberRead read;
     const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, read.value);
+    const auto [stop, error] = numberFromChars(text.data(), end, read.value);
     if (text.empty() || stop != end) {
         return {};
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/number_conversion.h"
 #include "formats/phasor_diagram.h"
 
 namespace trivane::recording {
@@ -36,7 +37,7 @@ constexpr std::array<LineStyle, 3> kComponentStyles = {
 void appendNumber(std::string& out, double value) {
     char text[32];
     const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+        numberToChars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
     out.append(text, end);
 }
 
@@ -58,7 +59,7 @@ std::string tickLabel(double value, double step) {
     char text[48];
     const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;
     const auto end =
-        std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
+        numberToChars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
     return std::string(text, end);
 }
 
