@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +19,13 @@ using trivane::numberToChars;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The bits, so that -0 and 0 differ (std::bit_cast is missing from older libc++).
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 template <typename Convert>
 std::string textOf(Convert convert) {
     char text[1100];
@@ -29,9 +36,6 @@ std::string textOf(Convert convert) {
 
 std::string shortest(double value) {
     return textOf([&](char* f, char* l) { return numberToChars(f, l, value); });
-}
-std::string fallbackShortest(double value) {
-    return textOf([&](char* f, char* l) { return trivane::fallback::numberToChars(f, l, value); });
 }
 
 // What the program writes with the shortest form: the record header's
@@ -129,8 +133,7 @@ TEST_P(ReadNumber, AsTheStandardDefinesIt) {
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(static_cast<std::size_t>(end - c.text.data()), c.consumed) << c.text;
         if (c.error == std::errc{}) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(c.value))
-                << c.text;
+            EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text;
         } else {
             EXPECT_EQ(value, -99.0) << c.text << ": an error leaves the value alone";
         }
@@ -180,6 +183,16 @@ TEST(NumberText, ATooSmallBufferIsAnError) {
 }
 
 #if defined(__cpp_lib_to_chars)
+double doubleOfBits(std::uint64_t bits) {
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string fallbackShortest(double value) {
+    return textOf([&](char* f, char* l) { return trivane::fallback::numberToChars(f, l, value); });
+}
+
 // Where the standard library has the floating-point overloads, the fallback
 // that stands in for them elsewhere must write what they write, over doubles
 // of every magnitude and the short decimals records are full of.
@@ -187,7 +200,7 @@ TEST(Fallback, WritesWhatTheStandardLibraryWrites) {
     std::mt19937_64 random(20240611);
     std::uniform_int_distribution<int> places(0, 20);
     for (int i = 0; i < 20000; ++i) {
-        double value = std::bit_cast<double>(random());
+        double value = doubleOfBits(random());
         if (i % 2 == 1) {
             value = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) /
                     std::pow(10.0, static_cast<double>(random() % 8));
