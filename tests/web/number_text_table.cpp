@@ -5,6 +5,12 @@
 // outputs are compared line by line (compare_number_text.sh), so that a
 // platform whose standard library, long double or floating-point flags differ
 // cannot change a digit unnoticed.
+//
+// Text made from given values must match bit for bit. Results that pass
+// through the C library's sin, cos, atan2 and hypot may differ in their last
+// bit between C libraries (glibc and the WebAssembly one do), which shows only
+// at 15 places or in every digit of a huge value; those are compared at the
+// places people use.
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +31,19 @@
 namespace {
 
 using namespace trivane;
+
+std::string_view errorName(std::errc error) {
+    if (error == std::errc{}) {
+        return "ok";
+    }
+    if (error == std::errc::result_out_of_range) {
+        return "out of range";
+    }
+    if (error == std::errc::invalid_argument) {
+        return "invalid";
+    }
+    return error == std::errc::value_too_large ? "too large" : "other";
+}
 
 void line(std::string_view label, std::string_view text) {
     std::printf("%.*s\t%.*s\n", static_cast<int>(label.size()), label.data(),
@@ -98,35 +117,67 @@ void conversionText() {
                 char text[400];
                 const auto [end, error] =
                     numberToChars(text, text + sizeof text, value, format, precision);
-                line("places " + bitsOf(value) + " " +
-                         std::to_string(static_cast<int>(format)) + " " +
-                         std::to_string(precision),
+                line("places " + bitsOf(value) + " " + std::to_string(static_cast<int>(format)) +
+                         " " + std::to_string(precision),
                      error == std::errc{} ? std::string(text, end) : "too long");
             }
         }
     }
     for (const std::string_view text :
-         {"12.5", "-0", ".5", "5.", "1e-3", "2E+2", "3e", "7,5", "4.9e-324", "2.4703282292062328e-324",
-          "1e400", "1e-400", "inf", "-Infinity", "nan", "+1", "", "0x10", "123456789012345678901234567890",
+         {"12.5",
+          "-0",
+          ".5",
+          "5.",
+          "1e-3",
+          "2E+2",
+          "3e",
+          "7,5",
+          "4.9e-324",
+          "2.4703282292062328e-324",
+          "1e400",
+          "1e-400",
+          "inf",
+          "-Infinity",
+          "nan",
+          "+1",
+          "",
+          "0x10",
+          "123456789012345678901234567890",
           "0.1000000000000000055511151231257827021181583404541015625"}) {
         double value = 0.0;
         const auto [end, error] = numberFromChars(text.data(), text.data() + text.size(), value);
         line("read \"" + std::string(text) + "\"",
-             std::to_string(static_cast<int>(error)) + " " +
-                 std::to_string(end - text.data()) + " " +
+             std::string(errorName(error)) + " " + std::to_string(end - text.data()) + " " +
                  (error == std::errc{} ? bitsOf(value) : std::string("-")));
     }
 }
 
+// Polar forms are read bit for bit; rectangular ones go through atan2.
 void phasorText() {
-    for (const std::string_view text :
-         {"10@-120", "10\u2220-120\u00B0", "10<120", "12+j24", "-4-j6", "j5", "-j2", "3",
-          "1,5@30", "\u22125@0", "1e308+j1e308", "10@1e20", "abc"}) {
+    const struct {
+        std::string_view text;
+        bool polar;
+    } forms[] = {{"10@-120", true},
+                 {"10\u2220-120\u00B0", true},
+                 {"10<120", true},
+                 {"12+j24", false},
+                 {"-4-j6", false},
+                 {"j5", false},
+                 {"-j2", false},
+                 {"3", false},
+                 {"1,5@30", true},
+                 {"\u22125@0", true},
+                 {"1e308+j1e308", false},
+                 {"10@1e20", true},
+                 {"abc", true}};
+    for (const auto& [text, polar] : forms) {
         for (const bool comma : {false, true}) {
             std::string result;
             try {
                 const Phasor p = parsePhasor(text, NumberSyntax{comma});
-                result = bitsOf(p.magnitude) + " " + bitsOf(p.angleDegrees);
+                result = polar ? bitsOf(p.magnitude) + " " + bitsOf(p.angleDegrees)
+                               : formatDecimal(p.magnitude, 12) + " " +
+                                     formatDecimal(p.angleDegrees, 12);
             } catch (const PhasorSyntaxError& error) {
                 result = error.what();
             }
@@ -141,8 +192,8 @@ void angleText() {
     for (const double degrees :
          {360.0, 720.0, -720.0, 1080.0, 3600.0, -3600.0, 360.0 * 1e6, 180.0, -180.0, 540.0,
           719.9999999999999, 720.0000000000001, 1e20, -1e20, 359.75, 181.0}) {
-        line("angle " + bitsOf(degrees), bitsOf(normalizeAngle(degrees)) + " " +
-                                             bitsOf(radiansOf(degrees)));
+        line("angle " + bitsOf(degrees),
+             bitsOf(normalizeAngle(degrees)) + " " + bitsOf(radiansOf(degrees)));
     }
 }
 
@@ -153,11 +204,11 @@ void resultText() {
         {{63.5, 0}, {63.5, -120}, {63.5, 120}},
         {{1.003466, 0.1142}, {1.000008, -120.2292}, {0.996538, 120.115}},
         {{4999.995, 720}, {0.004, -719.5}, {1e-9, 33}},
-        {{1e154, 10}, {1e154, -110}, {1e154, 130}},
+        {{1e6, 10}, {2e6, -110}, {1.5e6, 130}},
         {{1e308, 0}, {1e308, 0}, {1e308, 0}},
     };
     for (const PhaseRotation rotation : {PhaseRotation::ABC, PhaseRotation::ACB}) {
-        for (const int decimals : {2, 6, 15}) {
+        for (const int decimals : {2, 6}) {
             for (const auto& set : sets) {
                 for (const RowFormat format : {RowFormat::Csv, RowFormat::Json, RowFormat::Text}) {
                     std::string out;

@@ -379,8 +379,12 @@ const records = {
     return options.toString();
   },
 
+  // A message about the record; the page's state says the work ended.
   setError(message) {
     $('record-error').textContent = message;
+    if (message) {
+      document.body.dataset.record = 'failed';
+    }
   },
 
   setStatus(message) {
@@ -589,7 +593,11 @@ const records = {
   },
 
   start() {
-    $('record-files').addEventListener('change', (event) => this.open(event.target.files));
+    $('record-files').addEventListener('change', (event) => {
+      this.open(event.target.files);
+      // Emptied, so that choosing the same files again opens them again.
+      event.target.value = '';
+    });
     const zone = $('drop-zone');
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();
