@@ -125,7 +125,10 @@ class PageTest(unittest.TestCase):
             "return document.querySelector('#diagram svg').outerHTML")
         self.assertIn("<svg", svg)
         if ARGS.screenshot:
+            size = self.browser.get_window_size()
+            self.browser.set_window_size(1000, 1450)
             self.browser.save_screenshot(ARGS.screenshot)
+            self.browser.set_window_size(size["width"], size["height"])
 
     def clear_results(self):
         """Empty boxes calculated: an error, and no results left from before."""
