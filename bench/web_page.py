@@ -57,12 +57,27 @@ def process_tree(root):
     return tree
 
 
-def resident_bytes(pids):
+def cpu_seconds(pids):
+    """User and system time the processes have used so far."""
+    ticks = os.sysconf("SC_CLK_TCK")
     total = 0
     for pid in pids:
         try:
-            for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-                if line.startswith("VmRSS:"):
+            fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total / ticks
+
+
+def resident_bytes(pids):
+    """The processes' proportional set size: memory they share (the browser's
+    own code, mapped by each of its processes) is counted once in the sum."""
+    total = 0
+    for pid in pids:
+        try:
+            for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+                if line.startswith("Pss:"):
                     total += int(line.split()[1]) * 1024
         except OSError:
             pass
@@ -109,30 +124,40 @@ def page_analysis(page_url, config, data):
         driver.get(page_url)
         WebDriverWait(driver, 60).until(
             lambda d: d.execute_script("return document.body.dataset.calculator === 'ready'"))
+        tree = process_tree(driver.service.process.pid)
+        resting = resident_bytes(tree)
+        cpu_before = cpu_seconds(tree)
         memory = PeakMemory(driver.service.process.pid)
         driver.find_element("id", "record-files").send_keys(f"{config}\n{data}")
         WebDriverWait(driver, 3600, 0.05).until(
             lambda d: d.execute_script("return document.body.dataset.record !== undefined"))
         peak = memory.stop()
+        cpu = cpu_seconds(process_tree(driver.service.process.pid)) - cpu_before
         state = driver.execute_script("return document.body.dataset.record")
         seconds = driver.execute_script("return window.trivaneTimings.lastTableMs") / 1000
         rows = driver.find_element("id", "rows-status").text
         if state != "analysed":
             raise RuntimeError(driver.find_element("id", "record-error").text)
-        return seconds, peak, rows
+        return seconds, cpu, peak, resting, rows
     finally:
         driver.quit()
 
 
 def native_analysis(cli, config, runs=3):
-    best = None
+    """The best elapsed and CPU seconds of `runs` runs."""
+    best, best_cpu = None, None
     for _ in range(runs):
+        before = os.times()
         start = time.perf_counter()
         subprocess.run([cli, "--recording", config, "-f", "csv"], check=True,
                        stdout=subprocess.DEVNULL)
         elapsed = time.perf_counter() - start
+        after = os.times()
+        cpu = (after.children_user - before.children_user
+               + after.children_system - before.children_system)
         best = elapsed if best is None else min(best, elapsed)
-    return best
+        best_cpu = cpu if best_cpu is None else min(best_cpu, cpu)
+    return best, best_cpu
 
 
 def main():
@@ -161,11 +186,15 @@ def main():
                            check=True, stdout=subprocess.DEVNULL)
             config, data = stem + ".cfg", stem + ".dat"
             megabytes = os.path.getsize(data) / 1e6
-            native = native_analysis(args.cli, config)
-            seconds, peak, rows = page_analysis(page_url, config, data)
-            print(f"BINARY record of {megabytes:.0f} MB: page {seconds:.2f} s ({rows}), "
-                  f"native {native:.2f} s, {seconds / native:.1f}x (aim: 5x); "
-                  f"browser's peak memory {peak / 1e6:.0f} MB")
+            native, native_cpu = native_analysis(args.cli, config)
+            seconds, cpu, peak, resting, rows = page_analysis(page_url, config, data)
+            # On a busy machine the elapsed times say more about the other
+            # work than about either program; the CPU times say less about it.
+            print(f"BINARY record of {megabytes:.0f} MB: page {seconds:.2f} s, {cpu:.2f} CPU s "
+                  f"({rows}); native {native:.2f} s, {native_cpu:.2f} CPU s; "
+                  f"{seconds / native:.1f}x elapsed, {cpu / native_cpu:.1f}x CPU (aim: 5x); "
+                  f"browser's memory {resting / 1e6:.0f} MB with the page open, "
+                  f"{peak / 1e6:.0f} MB at its peak")
             os.remove(data)
 
 

@@ -403,7 +403,9 @@ char* describe(const char* path, const Options& options) {
                         .done());
 }
 
-constexpr std::size_t kChunkBytes = 1 << 20;
+// Text handed to the page at a time: large enough that passing it on costs
+// little, small enough that a worker's memory stays bounded.
+constexpr std::size_t kChunkBytes = 4 << 20;
 
 RowFormat rowFormat(const Options& options) {
     const std::string format = options.text("format", "csv");
@@ -419,6 +421,8 @@ char* table(const char* path, const Options& options) {
     const std::optional<double> seconds = recordSeconds(source.config);
 
     std::string out;
+    // Room for a chunk and the row that passes its end, so that it never moves.
+    out.reserve(kChunkBytes + (64 << 10));
     double progress = seconds ? 0.0 : -1.0;
     const auto emit = [&] {
         trivane_web_emit(out.data(), out.size(), progress);

@@ -233,6 +233,7 @@ class RecordWorker {
         request.onChunk(event.data.bytes, event.data.progress);
       } else {
         this.pending.delete(id);
+        timings.lastWorkerMs = event.data.workerMs;
         request.resolve(event.data.result);
       }
     };
@@ -356,6 +357,9 @@ function csvFields(line) {
 
 const records = {
   worker: new RecordWorker(),
+  // The record shown: a number of its own, its files and its configuration.
+  record: 0,
+  files: [],
   config: '',
   baseName: 'record',
   table: null,
@@ -443,29 +447,20 @@ const records = {
       return;
     }
     this.worker.stop('another record was opened');
+    this.record += 1;
+    this.files = chosen.files;
     this.config = chosen.config;
     this.baseName = chosen.config.replace(/\.[^.]*$/, '');
     $('record-reference').replaceChildren(cell('option', 'the default channel', {value: ''}));
-    this.showProgress('Reading the configuration…', -1);
-    let described;
-    try {
-      described = await this.worker.request('open', {
-        files: chosen.files, config: this.config, options: this.options()});
-    } catch (error) {
-      this.showProgress(null);
-      this.setError(error.message);
-      return;
-    }
-    if (!described.ok) {
-      this.showProgress(null);
-      $('record-output').hidden = true;
-      $('record-form').hidden = true;
-      this.setError(described.error);
-      return;
-    }
-    this.showDescription(described);
-    $('record-form').hidden = false;
+    $('record-output').hidden = true;
+    $('record-form').hidden = true;
     await this.analyse();
+  },
+
+  // A request about the record shown.
+  request(type, extra, onChunk) {
+    return this.worker.request(type, {record: this.record, files: this.files,
+                                      config: this.config, ...extra}, onChunk);
   },
 
   showDescription(described) {
@@ -493,8 +488,8 @@ const records = {
     const table = new StreamedTable(format === 'json' ? 'application/json' : 'text/csv');
     const started = performance.now();
     this.showProgress(label, 0);
-    const result = await this.worker.request(
-        'table', {config: this.config, options: this.options({format})}, (bytes, progress) => {
+    const result = await this.request(
+        'table', {options: this.options({format})}, (bytes, progress) => {
           table.add(bytes);
           this.showProgress(label, progress);
         });
@@ -507,13 +502,15 @@ const records = {
     this.setError('');
     let streamed;
     try {
-      const described = await this.worker.request(
-          'describe', {config: this.config, options: this.options()});
+      this.showProgress('Reading the configuration…', -1);
+      const described = await this.request('describe', {options: this.options()});
       if (!described.ok) {
+        this.showProgress(null);
         this.setError(described.error);
         return;
       }
       this.showDescription(described);
+      $('record-form').hidden = false;
       streamed = await this.streamTable('csv', 'Analysing the record…');
     } catch (error) {
       this.showProgress(null);
@@ -563,8 +560,7 @@ const records = {
     this.showProgress('Drawing the timeline…', -1);
     let result;
     try {
-      result = await this.worker.request(
-          'timeline', {config: this.config, options: this.options({group})});
+      result = await this.request('timeline', {options: this.options({group})});
     } catch (error) {
       this.showProgress(null);
       this.setError(error.message);
