@@ -215,6 +215,17 @@ class PageTest(unittest.TestCase):
             self.wait_for("return document.body.dataset.record === 'failed'")
         self.assertIn("alone.dat", self.by_id("record-error").text)
 
+    def test_7_work_goes_on_after_a_cancel(self):
+        # A cancel ends the worker; the next request starts another, which
+        # must find the record's files again.
+        self.open_record("sample_ascii.cfg", "sample_ascii.dat")
+        self.browser.execute_script("document.getElementById('record-cancel').click();"
+                                    "delete document.body.dataset.record;")
+        self.by_id("record-form").find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        self.wait_for("return document.body.dataset.record !== undefined")
+        self.assertEqual(self.browser.execute_script("return document.body.dataset.record"),
+                         "analysed", self.by_id("record-error").text)
+
     def test_9_no_request_leaves_the_page(self):
         self.collect_logs()
         outside = [url for url in self.requests

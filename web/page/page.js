@@ -164,17 +164,23 @@ const calculator = {
     const html = '<table>' + rows.map((row) => '<tr>' +
         row.map((c) => `<td>${escape(c)}</td>`).join('') + '</tr>').join('') + '</table>';
     try {
-      if (window.ClipboardItem && navigator.clipboard && navigator.clipboard.write) {
-        await navigator.clipboard.write([new ClipboardItem({
-          'text/plain': new Blob([text], {type: 'text/plain'}),
-          'text/html': new Blob([html], {type: 'text/html'}),
-        })]);
-      } else {
-        await navigator.clipboard.writeText(text);
-      }
+      await navigator.clipboard.write([new ClipboardItem({
+        'text/plain': new Blob([text], {type: 'text/plain'}),
+        'text/html': new Blob([html], {type: 'text/html'}),
+      })]);
       $('copy-status').textContent = 'Copied.';
     } catch (error) {
-      $('copy-status').textContent = `Not copied: ${error.message}`;
+      // Where the clipboard API is missing or refused (some browsers on
+      // file:// pages), the text alone, the older way.
+      const area = document.createElement('textarea');
+      area.value = text;
+      area.setAttribute('readonly', '');
+      area.className = 'offscreen';
+      document.body.appendChild(area);
+      area.select();
+      const copied = document.execCommand('copy');
+      area.remove();
+      $('copy-status').textContent = copied ? 'Copied as text.' : `Not copied: ${error.message}`;
     }
   },
 
@@ -500,6 +506,7 @@ const records = {
 
   async analyse() {
     this.setError('');
+    const record = this.record;
     let streamed;
     try {
       this.showProgress('Reading the configuration…', -1);
@@ -513,8 +520,11 @@ const records = {
       $('record-form').hidden = false;
       streamed = await this.streamTable('csv', 'Analysing the record…');
     } catch (error) {
-      this.showProgress(null);
-      this.setError(error.message);
+      // Work for a record since replaced ends without a word.
+      if (record === this.record) {
+        this.showProgress(null);
+        this.setError(error.message);
+      }
       return;
     }
     const {table, result} = streamed;
@@ -556,14 +566,17 @@ const records = {
   },
 
   async showTimeline() {
+    const record = this.record;
     const group = $('timeline-group').value || '0';
     this.showProgress('Drawing the timeline…', -1);
     let result;
     try {
       result = await this.request('timeline', {options: this.options({group})});
     } catch (error) {
-      this.showProgress(null);
-      this.setError(error.message);
+      if (record === this.record) {
+        this.showProgress(null);
+        this.setError(error.message);
+      }
       return;
     }
     this.showProgress(null);
@@ -576,6 +589,7 @@ const records = {
   },
 
   async downloadJson() {
+    const record = this.record;
     try {
       const {table, result} = await this.streamTable('json', 'Writing the JSON rows…');
       if (!result.ok) {
@@ -583,8 +597,10 @@ const records = {
       }
       saveFile(`${this.baseName}.json`, table.blob);
     } catch (error) {
-      this.showProgress(null);
-      this.setError(error.message);
+      if (record === this.record) {
+        this.showProgress(null);
+        this.setError(error.message);
+      }
     }
   },
 
@@ -613,7 +629,7 @@ const records = {
       $('step-samples-label').hidden = event.target.value !== 'samples';
     });
     $('record-cancel').addEventListener('click', () => {
-      this.worker.stop('cancelled');
+      this.worker.stop('Cancelled.');
     });
     $('timeline-group').addEventListener('change', () => this.showTimeline());
     $('save-timeline').addEventListener('click', () => {
