@@ -195,7 +195,7 @@ class PageTest(unittest.TestCase):
         form = self.by_id("record-form")
         self.browser.execute_script(
             "const f = arguments[0].elements; f.step.value = 'half'; f.rotation.value = 'acb';"
-            "f.precision.value = '4';", form)
+            "f.precision.value = '4'; f.frequency.value = '50';", form)
         self.browser.execute_script("delete document.body.dataset.record")
         form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
         self.wait_for("return document.body.dataset.record === 'analysed'")
@@ -203,7 +203,7 @@ class PageTest(unittest.TestCase):
         config = str(pathlib.Path(ARGS.samples, "sample_iso8859-1_bin.cfg"))
         self.assertEqual(self.downloaded("sample_iso8859-1_bin.csv"),
                          self.cli("--recording", config, "-f", "csv", "--step", "half",
-                                  "--rotation", "acb", "--precision", "4"))
+                                  "--rotation", "acb", "--precision", "4", "--frequency", "50"))
 
     def test_6_a_record_without_its_data(self):
         self.browser.execute_script("delete document.body.dataset.record")

@@ -386,6 +386,10 @@ const records = {
     if (form.reference.value) {
       options.set('reference', form.reference.value);
     }
+    // Where the record gives none, or to replace the one it gives.
+    if (form.frequency.value) {
+      options.set('frequency', form.frequency.value);
+    }
     return options.toString();
   },
 
