@@ -19,7 +19,7 @@ let mountedRecord = null;
 // time, and each read of a mounted file is a Blob.slice read through a
 // FileReaderSync, whose cost is mostly per call: read in large slices, one
 // held per open file, the worker's memory stays bounded and the reading fast.
-const kSliceBytes = 8 * 1024 * 1024;
+const kSliceBytes = 32 * 1024 * 1024;
 
 function readInSlices(WORKERFS) {
   const readDirectly = WORKERFS.stream_ops.read;
