@@ -104,18 +104,23 @@ class PeakMemory:
 
 
 def ready_time(page_url, openings=5):
-    times = []
+    """Milliseconds from opening the page to the calculator being ready, and
+    the CPU milliseconds the browser spent meanwhile (which a busy machine
+    changes less), per opening."""
+    times, cpu = [], []
     driver = browser()
     try:
         for _ in range(openings):
             driver.get("about:blank")
+            before = cpu_seconds(process_tree(driver.service.process.pid))
             driver.get(page_url)
             WebDriverWait(driver, 60, 0.01).until(
                 lambda d: d.execute_script("return document.body.dataset.calculator === 'ready'"))
+            cpu.append(1000 * (cpu_seconds(process_tree(driver.service.process.pid)) - before))
             times.append(driver.execute_script("return window.trivaneTimings.calculatorReadyMs"))
     finally:
         driver.quit()
-    return statistics.median(times), times
+    return times, cpu
 
 
 def page_analysis(page_url, config, data):
@@ -174,9 +179,10 @@ def main():
     packed = len(gzip.compress(page.read_bytes(), 9))
     print(f"page file: {size / 1000:.0f} kB, {packed / 1000:.0f} kB gzipped (aim: 600 kB)")
 
-    median, times = ready_time(page_url)
-    print(f"calculator ready: median {median:.0f} ms after opening from disk "
-          f"({', '.join(f'{t:.0f}' for t in times)}; aim: 300 ms)")
+    times, cpu = ready_time(page_url)
+    print(f"calculator ready: median {statistics.median(times):.0f} ms after opening from disk "
+          f"({', '.join(f'{t:.0f}' for t in times)}; aim: 300 ms); the browser's CPU meanwhile "
+          f"median {statistics.median(cpu):.0f} ms ({', '.join(f'{t:.0f}' for t in cpu)})")
 
     sizes = [100_000_000] + ([1_000_000_000] if args.gigabyte else [])
     with tempfile.TemporaryDirectory(prefix="trivane-web-bench-") as folder:

@@ -16,10 +16,15 @@ add_subdirectory(${TRIVANE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXC
 # memory that grows as a test needs; the exit code passed on; and the module
 # compiled at once from the file beside it, without the fetch that recent
 # Node has and this emscripten would use for a path.
+#
+# The test programs' own code is compiled and linked with little
+# optimisation: -O3 at link time alone took a test program twenty seconds of
+# CPU, and the libraries they test keep the optimisation the page has.
 function(trivane_node_program target)
+  target_compile_options(${target} PRIVATE -O1)
   target_link_options(${target} PRIVATE "SHELL:-s NODERAWFS=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
                       "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ENVIRONMENT=node"
-                      "SHELL:-s WASM_ASYNC_COMPILATION=0")
+                      "SHELL:-s WASM_ASYNC_COMPILATION=0" -O1)
 endfunction()
 
 function(trivane_add_gtests target label)
