@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/number_conversion.h"
 #include "formats/phasor_diagram.h"
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
@@ -26,7 +27,7 @@ using recording::visibleText;
 // The shortest text that reads back as `value`: 50, 4800, 7678.48.
 std::string shortest(double value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto end = trivane::numberToChars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
 
