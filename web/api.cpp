@@ -21,9 +21,12 @@
 #include "engine/sequence_components.h"
 #include "engine/set_figures.h"
 #include "formats/figure_list.h"
+#include "formats/pasted_phasors.h"
 #include "formats/phasor_diagram.h"
 #include "formats/phasor_text.h"
+#include "formats/record_header.h"
 #include "formats/result_fields.h"
+#include "formats/set_report.h"
 #include "formats/timeline_svg.h"
 #include "formats/window_table.h"
 #include "recording/analysis.h"
@@ -31,8 +34,6 @@
 #include "recording/record_error.h"
 #include "recording/record_summary.h"
 #include "recording/text_fields.h"
-#include "tools/cli/recording_run.h"
-#include "tools/cli/report.h"
 
 // Hands a piece of a table to the page as it is made; the bytes are a view
 // into the module's memory, to be copied before the next call.
@@ -106,7 +107,8 @@ public:
         const auto [end, error] =
             numberFromChars(value.data(), value.data() + value.size(), number);
         if (error != std::errc{} || end != value.data() + value.size()) {
-            throw std::invalid_argument(key + ": not a number: " + recording::quoteForMessage(value));
+            throw std::invalid_argument(key +
+                                        ": not a number: " + recording::quoteForMessage(value));
         }
         return number;
     }
@@ -255,15 +257,10 @@ std::string number(long double value, int decimals) {
     return text;
 }
 
-std::string percent(const std::optional<double>& ratio, int decimals) {
-    return ratio ? number(toPercent(*ratio), decimals) + " %" : std::string(kInvalidText);
-}
-
 // The figures as rows of cells under two headings each, in the order and
 // with the names of the command line's report.
-std::string figureRows(const SetFigures& figures, int decimals, bool& anySnapped) {
-    const SequenceComponents& c = figures.components;
-    anySnapped = c.snapped.zero || c.snapped.positive || c.snapped.negative;
+std::string figureRows(const SetFigures& figures, int decimals) {
+    const FigureList list = figureListOf(figures);
     std::string out = "[";
     const auto row = [&](std::string_view label, std::vector<std::string> cells) {
         if (out.size() > 1) {
@@ -271,30 +268,27 @@ std::string figureRows(const SetFigures& figures, int decimals, bool& anySnapped
         }
         out += JsonObject().string("label", label).raw("cells", jsonStrings(cells)).done();
     };
-    const auto magnitude = [&](const Phasor& p, bool snapped) {
-        return number(p.magnitude, decimals) + (snapped ? "*" : "");
-    };
     row("", {"Magnitude", "Angle (deg)"});
-    row("I0 zero sequence",
-        {magnitude(c.zero, c.snapped.zero), number(c.zero.angleDegrees, decimals)});
-    row("I1 positive sequence",
-        {magnitude(c.positive, c.snapped.positive), number(c.positive.angleDegrees, decimals)});
-    row("I2 negative sequence",
-        {magnitude(c.negative, c.snapped.negative), number(c.negative.angleDegrees, decimals)});
-    row("3I0 relays' residual", {number(figures.threeI0.magnitude, decimals),
-                                 number(figures.threeI0.angleDegrees, decimals)});
-    row("3I2 relays' negative sequence", {number(figures.threeI2.magnitude, decimals),
-                                          number(figures.threeI2.angleDegrees, decimals)});
+    for (const ComponentFigure& figure : list.components) {
+        row(figure.description,
+            {number(figure.value.magnitude, decimals) + (figure.snapped ? "*" : ""),
+             number(figure.value.angleDegrees, decimals)});
+    }
     row("", {"Ratio", "Percent"});
-    row("Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)",
-        {c.unbalance ? number(*c.unbalance, decimals) : std::string(kInvalidText),
-         c.unbalance ? percent(c.unbalance, decimals) : std::string()});
-    row("IEC voltage unbalance factor, |I2| / |I1|", {"", percent(c.voltageUnbalance, decimals)});
-    row("Zero-sequence ratio, |I0| / |I1|", {"", percent(c.zeroToPositive, decimals)});
-    row("NEMA line-voltage unbalance (LVUR)",
-        {"", percent(figures.lineVoltageUnbalance, decimals)});
-    row("IEEE phase-voltage unbalance (PVUR)",
-        {"", percent(figures.phaseVoltageUnbalance, decimals)});
+    for (std::size_t i = 0; i < list.ratios.size(); ++i) {
+        const RatioFigure& figure = list.ratios[i];
+        const std::string percent = figure.percent() ? number(*figure.percent(), decimals) + " %"
+                                                     : std::string(kInvalidText);
+        if (i == 0) {
+            // The unbalance as ratio and percent; the others in percent, as
+            // they are defined.
+            row(figure.description,
+                {figure.ratio ? number(*figure.ratio, decimals) : std::string(kInvalidText),
+                 figure.ratio ? percent : std::string()});
+        } else {
+            row(figure.description, {"", percent});
+        }
+    }
     return out + "]";
 }
 
@@ -333,20 +327,18 @@ char* calculate(const std::array<const char*, 3>& texts, const Options& options)
                                number(set.phasors[i].angleDegrees, decimals)});
     }
     inputs += ']';
-    bool anySnapped = false;
-    const std::string rows = figureRows(figures, decimals, anySnapped);
+    const std::string rows = figureRows(figures, decimals);
     std::vector<std::string> notes;
-    if (anySnapped) {
-        notes.push_back("* under 0.005, so set to zero");
+    const SequenceComponents& c = figures.components;
+    if (c.snapped.zero || c.snapped.positive || c.snapped.negative) {
+        notes.push_back("* under " + snapLimitText(rules.snapLimit) + ", so set to zero");
     }
-    const RowLayout layout{
-        decimals, {}, rules.rotation, cli::referenceCaption(cli::Reference::PhaseA)};
+    const RowLayout layout{decimals, {}, rules.rotation, referenceCaption(ReportReference::PhaseA)};
     const std::string report =
-        cli::describeSet(cli::inputsHeading(set, cli::Reference::PhaseA, rules.rotation), set,
-                         layout, figures, rules.snapLimit);
-    const std::string svg = phasorDiagramSvg(
-        {set.phasors, set.phases, figures.components, DiagramReference::PhaseA, decimals,
-         rules.rotation});
+        describeSet(inputsHeading(set, ReportReference::PhaseA, rules.rotation), set, layout,
+                    figures, rules.snapLimit);
+    const std::string svg = phasorDiagramSvg({set.phasors, set.phases, figures.components,
+                                              DiagramReference::PhaseA, decimals, rules.rotation});
     return released(JsonObject()
                         .raw("ok", "true")
                         .raw("inputs", inputs)
@@ -354,6 +346,32 @@ char* calculate(const std::array<const char*, 3>& texts, const Options& options)
                         .raw("notes", jsonStrings(notes))
                         .string("report", report)
                         .string("svg", svg)
+                        .done());
+}
+
+// Text pasted into a phase box, read as the window's Paste Phasors reads the
+// clipboard; each box gets its phase as pasted, six numbers as "m@angle".
+char* paste(const char* text, const Options& options) {
+    const PastedPhasors pasted =
+        readPastedPhasors(text != nullptr ? text : "", NumberSyntax{options.text("comma") == "1"});
+    const double values = static_cast<double>(pasted.values.size());
+    if (!pasted.phases) {
+        return released(JsonObject()
+                            .raw("ok", "false")
+                            .number("values", values)
+                            .string("error", pasted.problem)
+                            .done());
+    }
+    std::vector<std::string> boxes;
+    for (std::size_t i = 0; i < 3; ++i) {
+        boxes.push_back(pasted.layout == CellLayout::Phasors
+                            ? pasted.values[i]
+                            : pasted.values[2 * i] + "@" + pasted.values[2 * i + 1]);
+    }
+    return released(JsonObject()
+                        .raw("ok", "true")
+                        .number("values", values)
+                        .raw("phases", jsonStrings(boxes))
                         .done());
 }
 
@@ -400,7 +418,7 @@ char* describe(const char* path, const Options& options) {
     }
     return released(JsonObject()
                         .raw("ok", "true")
-                        .string("header", cli::describeRecord(recording::summarize(analysis)))
+                        .string("header", recording::describeRecord(recording::summarize(analysis)))
                         .raw("groups", groups)
                         .raw("analog", jsonStrings(analog))
                         .string("reference", source.config.analog[analysis.referenceChannel()].name)
@@ -433,7 +451,7 @@ char* table(const char* path, const Options& options) {
         out.clear();
     };
     if (format == RowFormat::Text) {
-        out += cli::describeRecord(recording::summarize(analysis));
+        out += recording::describeRecord(recording::summarize(analysis));
         out += '\n';
     }
     rows.appendHeader(out);
@@ -486,6 +504,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* trivane_calculate(const char* a, const char* b, const char* c,
                                              const char* options) {
     return guarded([&] { return calculate({a, b, c}, Options(options)); });
+}
+
+EMSCRIPTEN_KEEPALIVE char* trivane_paste(const char* text, const char* options) {
+    return guarded([&] { return paste(text, Options(options)); });
 }
 
 EMSCRIPTEN_KEEPALIVE char* trivane_record_describe(const char* path, const char* options) {

@@ -25,6 +25,12 @@ extern "C" {
 /// read gives "phase" (0, 1 or 2) with the error.
 char* trivane_calculate(const char* a, const char* b, const char* c, const char* options);
 
+/// Text pasted into a phase box, read as the window's Paste Phasors reads
+/// the clipboard (three phasors or six numbers). Options: comma=1. The result
+/// holds "values" (how many the text split into) and "phases" (the text for
+/// the boxes of A, B and C), or the error that says why the text gives none.
+char* trivane_paste(const char* text, const char* options);
+
 /// What a record says about itself: "header" (the command line's text report
 /// header), "groups" and "analog" (channel names).
 /// Options: filter=full|half|cosine, step=cycle|half|sample|N,

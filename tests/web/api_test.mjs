@@ -113,9 +113,9 @@ describe('calculator', () => {
   test('the worked example reads 1.67 / 8.33 / 1.67 / 20.00 %', () => {
     const result = call('trivane_calculate', '10@0', '10@-120', '5@120', '');
     const cells = Object.fromEntries(result.figures.map((f) => [f.label, f.cells]));
-    assert.equal(cells['I0 zero sequence'][0], '1.67');
-    assert.equal(cells['I1 positive sequence'][0], '8.33');
-    assert.equal(cells['I2 negative sequence'][0], '1.67');
+    assert.equal(cells['I0  zero'][0], '1.67');
+    assert.equal(cells['I1  positive'][0], '8.33');
+    assert.equal(cells['I2  negative'][0], '1.67');
     assert.deepEqual(cells['Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)'], ['0.20', '20.00 %']);
     assert.deepEqual(result.inputs, [['A', '10.00', '0.00'], ['B', '10.00', '-120.00'],
                                      ['C', '5.00', '120.00']]);
@@ -142,6 +142,40 @@ describe('calculator', () => {
       assert.equal(`trivane-cli: ${result.error}`, run.stderr.split('\n')[0]);
     }
   });
+});
+
+describe('paste', () => {
+  // What the page writes into the boxes, read as the window's Paste Phasors
+  // reads the clipboard; the refusals in its words.
+  const rows = [
+    {text: '10\t0\t10\t-120\t5\t120\n', options: '',
+     phases: ['10@0', '10@-120', '5@120']},
+    {text: '10 \u2220 0\n10\u2220\u2212120\u00B0\n5 \u2220120', options: '',
+     phases: ['10\u22200', '10\u2220\u2212120\u00B0', '5\u2220120']},
+    {text: '3+j4\t-4-j3\t12 + 24i', options: '', phases: ['3+j4', '-4-j3', '12+24i']},
+    {text: '10,5;0;10;-120;5;120', options: 'comma=1', phases: ['10,5@0', '10@-120', '5@120']},
+    {text: '10@0', options: '', values: 1,
+     error: 'The clipboard holds 1 values where three phasors belong. '},
+    {text: '10,5@0 10@-120 5@120', options: '', values: 4,
+     error: 'The clipboard holds 4 values where three phasors belong. '},
+    {text: '10 0 ten -120 5 120', options: '', values: 6,
+     error: 'Phase B\'s magnitude "ten" is not a number.'},
+  ];
+  for (const row of rows) {
+    test(JSON.stringify(row.text), () => {
+      const result = call('trivane_paste', row.text, row.options);
+      if (row.phases) {
+        assert.equal(result.ok, true, result.error);
+        assert.deepEqual(result.phases, row.phases);
+        const figures = call('trivane_calculate', ...result.phases, row.options);
+        assert.equal(figures.ok, true, figures.error);
+      } else {
+        assert.equal(result.ok, false);
+        assert.equal(result.values, row.values);
+        assert.ok(result.error.startsWith(row.error), result.error);
+      }
+    });
+  }
 });
 
 describe('records', () => {

@@ -114,9 +114,9 @@ class PageTest(unittest.TestCase):
         self.set_phases(["10@0", "10@-120", "5@120"])
         self.wait_for("return !document.getElementById('calc-output').hidden")
         figures = self.figures()
-        self.assertEqual(figures["I0 zero sequence"][0], "1.67")
-        self.assertEqual(figures["I1 positive sequence"][0], "8.33")
-        self.assertEqual(figures["I2 negative sequence"][0], "1.67")
+        self.assertEqual(figures["I0  zero"][0], "1.67")
+        self.assertEqual(figures["I1  positive"][0], "8.33")
+        self.assertEqual(figures["I2  negative"][0], "1.67")
         self.assertEqual(figures["Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)"],
                          ["0.20", "20.00 %"])
         # The results are announced, and the diagram is the one the CLI draws.
@@ -153,6 +153,12 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.shown_figures(), expected, text)
             self.assertEqual(self.by_id("phase-c").get_attribute("value").replace("@", "\u2220"),
                              "5\u2220120")
+        # A paste that gives no phases says why and leaves the boxes alone.
+        self.paste("phase-a", "10 0 ten -120 5 120")
+        self.assertEqual(self.by_id("calc-error").text,
+                         "Phase B's magnitude \"ten\" is not a number.")
+        self.assertEqual(self.by_id("phase-c").get_attribute("value").replace("@", "\u2220"),
+                         "5\u2220120")
 
     def test_3_a_phasor_that_cannot_be_read(self):
         self.set_phases(["10@0", "10@", "5@120"])

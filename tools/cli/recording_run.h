@@ -8,8 +8,6 @@
 #include "recording/analysis.h"
 #include "recording/config.h"
 #include "recording/groups.h"
-#include "recording/record_summary.h"
-#include "tools/cli/report.h"
 #include "tools/cli/run.h"
 
 // The command line's --recording: a COMTRADE record's phasors and sequence
@@ -28,12 +26,6 @@ struct RecordingRunOptions {
     /// With `at`, its phasor diagram; without, the timeline picture.
     std::string svgPath;
 };
-
-/// What a text report says about the record before its rows: station,
-/// device, revision, data format, frequency, rates, start, duration, groups
-/// and the reference channel. Names from the file are shown as visibleText
-/// shows them.
-std::string describeRecord(const recording::RecordSummary& summary);
 
 /// Reads the record and writes its rows (or the one window) to `output`. A
 /// record that cannot be read is named with its file and line or sample on

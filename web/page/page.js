@@ -123,22 +123,24 @@ const calculator = {
   },
 
   // Three phasors or six numbers (magnitude and angle of A, B, C) pasted into
-  // any phase box fill all three, as spreadsheet cells or typed text.
+  // any phase box fill all three, read by the module as the desktop
+  // program's Paste Phasors reads them; a single value is pasted as typed.
   distributePaste(event) {
     const text = event.clipboardData ? event.clipboardData.getData('text') : '';
-    const separators = decimalComma ? /[\t\r\n; ]+/ : /[\t\r\n;, ]+/;
-    const cells = text.split(separators).filter((part) => part !== '');
-    let phasors = null;
-    if (cells.length === 3) {
-      phasors = cells;
-    } else if (cells.length === 6) {
-      phasors = [0, 2, 4].map((i) => `${cells[i]}@${cells[i + 1]}`);
+    if (!this.module || text === '') {
+      return;
     }
-    if (!phasors) {
-      return;  // one phasor: pasted as typed
+    const comma = new URLSearchParams({comma: decimalComma ? '1' : '0'}).toString();
+    const result = trivaneCall(this.module, 'trivane_paste', text, comma);
+    if (!result.ok && result.values <= 1) {
+      return;
     }
     event.preventDefault();
-    this.phaseInputs.forEach((input, i) => { input.value = phasors[i]; });
+    if (!result.ok) {
+      this.showError(undefined, result.error);
+      return;
+    }
+    this.phaseInputs.forEach((input, i) => { input.value = result.phases[i]; });
     this.calculate();
   },
 
