@@ -15,7 +15,6 @@ constexpr std::string_view kWhatToPaste =
     "angle of phases A, B and C), separated by tabs, line breaks, semicolons or blanks.";
 
 constexpr char32_t kAngleSign = 0x2220;
-constexpr char32_t kMinusSign = 0x2212;
 
 // One character of UTF-8 text and the bytes it takes; a byte that starts no
 // valid sequence stands for itself, so that it is kept in the value it is in.
