@@ -7,6 +7,7 @@
 #include <complex>
 #include <utility>
 
+#include "engine/number_conversion.h"
 #include "formats/phasor_text.h"
 #include "recording/text_fields.h"
 
@@ -31,7 +32,7 @@ std::optional<std::complex<double>> impedanceOf(const std::string& text) {
 std::optional<std::pair<double, std::string>> lengthOf(const std::string& text) {
     double value = 0.0;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const auto [stop, error] = numberFromChars(text.data(), end, value);
     if (error != std::errc() || !(value > 0.0) || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/number_conversion.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
 #include "formats/svg_document.h"
@@ -35,7 +36,7 @@ std::string tickLabel(double value, double step) {
     char text[48];
     const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;
     const auto end =
-        std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
+        numberToChars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
     return std::string(text, end);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/number_conversion.h"
 #include "recording/record_error.h"
 #include "recording/text_fields.h"
 
@@ -446,7 +447,7 @@ private:
                 raw = static_cast<double>(whole);
             } else {
                 const char* start = *begin == '+' ? begin + 1 : begin;
-                const auto [stop, error] = std::from_chars(start, end, raw);
+                const auto [stop, error] = numberFromChars(start, end, raw);
                 if (error != std::errc() || stop != end || !std::isfinite(raw)) {
                     failField(field, begin, end);
                 }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/number_conversion.h"
+
 namespace trivane::recording {
 
 std::string_view trimmed(std::string_view text) {
@@ -39,7 +41,7 @@ std::optional<double> parseReal(std::string_view text) {
         return std::nullopt;
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = numberFromChars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

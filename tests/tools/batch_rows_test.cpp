@@ -259,7 +259,7 @@ TEST(Summary, NamesTwentyBadLinesAndCountsTheRest) {
 }
 
 TEST(AsWindowBatch, SaysWhichPhaseLeadsInEveryRow) {
-    RunOptions options{RowFormat::Json, 2, trivane::cli::Reference::LikeWindow};
+    RunOptions options{RowFormat::Json, 2, trivane::ReportReference::LikeWindow};
     const auto run = captureBatch("10,0,10,-120,5,120\n5,120,10,0,10,-120\n", options);
     const auto rows = linesOf(run.out);
     ASSERT_EQ(rows.size(), 2U);

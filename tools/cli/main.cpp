@@ -229,7 +229,7 @@ int run(const CommandLine& line) {
     const trivane::cli::RunOptions options{
         line.format,
         line.precision,
-        line.asWindow ? trivane::cli::Reference::LikeWindow : trivane::cli::Reference::PhaseA,
+        line.asWindow ? trivane::ReportReference::LikeWindow : trivane::ReportReference::PhaseA,
         {line.snap, line.rotation},
         line.batch,
         line.jobs};

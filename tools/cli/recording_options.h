@@ -7,7 +7,7 @@
 
 #include "recording/analysis.h"
 #include "recording/event_summary.h"
-#include "tools/cli/report.h"
+#include "formats/result_rows.h"
 
 // What the command line asks of a record, apart from the runs that answer it,
 // so that the rows and the summary can each be run from it.

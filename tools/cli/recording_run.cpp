@@ -5,7 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/number_conversion.h"
 #include "formats/phasor_diagram.h"
+#include "formats/record_header.h"
+#include "formats/set_report.h"
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
 #include "formats/window_table.h"
@@ -27,15 +30,8 @@ using recording::visibleText;
 // The shortest text that reads back as `value`: 50, 4800, 7678.48.
 std::string shortest(double value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto end = trivane::numberToChars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
-}
-
-// Six significant digits: 0.0333333 rather than every digit of a third.
-std::string seconds(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
 }
 
 std::string_view quantityName(recording::Quantity quantity) {
@@ -132,7 +128,7 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
     const recording::WindowRows rows(options.format, analysis, options.decimals);
     BufferedOutput out(output);
     if (options.format == RowFormat::Text) {
-        out.text() += describeRecord(recording::summarize(analysis));
+        out.text() += recording::describeRecord(recording::summarize(analysis));
         out.text() += '\n';
     }
     rows.appendHeader(out.text());
@@ -168,57 +164,6 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
 }
 
 }  // namespace
-
-std::string describeRecord(const recording::RecordSummary& summary) {
-    std::string out;
-    const auto line = [&](std::string_view label, const std::string& value) {
-        out += label;
-        out.append(label.size() < 19 ? 19 - label.size() : 1, ' ');
-        out += value;
-        out += '\n';
-    };
-    line("Record", summary.file);
-    line("Station", visibleText(summary.station));
-    line("Device", visibleText(summary.device));
-    line("Revision", std::to_string(summary.revision));
-    line("Data format", std::string(recording::formatName(summary.format)));
-    std::string frequency =
-        summary.nominalFrequencyHz ? shortest(*summary.nominalFrequencyHz) + " Hz" : "none given";
-    if (!summary.nominalFrequencyHz || *summary.nominalFrequencyHz != summary.frequencyHz) {
-        frequency += ", " + shortest(summary.frequencyHz) + " Hz used";
-    }
-    line("Nominal frequency", frequency);
-    std::string rates;
-    if (summary.rates.empty()) {
-        rates = "none: timed by the timestamps";
-    }
-    for (const recording::RateSection& section : summary.rates) {
-        if (!rates.empty()) {
-            rates += "; ";
-        }
-        rates += shortest(section.rateHz) + " Hz to sample " + std::to_string(section.lastSample);
-    }
-    line(summary.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
-    line("Samples", std::to_string(summary.samples));
-    line("Start", summary.start.isoText());
-    line("Duration", summary.durationSeconds ? seconds(*summary.durationSeconds) + " s"
-                                             : "timed by the timestamps");
-    std::string groups;
-    for (const recording::SummaryGroup& group : summary.groups) {
-        if (!groups.empty()) {
-            groups += "; ";
-        }
-        groups +=
-            visibleText(group.name) + " (" + std::string(quantityName(group.quantity)) + "): ";
-        for (std::size_t p = 0; p < 3; ++p) {
-            groups += visibleText(group.channels[p]);
-            groups += p < 2 ? ", " : "";
-        }
-    }
-    line(summary.groups.size() > 1 ? "Groups" : "Group", groups);
-    line("Reference", visibleText(summary.referenceChannel));
-    return out;
-}
 
 ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
     try {

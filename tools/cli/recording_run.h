@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "recording/record_summary.h"
 #include "tools/cli/recording_options.h"
 #include "tools/cli/run.h"
 
@@ -13,12 +12,6 @@
 // pictures of either.
 
 namespace trivane::cli {
-
-/// What a text report says about the record before its rows: station,
-/// device, revision, data format, frequency, rates, start, duration, groups
-/// and the reference channel. Names from the file are shown as visibleText
-/// shows them.
-std::string describeRecord(const recording::RecordSummary& summary);
 
 /// Reads the record and writes its rows (or the one window) to `output`. A
 /// record that cannot be read is named with its file and line or sample on

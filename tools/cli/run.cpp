@@ -19,8 +19,8 @@
 
 namespace trivane::cli {
 
-OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference) {
-    if (reference == Reference::PhaseA) {
+OrderedPhasors prepare(const std::array<Phasor, 3>& phases, ReportReference reference) {
+    if (reference == ReportReference::PhaseA) {
         return {phases};
     }
     const auto& [a, b, c] = phases;
@@ -35,7 +35,7 @@ SetFigures calculate(const OrderedPhasors& set, const DecompositionRules& rules)
 namespace {
 
 RowLayout rowLayoutOf(const RunOptions& options, std::vector<LeadingColumn> leading) {
-    if (options.reference == Reference::LikeWindow) {
+    if (options.reference == ReportReference::LikeWindow) {
         leading.push_back({"leading", false});
     }
     return {options.decimals, std::move(leading), options.rules.rotation,
@@ -57,7 +57,7 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
     const RowLayout layout = rowLayoutOf(options, {});
     try {
         if (!svgPath.empty()) {
-            const DiagramReference reference = options.reference == Reference::PhaseA
+            const DiagramReference reference = options.reference == ReportReference::PhaseA
                                                    ? DiagramReference::PhaseA
                                                    : DiagramReference::Leading;
             writeFile(svgPath,
@@ -73,7 +73,7 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
             writer->appendHeader(out.text());
             const char letter = letterOf(set.leading());
             const std::string_view leading[] = {std::string_view(&letter, 1)};
-            const bool saysWhichLeads = options.reference == Reference::LikeWindow;
+            const bool saysWhichLeads = options.reference == ReportReference::LikeWindow;
             writer->appendRow(out.text(), std::span(leading, saysWhichLeads ? 1 : 0), figures);
         }
         out.finish();
@@ -169,7 +169,7 @@ public:
                 static_cast<std::size_t>(
                     std::to_chars(number, number + sizeof number, entry.line).ptr - number));
             leading.insert(leading.end(), line.kept.begin(), line.kept.end());
-            if (reference_ == Reference::LikeWindow) {
+            if (reference_ == ReportReference::LikeWindow) {
                 leading.push_back(kLetters.substr(static_cast<std::size_t>(set.leading()), 1));
             }
             writer_->appendRow(chunk.out, leading, figures);
@@ -193,7 +193,7 @@ private:
     }
 
     RowParser parser_;
-    Reference reference_;
+    ReportReference reference_;
     DecompositionRules rules_;
     std::unique_ptr<RowWriter> writer_;
 };

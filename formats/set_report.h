@@ -9,20 +9,20 @@
 #include "engine/set_figures.h"
 #include "formats/result_rows.h"
 
-// The readable report of one set, as the command line's text output gives
-// it, and the captions that say what its angles are measured from. The rows
-// of every format are formats/result_rows'.
+// The readable report of one set, as the command line's text output gives it
+// and the page shows it, and the captions that say what its angles are
+// measured from. The rows of every format are formats/result_rows'.
 
-namespace trivane::cli {
+namespace trivane {
 
 /// Which phase the components are referred to.
-enum class Reference {
+enum class ReportReference {
     PhaseA,      ///< phase A as given, as textbooks do
     LikeWindow,  ///< angles folded and the phase nearest 0° leading, as the window does
 };
 
 /// The caption of `reference` for RowLayout.
-std::string referenceCaption(Reference reference);
+std::string referenceCaption(ReportReference reference);
 
 /// A readable report of one set under `inputsHeading`: the inputs as they went to the engine, the
 /// components in an aligned table, and the unbalance figures with their units.
@@ -30,8 +30,13 @@ std::string referenceCaption(Reference reference);
 std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& set,
                         const RowLayout& layout, const SetFigures& figures, double snapLimit);
 
+/// The snap limit as a marked component's note gives it: "0.005", "1e-05"
+/// written out as "0.00001".
+std::string snapLimitText(double snapLimit);
+
 /// The heading of describeSet for a set given on the command line or in a
 /// batch: which phase is the reference, and the rotation.
-std::string inputsHeading(const OrderedPhasors& set, Reference reference, PhaseRotation rotation);
+std::string inputsHeading(const OrderedPhasors& set, ReportReference reference,
+                          PhaseRotation rotation);
 
-}  // namespace trivane::cli
+}  // namespace trivane

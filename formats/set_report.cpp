@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/cli/report.h"
+#include "formats/set_report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "engine/decimal_format.h"
 #include "formats/figure_list.h"
 
-namespace trivane::cli {
+namespace trivane {
 
 namespace {
 
@@ -66,14 +66,26 @@ std::string number(double value, int decimals) {
 
 }  // namespace
 
-std::string referenceCaption(Reference reference) {
-    return reference == Reference::PhaseA ? "phase A the reference"
-                                          : "angles folded and the phase nearest 0 deg leading";
+std::string snapLimitText(double snapLimit) {
+    std::string limit;
+    appendDecimal(limit, static_cast<long double>(snapLimit), 15, '.', Rounding::Once);
+    limit.erase(limit.find_last_not_of('0') + 1);
+    if (!limit.empty() && limit.back() == '.') {
+        limit.pop_back();
+    }
+    return limit;
 }
 
-std::string inputsHeading(const OrderedPhasors& set, Reference reference, PhaseRotation rotation) {
+std::string referenceCaption(ReportReference reference) {
+    return reference == ReportReference::PhaseA
+               ? "phase A the reference"
+               : "angles folded and the phase nearest 0 deg leading";
+}
+
+std::string inputsHeading(const OrderedPhasors& set, ReportReference reference,
+                          PhaseRotation rotation) {
     std::string out;
-    if (reference == Reference::PhaseA) {
+    if (reference == ReportReference::PhaseA) {
         out += "Inputs (phase A is the reference, rotation ";
     } else {
         out += "Inputs as the window orders them (angles folded, phase ";
@@ -119,13 +131,7 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     components.appendTo(out, "  ");
     if (anySnapped) {
         out += "  * under ";
-        std::string limit;
-        appendDecimal(limit, static_cast<long double>(snapLimit), 15, '.', Rounding::Once);
-        limit.erase(limit.find_last_not_of('0') + 1);
-        if (!limit.empty() && limit.back() == '.') {
-            limit.pop_back();
-        }
-        out += limit;
+        out += snapLimitText(snapLimit);
         out += ", so set to zero (see --snap)\n";
     }
 
@@ -150,4 +156,4 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     return out;
 }
 
-}  // namespace trivane::cli
+}  // namespace trivane
