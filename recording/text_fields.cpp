@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace trivane::recording {
 
@@ -104,6 +105,39 @@ std::string toUtf8(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string quotedText(std::string_view text, std::size_t limit) {
+    std::string utf8 = toUtf8(text);
+    const bool cut = utf8.size() > limit;
+    if (cut) {
+        std::size_t end = limit;
+        // Not in the middle of a character.
+        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        utf8.resize(end);
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += cut ? "...\"" : "\"";
+    return out;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }
 
 }  // namespace trivane::recording
