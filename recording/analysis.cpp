@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "recording/record_error.h"
+#include "recording/text_fields.h"
+#include "recording/window_rules.h"
 
 namespace trivane::recording {
 namespace {
@@ -28,6 +30,33 @@ double degreesBetween(std::complex<double> phasor, std::complex<double> referenc
     return degrees;
 }
 
+// Samples per cycle of a record timed by its timestamps, from the usual
+// spacing of its first samples, so that such a record is held to the rule a
+// rated one is; empty where they do not tell (damage is for the run to say).
+std::optional<double> timestampedPerCycle(const RecordSource& source, double frequency) {
+    constexpr std::size_t kLooked = 64;
+    std::vector<double> spacings;
+    try {
+        RecordReader reader(source, ValueBasis::AsRecorded);
+        ChannelBlock block;
+        if (reader.readChannels(block, {}, kLooked)) {
+            for (std::size_t i = 1; i < block.count; ++i) {
+                if (block.seconds[i] > block.seconds[i - 1]) {
+                    spacings.push_back(block.seconds[i] - block.seconds[i - 1]);
+                }
+            }
+        }
+    } catch (const RecordError&) {
+        return std::nullopt;
+    }
+    if (spacings.empty()) {
+        return std::nullopt;
+    }
+    const auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+    std::nth_element(spacings.begin(), middle, spacings.end());
+    return 1.0 / (frequency * *middle);
+}
+
 double fastestPerCycle(const RecordConfig& config, double frequency) {
     double rate = 0.0;
     for (const RateSection& section : config.rates) {
@@ -38,11 +67,13 @@ double fastestPerCycle(const RecordConfig& config, double frequency) {
 
 }  // namespace
 
-WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation) {
+WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation,
+                          std::optional<double> noSignalFloor) {
     WindowValues values;
     values.phases = phases;
     const double largest =
         std::max({phases[0].magnitude, phases[1].magnitude, phases[2].magnitude});
+    values.noSignal = noSignalFloor && !(largest > *noSignalFloor);
     const double scale = kEngineBand / (kZeroShare * largest);
     if (!(largest > 0.0) || !std::isfinite(scale)) {
         return values;  // no current or voltage to speak of: components 0, no ratios
@@ -58,6 +89,13 @@ WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rot
     }
     // What the relative rule set to zero is no snap the user chose to see.
     c.snapped = {};
+    if (values.noSignal) {
+        c.unbalance.reset();
+        c.voltageUnbalance.reset();
+        c.zeroToPositive.reset();
+        figures.lineVoltageUnbalance.reset();
+        figures.phaseVoltageUnbalance.reset();
+    }
     values.figures = figures;
     return values;
 }
@@ -65,13 +103,14 @@ WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rot
 std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
                                            std::complex<double> reference,
                                            std::optional<std::size_t> referencePhase,
-                                           PhaseRotation rotation) {
+                                           PhaseRotation rotation,
+                                           std::optional<double> noSignalFloor) {
     const auto finite = [](std::complex<double> x) {
         return std::isfinite(x.real()) && std::isfinite(x.imag());
     };
-    if (!finite(reference) || !(std::abs(reference) > 0.0)) {
-        return std::nullopt;
-    }
+    // Magnitudes and components never depend on the reference; without one
+    // the angles are all 0.
+    const bool angles = finite(reference) && std::abs(reference) > 0.0;
     std::array<Phasor, 3> polar;
     for (std::size_t p = 0; p < 3; ++p) {
         const std::complex<double> x = phases[p];
@@ -80,10 +119,34 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
         }
         // The reference is at 0 by definition: x / x need not round to
         // exactly 1, and "-0.000000" would puzzle.
-        const bool measured = p != referencePhase && std::abs(x) > 0.0;
+        const bool measured = angles && p != referencePhase && std::abs(x) > 0.0;
         polar[p] = {std::abs(x), measured ? degreesBetween(x, reference) : 0.0};
     }
-    return componentsOf(polar, rotation);
+    return componentsOf(polar, rotation, noSignalFloor);
+}
+
+std::string gapReasonText(const GroupWindow& window, PhasorFilter filter, double frequencyHz) {
+    switch (window.gap) {
+        case GapReason::TooFewSamples: {
+            const char* name = filter == PhasorFilter::HalfCycle ? "half-cycle"
+                               : filter == PhasorFilter::Cosine  ? "cosine"
+                                                                 : "full-cycle";
+            return "their samples lie up to " +
+                   numberText(1e3 / (frequencyHz * window.samplesPerCycle)) + " ms apart, " +
+                   numberText(window.samplesPerCycle) + " samples per cycle at " +
+                   numberText(frequencyHz) + " Hz; the " + name + " estimate holds to " +
+                   numberText(PhasorEstimator::kAccuracyBound * 100) + " % from " +
+                   numberText(PhasorEstimator::kInterpolatedSamplesPerCycle) +
+                   " samples per cycle, or at a whole number of them the filter fits";
+        }
+        case GapReason::SharedInstant:
+            return "two of their samples share one timestamp, so the timestamps cannot place "
+                   "the samples";
+        case GapReason::MissingData:
+        case GapReason::None:
+            break;
+    }
+    return {};
 }
 
 std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
@@ -132,11 +195,14 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
     }
     frequency_ = *frequency;
     // Checked here so that no window is sized from an absurd rate.
-    const double perCycle = fastestPerCycle(config, frequency_);
-    if (!config.rates.empty() &&
-        (perCycle < kMinSamplesPerCycle || perCycle > kMaxSamplesPerCycle)) {
-        throw RecordError::inFile(file, std::to_string(perCycle) +
-                                            " samples per cycle: phasors need between 4 and " +
+    const std::optional<double> perCycle = config.rates.empty()
+                                               ? timestampedPerCycle(source, frequency_)
+                                               : std::optional<double>(samplesPerCycle());
+    if (perCycle && (*perCycle < kMinSamplesPerCycle || *perCycle > kMaxSamplesPerCycle)) {
+        throw RecordError::inFile(file, numberText(*perCycle) + " samples per cycle at " +
+                                            numberText(frequency_) + " Hz" +
+                                            (config.rates.empty() ? " (from the timestamps)" : "") +
+                                            ": phasors need between 4 and " +
                                             std::to_string(static_cast<int>(kMaxSamplesPerCycle)));
     }
     if (settings_.step.kind == WindowStep::Kind::Samples && settings_.step.samples == 0) {
@@ -145,28 +211,16 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
 }
 
 void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink) const {
-    // The channels the windows need, each once: the groups' and the reference.
-    std::vector<std::size_t> channels;
-    const auto slotOf = [&](std::size_t analog) {
-        const auto it = std::find(channels.begin(), channels.end(), analog);
-        if (it != channels.end()) {
-            return static_cast<std::size_t>(it - channels.begin());
-        }
-        channels.push_back(analog);
-        return channels.size() - 1;
-    };
-    const std::size_t referenceSlot = slotOf(reference_);
-    std::vector<std::array<std::size_t, 3>> groupSlots;
-    for (const ChannelGroup& group : groups_) {
-        groupSlots.push_back(
-            {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-    }
+    const WindowRules rules(*this);
+    const std::vector<std::size_t>& channels = rules.channels();
+    WindowRules::Peaks peaks = rules.noPeaks();
+    std::vector<GroupWindow> windows;
 
-    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(), samplesPerCycle());
+    PhasorEstimator estimator(settings_.filter, frequency_, channels.size(), samplesPerCycle(),
+                              samplesTheDataCanHold(source_));
     RecordReader reader(source_, settings_.basis);
     ChannelBlock block;
     std::vector<const double*> columns(channels.size());
-    std::vector<std::complex<double>> phasors(channels.size());
 
     const double period = 1.0 / frequency_;
     const double stepSeconds =
@@ -187,6 +241,7 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
         const auto pushThrough = [&](std::size_t last) {
             for (std::size_t s = 0; s < channels.size(); ++s) {
                 columns[s] = block.values[s].data() + pushed;
+                WindowRules::notePeaks(peaks, s, columns[s], last + 1 - pushed);
             }
             estimator.append(block.seconds.data() + pushed, columns.data(), last + 1 - pushed);
             pushed = last + 1;
@@ -237,18 +292,8 @@ void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink)
             if (!due || now < from) {
                 continue;
             }
-            for (std::size_t s = 0; s < channels.size(); ++s) {
-                phasors[s] = estimator.estimate(s);
-            }
-            const std::complex<double> reference = phasors[referenceSlot];
-            for (std::size_t g = 0; g < groups_.size(); ++g) {
-                GroupWindow window;
-                window.seconds = now;
-                window.group = g;
-                window.values = windowValuesOf(
-                    {phasors[groupSlots[g][0]], phasors[groupSlots[g][1]],
-                     phasors[groupSlots[g][2]]},
-                    reference, referencePhaseOf(groupSlots[g], referenceSlot), settings_.rotation);
+            rules.windows(now, estimator, peaks, windows);
+            for (const GroupWindow& window : windows) {
                 sink(window);
             }
         }

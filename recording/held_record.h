@@ -9,6 +9,7 @@
 #include "recording/analysis.h"
 #include "recording/record.h"
 #include "recording/samples.h"
+#include "recording/window_rules.h"
 
 // A record held whole in memory, for a front end that shows it and moves a
 // cursor through it. The streaming analysis stays the way to read records of
@@ -23,12 +24,16 @@ struct HeldSamples {
     ValueBasis basis = ValueBasis::AsRecorded;
     std::vector<double> seconds;              ///< from the record's first sample
     std::vector<std::vector<double>> analog;  ///< per channel, per sample; NaN = missing
+    /// Where the data breaks off (cut short or damaged), what the reader said
+    /// there; the samples before it are held. Empty for a whole record.
+    std::string breaksOff;
 
     std::size_t size() const { return seconds.size(); }
 };
 
-/// Every sample of the record's analog channels. Throws RecordError, also
-/// when the record holds more than `maxValues` values (times included).
+/// Every sample of the record's analog channels, or those before the data
+/// breaks off. Throws RecordError where not one sample can be read, and when
+/// the record holds more than `maxValues` values (times included).
 HeldSamples holdSamples(const RecordSource& source, ValueBasis basis,
                         std::uint64_t maxValues = kMaxHeldValues);
 
@@ -55,13 +60,16 @@ public:
 
 private:
     PhasorEstimator makeEstimator() const;
-    std::vector<GroupWindow> windowsOf(PhasorEstimator& estimator, double seconds) const;
+    /// The peaks of every slot over samples [0, end).
+    WindowRules::Peaks peaksBefore(std::size_t end) const;
 
     const HeldSamples& samples_;
     const RecordingAnalysis& analysis_;
-    std::vector<std::size_t> channels_;  ///< analog channels the windows need, each once
-    std::size_t referenceSlot_ = 0;
-    std::vector<std::array<std::size_t, 3>> groupSlots_;
+    WindowRules rules_;
+    /// Peaks over the samples before each multiple of kCheckpoint, so that
+    /// the cursor's window needs no pass over the whole record.
+    std::vector<WindowRules::Peaks> checkpoints_;
+    static constexpr std::size_t kCheckpoint = 4096;
 };
 
 }  // namespace trivane::recording

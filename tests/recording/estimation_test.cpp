@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <tuple>
 
 #include "record_writer.h"
 #include "recording/analysis.h"
@@ -280,6 +281,285 @@ TEST(Estimation, NoFrequencyAnywhereIsAnError) {
     int windows = 0;
     analysis.run([&](const GroupWindow&) { ++windows; });
     EXPECT_GT(windows, 0);
+}
+
+}  // namespace
+}  // namespace trivane::recording
+
+namespace trivane::recording {
+namespace {
+
+// Records of the feeder currents the tests know (IA 100∠0, IB 100∠−120,
+// IC 50∠120 A at 60 Hz), each bent as real records bend them.
+struct Scene {
+    double rate = 1920.0;  ///< 32 samples per cycle
+    double seconds = 0.25;
+    /// Rate sections; empty: one section at `rate`.
+    std::vector<RateSection> sections;
+    bool timestamped = false;    ///< no rate: timed by the timestamps alone
+    double stampSeconds = 1e-6;  ///< what the timestamps count in whole units
+    DataFormat format = DataFormat::Binary;
+    double amperes = 1.0;        ///< scales the currents
+    double ibLateSeconds = 0.0;  ///< IB sampled late, as its skew says
+    bool peaksReadRms = false;   ///< samples written divided by √2
+    bool voltages = false;       ///< VA, VB, VC of 63.5 V, before the currents
+    bool deadVa = false;         ///< VA reads 0 (a blown fuse)
+    double openAt = 1e9;         ///< the breaker opens: currents go to noise
+    double noise = 0.0;          ///< amperes of noise on an opened line
+};
+
+constexpr double kSceneFrequency = 60.0;
+
+std::vector<double> sceneTimes(const Scene& scene) {
+    if (scene.sections.empty()) {
+        return testing::evenTimes(scene.rate, static_cast<std::size_t>(scene.seconds * scene.rate));
+    }
+    std::vector<double> times;
+    double start = 0.0;
+    std::uint64_t first = 1;
+    for (const RateSection& section : scene.sections) {
+        for (std::uint64_t n = first; n <= section.lastSample; ++n) {
+            times.push_back(start + static_cast<double>(n - first) / section.rateHz);
+        }
+        start += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+        first = section.lastSample + 1;
+    }
+    return times;
+}
+
+std::string writeScene(const std::string& dir, const Scene& scene) {
+    std::vector<testing::SineChannel> channels;
+    if (scene.voltages) {
+        for (const auto& [name, phase, angle] :
+             {std::tuple{"VA", "A", 0.0}, {"VB", "B", -120.0}, {"VC", "C", 120.0}}) {
+            channels.push_back({{name, phase, "V"}, {63.5, angle}});
+        }
+    }
+    for (testing::SineChannel c : testing::unbalancedCurrents()) {
+        c.phasor.magnitude *= scene.amperes;
+        if (c.channel.name == "IB") {
+            c.lateSeconds = scene.ibLateSeconds;
+            c.channel.skewMicroseconds = scene.ibLateSeconds * 1e6;
+        }
+        channels.push_back(c);
+    }
+    const std::vector<double> times = sceneTimes(scene);
+    testing::WriterRecord record =
+        testing::sineRecord(channels, kSceneFrequency, times, scene.format);
+    const std::size_t firstCurrent = scene.voltages ? 3 : 0;
+    // A constant offset, which an opened line keeps: its window is then
+    // noise of the order of 1e-17, not zero.
+    for (std::size_t c = firstCurrent; c < record.analog.size(); ++c) {
+        record.analog[c].b = 0.37;
+    }
+    std::uint32_t seed = 12345;
+    for (std::size_t n = 0; n < times.size(); ++n) {
+        std::vector<double>& sample = record.values[n];
+        if (scene.deadVa) {
+            sample[0] = 0.0;
+        }
+        if (times[n] >= scene.openAt) {
+            for (std::size_t c = firstCurrent; c < sample.size(); ++c) {
+                seed = seed * 1664525U + 1013904223U;
+                const double share = static_cast<double>(seed >> 8) / 16777216.0;  // [0, 1)
+                sample[c] = 0.37 + scene.noise * (2.0 * share - 1.0);
+            }
+        }
+        if (scene.peaksReadRms) {
+            for (double& value : sample) {
+                value /= std::numbers::sqrt2;
+            }
+        }
+        record.timestamps[n] =
+            std::llround(std::round(times[n] / scene.stampSeconds) * scene.stampSeconds * 1e6);
+    }
+    testing::WriterOptions options;
+    options.format = scene.format;
+    options.frequency = kSceneFrequency;
+    if (!scene.timestamped) {
+        options.rates = scene.sections.empty()
+                            ? std::vector<RateSection>{{scene.rate, times.size()}}
+                            : scene.sections;
+    }
+    return testing::writeRecord(dir, "scene", record, options);
+}
+
+// What the current group's windows must be over a span of window ends.
+struct Span {
+    enum class Kind { Truth, NoSignal, Gap };
+    Kind kind = Kind::Truth;
+    double from = 0.0;
+    double to = 1e9;
+    GapReason gap = GapReason::None;
+    /// Truth: the channel the angles are measured from, and its angle.
+    std::string reference = "IA";
+    double referenceAngle = 0.0;
+};
+
+struct SceneCase {
+    const char* name;
+    Scene scene;
+    bool rmsScaled = false;  ///< the analysis is told the peaks read RMS
+    std::vector<Span> spans;
+};
+
+class KnownCurrents : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(KnownCurrents, GiveTheirTruthOrSayWhyNot) {
+    const SceneCase& c = GetParam();
+    TempDir dir;
+    const RecordSource source = openRecord(writeScene(dir.path(), c.scene));
+    AnalysisSettings settings;
+    settings.rmsScaled = c.rmsScaled;
+    const RecordingAnalysis analysis(source, settings);
+    const std::size_t current = analysis.groups().size() - 1;
+    ASSERT_EQ(analysis.groups()[current].name, "I");
+    std::vector<GroupWindow> windows;
+    analysis.run([&](const GroupWindow& w) {
+        if (w.group == current) {
+            windows.push_back(w);
+        }
+    });
+    const auto truth = testing::unbalancedCurrents();
+    std::vector<int> seen(c.spans.size(), 0);
+    for (const GroupWindow& w : windows) {
+        for (std::size_t k = 0; k < c.spans.size(); ++k) {
+            const Span& span = c.spans[k];
+            if (w.seconds < span.from || w.seconds > span.to) {
+                continue;
+            }
+            ++seen[k];
+            switch (span.kind) {
+                case Span::Kind::Gap:
+                    EXPECT_FALSE(w.values) << w.seconds;
+                    EXPECT_EQ(w.gap, span.gap) << w.seconds;
+                    break;
+                case Span::Kind::NoSignal:
+                    ASSERT_TRUE(w.values) << w.seconds;
+                    EXPECT_TRUE(w.values->noSignal) << w.seconds;
+                    EXPECT_FALSE(w.values->figures.components.unbalance) << w.seconds;
+                    EXPECT_FALSE(w.values->figures.phaseVoltageUnbalance) << w.seconds;
+                    EXPECT_FALSE(w.values->figures.components.zeroToPositive) << w.seconds;
+                    EXPECT_LT(w.values->phases[0].magnitude, c.scene.noise + 1e-9) << w.seconds;
+                    break;
+                case Span::Kind::Truth: {
+                    ASSERT_TRUE(w.values) << w.seconds;
+                    EXPECT_FALSE(w.values->noSignal) << w.seconds;
+                    EXPECT_EQ(source.config.analog[w.reference].name, span.reference) << w.seconds;
+                    const double largest = 100.0 * c.scene.amperes;
+                    for (std::size_t p = 0; p < 3; ++p) {
+                        const Phasor expected{truth[p].phasor.magnitude * c.scene.amperes,
+                                              truth[p].phasor.angleDegrees - span.referenceAngle};
+                        EXPECT_LT(
+                            std::abs(rectangular(w.values->phases[p]) - rectangular(expected)),
+                            1e-4 * largest)
+                            << w.seconds << " phase " << p << ": " << w.values->phases[p].magnitude
+                            << "@" << w.values->phases[p].angleDegrees;
+                    }
+                    const auto& components = w.values->figures.components;
+                    EXPECT_NEAR(components.positive.magnitude, 250.0 / 3 * c.scene.amperes,
+                                1e-4 * largest);
+                    EXPECT_NEAR(components.negative.magnitude, 50.0 / 3 * c.scene.amperes,
+                                1e-4 * largest);
+                    ASSERT_TRUE(components.unbalance);
+                    EXPECT_NEAR(*components.unbalance, 0.2, 1e-4) << w.seconds;
+                    break;
+                }
+            }
+        }
+    }
+    for (std::size_t k = 0; k < c.spans.size(); ++k) {
+        EXPECT_GT(seen[k], 0) << "no window in span " << k;
+    }
+}
+
+Scene scene(void (*change)(Scene&)) {
+    Scene s;
+    change(s);
+    return s;
+}
+
+using Kind = Span::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, KnownCurrents,
+    ::testing::Values(
+        SceneCase{"as_recorded", Scene{}, false, {{Kind::Truth}}},
+        SceneCase{"channel_sampled_late_by_its_skew",
+                  scene([](Scene& s) { s.ibLateSeconds = 1e-3; }),
+                  false,
+                  {{Kind::Truth}}},
+        SceneCase{"skew_of_32_microseconds",
+                  scene([](Scene& s) { s.ibLateSeconds = 32e-6; }),
+                  false,
+                  {{Kind::Truth}}},
+        SceneCase{"later_section_too_slow_to_estimate",
+                  scene([](Scene& s) {
+                      s.sections = {{1920.0, 64}, {120.0, 100}};
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 64.0 / 1920 + 1e-9},
+                   {Kind::Gap, 64.0 / 1920 + 1.0 / 240, 1e9, GapReason::TooFewSamples}}},
+        SceneCase{"timestamps_repeat_within_a_millisecond",
+                  scene([](Scene& s) {
+                      s.rate = 3840.0;
+                      s.timestamped = true;
+                      s.stampSeconds = 1e-3;
+                  }),
+                  false,
+                  {{Kind::Gap, 0.0, 1e9, GapReason::SharedInstant}}},
+        SceneCase{"opened_line_keeps_an_offset",
+                  scene([](Scene& s) { s.openAt = 0.1; }),
+                  false,
+                  {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
+        SceneCase{"noise_on_an_opened_line_after_a_2500_a_fault",
+                  scene([](Scene& s) {
+                      s.amperes = 25.0;
+                      s.openAt = 0.1;
+                      s.noise = 0.8;
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
+        SceneCase{"noise_in_floats_where_no_step_tells",
+                  scene([](Scene& s) {
+                      s.format = DataFormat::Float32;
+                      s.amperes = 25.0;
+                      s.openAt = 0.1;
+                      s.noise = 0.8;
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
+        SceneCase{"peaks_read_rms",
+                  scene([](Scene& s) { s.peaksReadRms = true; }),
+                  true,
+                  {{Kind::Truth}}},
+        SceneCase{"reference_voltage_dead",
+                  scene([](Scene& s) {
+                      s.voltages = true;
+                      s.deadVa = true;
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 1e9, GapReason::None, "VB", -120.0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record timed by its timestamps alone is held to the samples per cycle a
+// rated one is.
+TEST(KnownCurrents, TooSlowTimestampsAreRefusedAsATooSlowRateIs) {
+    TempDir dir;
+    Scene slow;
+    slow.timestamped = true;
+    slow.rate = 100.0;  // 10 ms apart
+    slow.seconds = 1.0;
+    const RecordSource source = openRecord(writeScene(dir.path(), slow));
+    try {
+        const RecordingAnalysis analysis(source, AnalysisSettings{});
+        FAIL() << "estimated";
+    } catch (const RecordError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  source.configFile +
+                      ": 1.66667 samples per cycle at 60 Hz (from the timestamps): phasors need "
+                      "between 4 and 1048576");
+    }
 }
 
 }  // namespace
