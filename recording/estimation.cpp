@@ -301,9 +301,10 @@ WindowCheck PhasorEstimator::check() const {
         }
         widest = std::max(widest, spacing);
     }
+    // A spacing formed as a difference of times may fall a rounding short.
     const double perCycle = period_ / widest;
-    return {perCycle >= kInterpolatedSamplesPerCycle ? WindowFit::Good : WindowFit::TooFewSamples,
-            perCycle};
+    const bool enough = perCycle >= kInterpolatedSamplesPerCycle * (1.0 - 1e-9);
+    return {enough ? WindowFit::Good : WindowFit::TooFewSamples, perCycle};
 }
 
 // Cubic (four-node) Lagrange interpolation on the actual sample times, so that

@@ -403,6 +403,10 @@ struct SceneCase {
     std::vector<Span> spans;
 };
 
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class KnownCurrents : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(KnownCurrents, GiveTheirTruthOrSayWhyNot) {
@@ -561,6 +565,84 @@ TEST(KnownCurrents, TooSlowTimestampsAreRefusedAsATooSlowRateIs) {
                       "between 4 and 1048576");
     }
 }
+
+// The accuracy bound: every window a filter gives is within 0.1 % (vector
+// error, of the largest phase) of the sines the record holds, or it is a gap
+// that says there are too few samples per cycle. Below 13.5 samples per
+// cycle only whole numbers that the filter fits are estimated.
+struct BoundCase {
+    PhasorFilter filter;
+    double samplesPerCycle;
+    bool estimated;  ///< whether the windows are estimated or gaps
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << static_cast<int>(c.filter) << "@" << c.samplesPerCycle;
+}
+
+class AccuracyBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(AccuracyBound, HoldsOrTheWindowIsAGap) {
+    const BoundCase& c = GetParam();
+    Scene pure;
+    pure.format = DataFormat::Float32;
+    pure.rate = c.samplesPerCycle * kSceneFrequency;
+    pure.seconds = 0.3;
+    TempDir dir;
+    const RecordSource source = openRecord(writeScene(dir.path(), pure));
+    AnalysisSettings settings;
+    settings.filter = c.filter;
+    settings.step = {WindowStep::Kind::Samples, 1};
+    const RecordingAnalysis analysis(source, settings);
+    const auto truth = testing::unbalancedCurrents();
+    int estimated = 0;
+    int gaps = 0;
+    double worst = 0.0;
+    analysis.run([&](const GroupWindow& w) {
+        if (!w.values) {
+            ++gaps;
+            EXPECT_EQ(w.gap, GapReason::TooFewSamples) << w.seconds;
+            EXPECT_NEAR(w.samplesPerCycle, c.samplesPerCycle, 1e-6) << w.seconds;
+            return;
+        }
+        ++estimated;
+        for (std::size_t p = 0; p < 3; ++p) {
+            worst = std::max(
+                worst,
+                std::abs(rectangular(w.values->phases[p]) - rectangular(truth[p].phasor)) / 100.0);
+        }
+    });
+    // The record holds 18 cycles: windows at every sample of the last 16.
+    const int windows = static_cast<int>(16 * c.samplesPerCycle);
+    if (c.estimated) {
+        EXPECT_GE(estimated, windows);
+        EXPECT_EQ(gaps, 0);
+        EXPECT_LE(worst, PhasorEstimator::kAccuracyBound);
+    } else {
+        EXPECT_EQ(estimated, 0) << "worst error " << worst * 100 << " %";
+        EXPECT_GE(gaps, windows);
+    }
+}
+
+std::vector<BoundCase> boundCases() {
+    std::vector<BoundCase> cases;
+    for (const PhasorFilter filter :
+         {PhasorFilter::FullCycle, PhasorFilter::HalfCycle, PhasorFilter::Cosine}) {
+        for (const double perCycle : {4.0, 4.5, 5.0, 5.5, 6.0, 7.5, 8.0, 9.6, 10.0, 12.0, 12.2,
+                                      13.0, 13.5, 14.2, 16.6667}) {
+            const double whole = std::round(perCycle);
+            const bool fits = perCycle == whole &&
+                              (filter == PhasorFilter::FullCycle ||
+                               (filter == PhasorFilter::HalfCycle && std::fmod(whole, 2) == 0) ||
+                               std::fmod(whole, 4) == 0);
+            cases.push_back({filter, perCycle,
+                             fits || perCycle >= PhasorEstimator::kInterpolatedSamplesPerCycle});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FiltersAndRates, AccuracyBound, ::testing::ValuesIn(boundCases()));
 
 }  // namespace
 }  // namespace trivane::recording
