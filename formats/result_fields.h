@@ -33,6 +33,9 @@ inline constexpr std::string_view kRotationKey = "rotation";
 /// What a CSV or text cell holds where a ratio cannot be formed.
 inline constexpr std::string_view kInvalidCell = "Invalid";
 
+/// What a CSV or text cell holds for a ratio of a group without signal.
+inline constexpr std::string_view kNoSignalCell = "\u2014";
+
 /// The values of a row in the order of kResultKeys (percentages as percent);
 /// an empty one is a ratio that cannot be formed.
 using ResultValues = std::array<std::optional<long double>, kResultKeys.size()>;
@@ -50,7 +53,8 @@ void appendResultNumber(std::string& out, long double value, int decimals);
 /// row.
 void appendCsvField(std::string& out, std::string_view text);
 
-/// `text` as a JSON string, quotes included.
+/// `text` as a JSON string, quotes included; text that is not UTF-8 is read
+/// as Latin-1.
 void appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace trivane

@@ -250,6 +250,8 @@ struct DamageCase {
     // Damages the record at `stem` (.cfg and .dat beside each other).
     void (*damage)(const std::string& stem);
     std::string message;  // after the directory
+    /// 4: refused; 5: the windows before the break written, then the message.
+    int code = 4;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -262,7 +264,9 @@ TEST_P(DamagedRecord, ExitsWithTheRecordCodeAndNamesWhere) {
     const std::string stem = (dir_ / "fault").string();
     GetParam().damage(stem);
     const ProcessRun result = run({"--recording", path_, "-f", "csv"});
-    EXPECT_EQ(result.code, 4) << result.err;
+    EXPECT_EQ(result.code, GetParam().code) << result.err;
+    // A partial record's rows are there, up to the break.
+    EXPECT_EQ(linesOf(result.out).size() > 1, GetParam().code == 5) << result.out;
     EXPECT_NE(result.err.find(dir_.string() + "/" + GetParam().message), std::string::npos)
         << result.err;
 }
@@ -286,10 +290,12 @@ TEST_F(RecordingCli, TextDataCutShortKeepsTheWindowsBeforeTheCut) {
     trivane::cli::test::writeFile(data.string(), whole.substr(0, cut));
 
     const ProcessRun result = run({"--recording", path, "-f", "csv"});
-    EXPECT_EQ(result.code, 4) << result.err;
+    EXPECT_EQ(result.code, 5) << result.err;
     EXPECT_NE(result.err.find("text.dat: sample 9001:"), std::string::npos) << result.err;
+    // Every window up to the cut, 9 s at 50 Hz for two groups, even those of
+    // the block the cut lies in.
     const auto rows = std::count(result.out.begin(), result.out.end(), '\n') - 1;
-    EXPECT_GT(rows, 0) << result.out;
+    EXPECT_EQ(rows, 2 * 450) << result.err;
     EXPECT_EQ(result.out.back(), '\n');
 }
 
@@ -298,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"ShortData",
                    [](const std::string& stem) { fs::resize_file(stem + ".dat", 34 * 100 + 5); },
-                   "fault.dat: sample 101: the data ends after 100 of the 300 samples"},
+                   "fault.dat: sample 101: the data ends after 100 of the 300 samples", 5},
         DamageCase{"BadChannelCount",
                    [](const std::string& stem) {
                        std::string cfg = contentOf(fs::path(stem + ".cfg"));

@@ -94,10 +94,12 @@ struct Chunk {
         std::size_t length;
         std::uint64_t line;
         InputRecord::Problem problem;
+        std::uint64_t lines;
     };
     struct Message {
         std::size_t outOffset;
         std::uint64_t line;
+        std::uint64_t lines;
         std::string text;
     };
 
@@ -105,10 +107,11 @@ struct Chunk {
     std::vector<Entry> entries;
     std::string out;
     std::vector<Message> messages;
-    std::uint64_t sets = 0;
+    std::uint64_t setLines = 0;  ///< lines of the records that gave a row
 
     void add(const InputRecord& record) {
-        entries.push_back({text.size(), record.text.size(), record.number, record.problem});
+        entries.push_back(
+            {text.size(), record.text.size(), record.number, record.problem, record.lines});
         text += record.text;
     }
 };
@@ -135,7 +138,8 @@ public:
         chunk.out.reserve(chunk.entries.size() * 200);
         for (const Chunk::Entry& entry : chunk.entries) {
             const auto report = [&](std::string text) {
-                chunk.messages.push_back({chunk.out.size(), entry.line, std::move(text)});
+                chunk.messages.push_back(
+                    {chunk.out.size(), entry.line, entry.lines, std::move(text)});
             };
             if (entry.problem == InputRecord::Problem::TooLong) {
                 report("longer than " + std::to_string(RecordReader::kMaxRecordLength) + " bytes");
@@ -172,7 +176,7 @@ public:
                 leading.push_back(kLetters.substr(static_cast<std::size_t>(set.leading()), 1));
             }
             writer_->appendRow(chunk.out, leading, figures);
-            ++chunk.sets;
+            chunk.setLines += entry.lines;
         }
     }
 
@@ -211,16 +215,26 @@ public:
         for (const Chunk::Message& message : chunk.messages) {
             out_.append(std::string_view(chunk.out).substr(written, message.outOffset - written));
             written = message.outOffset;
-            name(message.line, message.text);
+            name(message.line, message.lines, message.text);
             ++bad_;
+            badLines_ += message.lines;
         }
         out_.append(std::string_view(chunk.out).substr(written));
-        sets_ += chunk.sets;
+        setLines_ += chunk.setLines;
     }
 
-    /// A message that is not about a bad line.
-    void note(std::uint64_t line, std::string_view text) {
+    /// A message that is not about a bad line; about the record on `lines`
+    /// lines from `line` on.
+    void note(std::uint64_t line, std::string_view text, std::uint64_t lines = 1) {
         out_.finish();
+        if (lines > 1) {
+            // A quoted field that spans lines: which lines it took in.
+            std::fprintf(errors_, "lines %llu\u2013%llu: %.*s\n",
+                         static_cast<unsigned long long>(line),
+                         static_cast<unsigned long long>(line + lines - 1),
+                         static_cast<int>(text.size()), text.data());
+            return;
+        }
         std::fprintf(errors_, "line %llu: %.*s\n", static_cast<unsigned long long>(line),
                      static_cast<int>(text.size()), text.data());
     }
@@ -229,24 +243,25 @@ public:
         out_.finish();
         if (bad_ > 0) {
             std::fprintf(errors_, "%llu of %llu lines skipped\n",
-                         static_cast<unsigned long long>(bad_),
-                         static_cast<unsigned long long>(bad_ + sets_));
+                         static_cast<unsigned long long>(badLines_),
+                         static_cast<unsigned long long>(badLines_ + setLines_));
         }
     }
 
     bool anyBad() const { return bad_ > 0; }
 
 private:
-    void name(std::uint64_t line, std::string_view text) {
+    void name(std::uint64_t line, std::uint64_t lines, std::string_view text) {
         if (bad_ < kNamedBadLines) {
-            note(line, text);
+            note(line, text, lines);
         }
     }
 
     BufferedOutput out_;
     std::FILE* errors_;
-    std::uint64_t bad_ = 0;
-    std::uint64_t sets_ = 0;
+    std::uint64_t bad_ = 0;  ///< records named or counted as bad
+    std::uint64_t badLines_ = 0;
+    std::uint64_t setLines_ = 0;
 };
 
 // A record kept whole until the layout is known.
@@ -254,8 +269,9 @@ struct HeldRecord {
     std::string text;
     std::uint64_t number;
     InputRecord::Problem problem;
+    std::uint64_t lines;
 
-    InputRecord view() const { return {text, number, problem}; }
+    InputRecord view() const { return {text, number, problem, lines}; }
 };
 
 class BatchRun {
@@ -300,7 +316,7 @@ private:
             add(record);
             return;
         }
-        held_.push_back({std::string(record.text), record.number, record.problem});
+        held_.push_back({std::string(record.text), record.number, record.problem, record.lines});
         if (record.problem != InputRecord::Problem::None || !hasContent(record.text)) {
             return;
         }
