@@ -289,101 +289,6 @@ TEST(Estimation, NoFrequencyAnywhereIsAnError) {
 namespace trivane::recording {
 namespace {
 
-// Records of the feeder currents the tests know (IA 100∠0, IB 100∠−120,
-// IC 50∠120 A at 60 Hz), each bent as real records bend them.
-struct Scene {
-    double rate = 1920.0;  ///< 32 samples per cycle
-    double seconds = 0.25;
-    /// Rate sections; empty: one section at `rate`.
-    std::vector<RateSection> sections;
-    bool timestamped = false;    ///< no rate: timed by the timestamps alone
-    double stampSeconds = 1e-6;  ///< what the timestamps count in whole units
-    DataFormat format = DataFormat::Binary;
-    double amperes = 1.0;        ///< scales the currents
-    double ibLateSeconds = 0.0;  ///< IB sampled late, as its skew says
-    bool peaksReadRms = false;   ///< samples written divided by √2
-    bool voltages = false;       ///< VA, VB, VC of 63.5 V, before the currents
-    bool deadVa = false;         ///< VA reads 0 (a blown fuse)
-    double openAt = 1e9;         ///< the breaker opens: currents go to noise
-    double noise = 0.0;          ///< amperes of noise on an opened line
-};
-
-constexpr double kSceneFrequency = 60.0;
-
-std::vector<double> sceneTimes(const Scene& scene) {
-    if (scene.sections.empty()) {
-        return testing::evenTimes(scene.rate, static_cast<std::size_t>(scene.seconds * scene.rate));
-    }
-    std::vector<double> times;
-    double start = 0.0;
-    std::uint64_t first = 1;
-    for (const RateSection& section : scene.sections) {
-        for (std::uint64_t n = first; n <= section.lastSample; ++n) {
-            times.push_back(start + static_cast<double>(n - first) / section.rateHz);
-        }
-        start += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
-        first = section.lastSample + 1;
-    }
-    return times;
-}
-
-std::string writeScene(const std::string& dir, const Scene& scene) {
-    std::vector<testing::SineChannel> channels;
-    if (scene.voltages) {
-        for (const auto& [name, phase, angle] :
-             {std::tuple{"VA", "A", 0.0}, {"VB", "B", -120.0}, {"VC", "C", 120.0}}) {
-            channels.push_back({{name, phase, "V"}, {63.5, angle}});
-        }
-    }
-    for (testing::SineChannel c : testing::unbalancedCurrents()) {
-        c.phasor.magnitude *= scene.amperes;
-        if (c.channel.name == "IB") {
-            c.lateSeconds = scene.ibLateSeconds;
-            c.channel.skewMicroseconds = scene.ibLateSeconds * 1e6;
-        }
-        channels.push_back(c);
-    }
-    const std::vector<double> times = sceneTimes(scene);
-    testing::WriterRecord record =
-        testing::sineRecord(channels, kSceneFrequency, times, scene.format);
-    const std::size_t firstCurrent = scene.voltages ? 3 : 0;
-    // A constant offset, which an opened line keeps: its window is then
-    // noise of the order of 1e-17, not zero.
-    for (std::size_t c = firstCurrent; c < record.analog.size(); ++c) {
-        record.analog[c].b = 0.37;
-    }
-    std::uint32_t seed = 12345;
-    for (std::size_t n = 0; n < times.size(); ++n) {
-        std::vector<double>& sample = record.values[n];
-        if (scene.deadVa) {
-            sample[0] = 0.0;
-        }
-        if (times[n] >= scene.openAt) {
-            for (std::size_t c = firstCurrent; c < sample.size(); ++c) {
-                seed = seed * 1664525U + 1013904223U;
-                const double share = static_cast<double>(seed >> 8) / 16777216.0;  // [0, 1)
-                sample[c] = 0.37 + scene.noise * (2.0 * share - 1.0);
-            }
-        }
-        if (scene.peaksReadRms) {
-            for (double& value : sample) {
-                value /= std::numbers::sqrt2;
-            }
-        }
-        record.timestamps[n] =
-            std::llround(std::round(times[n] / scene.stampSeconds) * scene.stampSeconds * 1e6);
-    }
-    testing::WriterOptions options;
-    options.format = scene.format;
-    options.frequency = kSceneFrequency;
-    if (!scene.timestamped) {
-        options.rates = scene.sections.empty()
-                            ? std::vector<RateSection>{{scene.rate, times.size()}}
-                            : scene.sections;
-    }
-    return testing::writeRecord(dir, "scene", record, options);
-}
-
 // What the current group's windows must be over a span of window ends.
 struct Span {
     enum class Kind { Truth, NoSignal, Gap };
@@ -395,6 +300,8 @@ struct Span {
     std::string reference = "IA";
     double referenceAngle = 0.0;
 };
+
+using testing::Scene;
 
 struct SceneCase {
     const char* name;
@@ -412,7 +319,7 @@ class KnownCurrents : public ::testing::TestWithParam<SceneCase> {};
 TEST_P(KnownCurrents, GiveTheirTruthOrSayWhyNot) {
     const SceneCase& c = GetParam();
     TempDir dir;
-    const RecordSource source = openRecord(writeScene(dir.path(), c.scene));
+    const RecordSource source = openRecord(testing::writeScene(dir.path(), c.scene));
     AnalysisSettings settings;
     settings.rmsScaled = c.rmsScaled;
     const RecordingAnalysis analysis(source, settings);
@@ -554,7 +461,7 @@ TEST(KnownCurrents, TooSlowTimestampsAreRefusedAsATooSlowRateIs) {
     slow.timestamped = true;
     slow.rate = 100.0;  // 10 ms apart
     slow.seconds = 1.0;
-    const RecordSource source = openRecord(writeScene(dir.path(), slow));
+    const RecordSource source = openRecord(testing::writeScene(dir.path(), slow));
     try {
         const RecordingAnalysis analysis(source, AnalysisSettings{});
         FAIL() << "estimated";
@@ -586,10 +493,10 @@ TEST_P(AccuracyBound, HoldsOrTheWindowIsAGap) {
     const BoundCase& c = GetParam();
     Scene pure;
     pure.format = DataFormat::Float32;
-    pure.rate = c.samplesPerCycle * kSceneFrequency;
+    pure.rate = c.samplesPerCycle * testing::kSceneFrequency;
     pure.seconds = 0.3;
     TempDir dir;
-    const RecordSource source = openRecord(writeScene(dir.path(), pure));
+    const RecordSource source = openRecord(testing::writeScene(dir.path(), pure));
     AnalysisSettings settings;
     settings.filter = c.filter;
     settings.step = {WindowStep::Kind::Samples, 1};

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace trivane::recording::testing {
 namespace {
@@ -318,6 +320,83 @@ std::vector<double> evenTimes(double rate, std::size_t count) {
         times[n] = static_cast<double>(n) / rate;
     }
     return times;
+}
+
+namespace {
+
+std::vector<double> sceneTimes(const Scene& scene) {
+    if (scene.sections.empty()) {
+        return evenTimes(scene.rate, static_cast<std::size_t>(scene.seconds * scene.rate));
+    }
+    std::vector<double> times;
+    double start = 0.0;
+    std::uint64_t first = 1;
+    for (const RateSection& section : scene.sections) {
+        for (std::uint64_t n = first; n <= section.lastSample; ++n) {
+            times.push_back(start + static_cast<double>(n - first) / section.rateHz);
+        }
+        start += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+        first = section.lastSample + 1;
+    }
+    return times;
+}
+
+}  // namespace
+
+std::string writeScene(const std::string& dir, const Scene& scene) {
+    std::vector<SineChannel> channels;
+    if (scene.voltages) {
+        for (const auto& [name, phase, angle] :
+             {std::tuple{"VA", "A", 0.0}, {"VB", "B", -120.0}, {"VC", "C", 120.0}}) {
+            channels.push_back({{name, phase, "V"}, {63.5, angle}});
+        }
+    }
+    for (SineChannel c : unbalancedCurrents()) {
+        c.phasor.magnitude *= scene.amperes;
+        if (c.channel.name == "IB") {
+            c.lateSeconds = scene.ibLateSeconds;
+            c.channel.skewMicroseconds = scene.ibLateSeconds * 1e6;
+        }
+        channels.push_back(c);
+    }
+    const std::vector<double> times = sceneTimes(scene);
+    WriterRecord record = sineRecord(channels, kSceneFrequency, times, scene.format);
+    const std::size_t firstCurrent = scene.voltages ? 3 : 0;
+    // A constant offset, which an opened line keeps: its window is then
+    // noise of the order of 1e-17, not zero.
+    for (std::size_t c = firstCurrent; c < record.analog.size(); ++c) {
+        record.analog[c].b = 0.37;
+    }
+    std::uint32_t seed = 12345;
+    for (std::size_t n = 0; n < times.size(); ++n) {
+        std::vector<double>& sample = record.values[n];
+        if (scene.deadVa) {
+            sample[0] = 0.0;
+        }
+        if (times[n] >= scene.openAt) {
+            for (std::size_t c = firstCurrent; c < sample.size(); ++c) {
+                seed = seed * 1664525U + 1013904223U;
+                const double share = static_cast<double>(seed >> 8) / 16777216.0;  // [0, 1)
+                sample[c] = 0.37 + scene.noise * (2.0 * share - 1.0);
+            }
+        }
+        if (scene.peaksReadRms) {
+            for (double& value : sample) {
+                value /= std::numbers::sqrt2;
+            }
+        }
+        record.timestamps[n] =
+            std::llround(std::round(times[n] / scene.stampSeconds) * scene.stampSeconds * 1e6);
+    }
+    WriterOptions options;
+    options.format = scene.format;
+    options.frequency = kSceneFrequency;
+    if (!scene.timestamped) {
+        options.rates = scene.sections.empty()
+                            ? std::vector<RateSection>{{scene.rate, times.size()}}
+                            : scene.sections;
+    }
+    return writeRecord(dir, "scene", record, options);
 }
 
 }  // namespace trivane::recording::testing

@@ -118,4 +118,28 @@ inline double instantaneous(const Phasor& p, double frequency, double t) {
            std::cos(2.0 * pi * frequency * t + p.angleDegrees * pi / 180.0);
 }
 
+// Records of the feeder currents the tests know (IA 100∠0, IB 100∠−120,
+// IC 50∠120 A at 60 Hz), each bent as real records bend them.
+struct Scene {
+    double rate = 1920.0;  ///< 32 samples per cycle
+    double seconds = 0.25;
+    /// Rate sections; empty: one section at `rate`.
+    std::vector<RateSection> sections;
+    bool timestamped = false;    ///< no rate: timed by the timestamps alone
+    double stampSeconds = 1e-6;  ///< what the timestamps count in whole units
+    DataFormat format = DataFormat::Binary;
+    double amperes = 1.0;        ///< scales the currents
+    double ibLateSeconds = 0.0;  ///< IB sampled late, as its skew says
+    bool peaksReadRms = false;   ///< samples written divided by √2
+    bool voltages = false;       ///< VA, VB, VC of 63.5 V, before the currents
+    bool deadVa = false;         ///< VA reads 0 (a blown fuse)
+    double openAt = 1e9;         ///< the breaker opens: currents go to noise
+    double noise = 0.0;          ///< amperes of noise on an opened line
+};
+
+inline constexpr double kSceneFrequency = 60.0;
+
+/// Writes `scene` as "scene".cfg + .dat into `dir` and returns the path.
+std::string writeScene(const std::string& dir, const Scene& scene);
+
 }  // namespace trivane::recording::testing

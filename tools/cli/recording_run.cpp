@@ -114,7 +114,7 @@ public:
                 const auto& analog = analysis_.source().config.analog;
                 const std::size_t own = analysis_.referenceChannel();
                 text_ +=
-                    "from " + shortest(window.seconds) + " s, angles are measured from " +
+                    "from " + seconds(window.seconds) + " s, angles are measured from " +
                     (window.reference == own
                          ? "the reference channel " + analog[own].name + " again"
                          : "channel " + analog[window.reference].name + ": the reference channel " +
@@ -132,7 +132,7 @@ public:
             if (gap.count > 0) {
                 std::fprintf(errors, "trivane-cli: %s: %llu windows from %s s on are gaps: %s\n",
                              file.c_str(), static_cast<unsigned long long>(gap.count),
-                             shortest(gap.first.seconds).c_str(),
+                             seconds(gap.first.seconds).c_str(),
                              recording::gapReasonText(gap.first, analysis_.settings().filter,
                                                       analysis_.frequencyHz())
                                  .c_str());
@@ -214,8 +214,15 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
                 anyGap = true;
                 continue;
             }
-            out.text() +=
-                describeSet(heading, {window.values->phases}, layout, window.values->figures, 0.0);
+            const bool noSignal = window.values->noSignal;
+            out.text() += describeSet(heading, {window.values->phases}, layout,
+                                      window.values->figures, 0.0,
+                                      noSignal ? kNoSignalCell : kInvalidCell);
+            if (noSignal) {
+                out.text() +=
+                    "  no signal: the group's largest phase is below what the record resolves,\n"
+                    "  so its ratios would be those of noise\n";
+            }
         }
     } else {
         const recording::WindowRows rows(options.format, analysis, options.decimals);

@@ -10,7 +10,6 @@ namespace trivane::cli {
 
 namespace {
 
-constexpr std::string_view kInvalid = kInvalidCell;
 constexpr std::string_view kSnapMark = "*";
 
 void appendNumber(std::string& out, long double value, int decimals) {
@@ -19,6 +18,13 @@ void appendNumber(std::string& out, long double value, int decimals) {
 
 // Rows of cells printed with every column as wide as its widest cell; the
 // first column is aligned left, the others right.
+// Columns a cell takes on a terminal: its UTF-8 characters, not its bytes.
+std::size_t columnsOf(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 class AlignedTable {
 public:
     void addRow(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
@@ -28,13 +34,13 @@ public:
         for (const auto& row : rows_) {
             widths.resize(std::max(widths.size(), row.size()));
             for (std::size_t i = 0; i < row.size(); ++i) {
-                widths[i] = std::max(widths[i], row[i].size());
+                widths[i] = std::max(widths[i], columnsOf(row[i]));
             }
         }
         for (const auto& row : rows_) {
             std::string line(indent);
             for (std::size_t i = 0; i < row.size(); ++i) {
-                const std::size_t padding = widths[i] - row[i].size();
+                const std::size_t padding = widths[i] - columnsOf(row[i]);
                 if (i == 0) {
                     line += row[i];
                     line.append(padding, ' ');
@@ -59,8 +65,9 @@ std::string number(long double value, int decimals) {
     return text;
 }
 
-std::string percentOrInvalid(const std::optional<double>& ratio, int decimals) {
-    return ratio ? number(toPercent(*ratio), decimals) + " %" : std::string(kInvalid);
+std::string percentOrInvalid(const std::optional<double>& ratio, int decimals,
+                             std::string_view noRatio) {
+    return ratio ? number(toPercent(*ratio), decimals) + " %" : std::string(noRatio);
 }
 
 }  // namespace
@@ -85,7 +92,8 @@ std::string inputsHeading(const OrderedPhasors& set, Reference reference, PhaseR
 }
 
 std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& set,
-                        const RowLayout& layout, const SetFigures& figures, double snapLimit) {
+                        const RowLayout& layout, const SetFigures& figures, double snapLimit,
+                        std::string_view noRatio) {
     const int decimals = layout.decimals;
     const SequenceComponents& c = figures.components;
     std::string out(inputsHeading);
@@ -135,16 +143,17 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     out += '\n';
     AlignedTable ratios;
     ratios.addRow({"Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)",
-                   c.unbalance ? number(*c.unbalance, decimals) : std::string(kInvalid),
-                   c.unbalance ? percentOrInvalid(c.unbalance, decimals) : std::string()});
+                   c.unbalance ? number(*c.unbalance, decimals) : std::string(noRatio),
+                   c.unbalance ? percentOrInvalid(c.unbalance, decimals, noRatio)
+                               : std::string()});
     ratios.addRow({"IEC voltage unbalance factor, |I2| / |I1|", "",
-                   percentOrInvalid(c.voltageUnbalance, decimals)});
-    ratios.addRow(
-        {"Zero-sequence ratio, |I0| / |I1|", "", percentOrInvalid(c.zeroToPositive, decimals)});
+                   percentOrInvalid(c.voltageUnbalance, decimals, noRatio)});
+    ratios.addRow({"Zero-sequence ratio, |I0| / |I1|", "",
+                   percentOrInvalid(c.zeroToPositive, decimals, noRatio)});
     ratios.addRow({"NEMA line-voltage unbalance (LVUR)", "",
-                   percentOrInvalid(figures.lineVoltageUnbalance, decimals)});
+                   percentOrInvalid(figures.lineVoltageUnbalance, decimals, noRatio)});
     ratios.addRow({"IEEE phase-voltage unbalance (PVUR)", "",
-                   percentOrInvalid(figures.phaseVoltageUnbalance, decimals)});
+                   percentOrInvalid(figures.phaseVoltageUnbalance, decimals, noRatio)});
     ratios.appendTo(out, "");
     return out;
 }
