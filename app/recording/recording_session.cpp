@@ -116,6 +116,17 @@ void RecordingSession::setBasis(ValueBasis basis) {
     }
 }
 
+void RecordingSession::setRmsScaled(bool rmsScaled) {
+    const recording::AnalysisSettings before = settings_;
+    settings_.rmsScaled = rmsScaled;
+    try {
+        analyse();
+    } catch (...) {
+        settings_ = before;
+        throw;
+    }
+}
+
 void RecordingSession::setCursor(std::size_t index) {
     cursor_ = std::min(index, samples_->size() - 1);
     atCursor_ = windows_->at(cursor_);
@@ -158,7 +169,7 @@ std::optional<recording::WindowValues> RecordingSession::atCursorIn(ValueBasis b
     return group < at.size() ? at[group].values : std::nullopt;
 }
 
-std::string RecordingSession::csv(int decimals) const {
+std::string RecordingSession::csv(int decimals, std::string* breaksOff) const {
     // The streaming pass over the file, as the command line makes the table.
     recording::AnalysisSettings settings = settings_;
     settings.step = {};
@@ -166,7 +177,16 @@ std::string RecordingSession::csv(int decimals) const {
     const recording::WindowRows rows(RowFormat::Csv, analysis, decimals);
     std::string out;
     rows.appendHeader(out);
-    analysis.run([&](const GroupWindow& window) { rows.appendRow(out, window); });
+    const std::size_t header = out.size();
+    try {
+        analysis.run([&](const GroupWindow& window) { rows.appendRow(out, window); });
+    } catch (const recording::RecordError& error) {
+        // The windows before the break are sound, as the command line writes them.
+        if (out.size() == header || breaksOff == nullptr) {
+            throw;
+        }
+        *breaksOff = error.what();
+    }
     return out;
 }
 

@@ -50,6 +50,13 @@ public:
     /// Throws RecordError where the record has no such values.
     void setBasis(recording::ValueBasis basis);
 
+    /// Whether the samples are taken as peaks that read RMS (multiplied by √2).
+    bool rmsScaled() const { return settings_.rmsScaled; }
+    void setRmsScaled(bool rmsScaled);
+
+    /// Where the record's data breaks off and why; empty for a whole record.
+    const std::string& breaksOff() const { return samples_->breaksOff; }
+
     /// The sample the cursor's window ends at.
     std::size_t cursor() const { return cursor_; }
     double cursorSeconds() const { return samples_->seconds[cursor_]; }
@@ -72,8 +79,10 @@ public:
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
 
     /// The whole table of windows (one cycle apart) as the command line's
-    /// CSV, with `decimals` places. Throws RecordError.
-    std::string csv(int decimals) const;
+    /// CSV, with `decimals` places; where the data breaks off, the windows
+    /// before the break, and `breaksOff` says where and why. Throws
+    /// RecordError.
+    std::string csv(int decimals, std::string* breaksOff = nullptr) const;
 
 private:
     void analyse();
