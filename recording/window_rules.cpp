@@ -141,7 +141,8 @@ void WindowRules::windows(double seconds, PhasorEstimator& estimator, const Peak
         }
         return;
     }
-    std::vector<std::complex<double>> phasors(channels_.size());
+    std::vector<std::complex<double>>& phasors = phasors_;
+    phasors.resize(channels_.size());
     for (std::size_t s = 0; s < channels_.size(); ++s) {
         phasors[s] = estimator.estimate(s) * turns_[s];
     }

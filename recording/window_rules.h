@@ -69,6 +69,8 @@ private:
     /// The slots in the record's channel order, from the reference on.
     std::vector<std::size_t> standInOrder_;
     double scale_ = 1.0;
+    /// Room for one window's phasors, so that a window costs no allocation.
+    mutable std::vector<std::complex<double>> phasors_;
 };
 
 }  // namespace trivane::recording

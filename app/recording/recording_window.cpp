@@ -305,11 +305,20 @@ void RecordingWindow::showFigures() {
     const auto group = static_cast<std::size_t>(group_);
     const ChannelGroup& chosen = session_->groups()[group];
     const QString unit = unitOf(chosen, session_->source().config);
-    figuresHeading_->setText(
-        QStringLiteral("<b>%1</b>%2")
-            .arg(text(chosen.name).toHtmlEscaped(),
-                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped())));
     const recording::GroupWindow& window = session_->atCursor()[group];
+    // Where the reference has no signal, the angles are from a stand-in.
+    const auto& analog = session_->source().config.analog;
+    const std::size_t reference = session_->analysis().referenceChannel();
+    const QString standIn =
+        window.values && window.reference != reference
+            ? QStringLiteral(", angles from %1: %2 has no signal")
+                  .arg(text(analog[window.reference].name), text(analog[reference].name))
+            : QString();
+    figuresHeading_->setText(
+        QStringLiteral("<b>%1</b>%2%3")
+            .arg(text(chosen.name).toHtmlEscaped(),
+                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped()),
+                 standIn.toHtmlEscaped()));
     const std::optional<recording::WindowValues>& values = window.values;
     if (!values) {
         const std::string reason = recording::gapReasonText(window, session_->filter(),

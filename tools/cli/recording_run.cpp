@@ -215,9 +215,9 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
                 continue;
             }
             const bool noSignal = window.values->noSignal;
-            out.text() += describeSet(heading, {window.values->phases}, layout,
-                                      window.values->figures, 0.0,
-                                      noSignal ? kNoSignalCell : kInvalidCell);
+            out.text() +=
+                describeSet(heading, {window.values->phases}, layout, window.values->figures, 0.0,
+                            noSignal ? kNoSignalCell : kInvalidCell);
             if (noSignal) {
                 out.text() +=
                     "  no signal: the group's largest phase is below what the record resolves,\n"

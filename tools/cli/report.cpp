@@ -144,8 +144,7 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     AlignedTable ratios;
     ratios.addRow({"Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)",
                    c.unbalance ? number(*c.unbalance, decimals) : std::string(noRatio),
-                   c.unbalance ? percentOrInvalid(c.unbalance, decimals, noRatio)
-                               : std::string()});
+                   c.unbalance ? percentOrInvalid(c.unbalance, decimals, noRatio) : std::string()});
     ratios.addRow({"IEC voltage unbalance factor, |I2| / |I1|", "",
                    percentOrInvalid(c.voltageUnbalance, decimals, noRatio)});
     ratios.addRow({"Zero-sequence ratio, |I0| / |I1|", "",
