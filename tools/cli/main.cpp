@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
                        ? std::string()
                        : "Value " + text + " not in range 0 to 1e300";
         },
-        "", "snap range");
+        "FLOAT in [0 - 1e+300]", "snap range");
     auto* snap =
         app.add_option("--snap", line.snap,
                        "Set components under VALUE to zero, as the window does at 0.005; 0: never")
