@@ -64,7 +64,7 @@ _trivane_cli() {
             --as-window --svg --rotation --snap --columns --keep --delimiter
             --decimal-comma --rectangular --jobs --recording --step --from --to --at
             --filter --currents --voltages --reference --frequency --primary --secondary
-            --' -- "$cur"))
+            --rms-scaled --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli
