@@ -344,6 +344,25 @@ TEST_F(RecordingCli, TextDataCutShortKeepsTheWindowsBeforeTheCut) {
     EXPECT_EQ(result.out.back(), '\n');
 }
 
+// Where the data breaks off, --svg still draws what was read, as the rows
+// are written, and the picture says where it stops; a whole record's does not.
+TEST_F(RecordingCli, CutDataStillDrawsTheTimelineOfWhatWasRead) {
+    const fs::path svg = dir_ / "timeline.svg";
+    const ProcessRun whole = run({"--recording", path_, "-f", "csv", "--svg", svg.string()});
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    EXPECT_EQ(contentOf(svg).find("breaks off"), std::string::npos);
+
+    fs::remove(svg);
+    fs::resize_file(dir_ / "fault.dat", 34 * 100 + 5);
+    const ProcessRun cut = run({"--recording", path_, "-f", "csv", "--svg", svg.string()});
+    EXPECT_EQ(cut.code, 5) << cut.err;
+    ASSERT_TRUE(fs::exists(svg)) << cut.err;
+    const std::string picture = contentOf(svg);
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
+    // Samples 1 to 100 at 1 kHz: the last at 0.099 s.
+    EXPECT_NE(picture.find(">data breaks off after 0.099 s<"), std::string::npos) << picture;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedRecord,
     ::testing::Values(

@@ -165,7 +165,8 @@ constexpr const char* kFooter =
     "  4  a record (--recording) cannot be read or analysed as asked; the\n"
     "     message names the file and the line or sample\n"
     "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
-    "     message names): the windows before the break were written\n";
+    "     message names): the windows before the break were written, and\n"
+    "     --svg's timeline of them\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;

@@ -249,6 +249,10 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
         }
         notes.write(errors, source.configFile);
         std::fprintf(errors, "trivane-cli: %s\n", error.what());
+        if (!options.svgPath.empty()) {
+            // The picture of what was read, as the rows are.
+            writeFile(options.svgPath, recording::timelineSvg(recording::timelineOf(analysis, 0)));
+        }
         return ExitCode::Partial;
     }
     out.finish();
