@@ -78,6 +78,9 @@ std::string describeRecord(const RecordSummary& summary) {
     }
     line(summary.groups.size() > 1 ? "Groups" : "Group", groups);
     line("Reference", visibleText(summary.referenceChannel));
+    if (summary.rmsScaled) {
+        line("Samples", "peaks read RMS: multiplied by \u221A2 (--rms-scaled)");
+    }
     return out;
 }
 

@@ -17,6 +17,13 @@ void appendNumber(std::string& out, long double value, int decimals) {
     appendResultNumber(out, value, decimals);
 }
 
+// Columns a cell takes on a terminal: its UTF-8 characters, not its bytes.
+std::size_t columnsOf(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // Rows of cells printed with every column as wide as its widest cell; the
 // first column is aligned left, the others right.
 class AlignedTable {
@@ -28,13 +35,13 @@ public:
         for (const auto& row : rows_) {
             widths.resize(std::max(widths.size(), row.size()));
             for (std::size_t i = 0; i < row.size(); ++i) {
-                widths[i] = std::max(widths[i], row[i].size());
+                widths[i] = std::max(widths[i], columnsOf(row[i]));
             }
         }
         for (const auto& row : rows_) {
             std::string line(indent);
             for (std::size_t i = 0; i < row.size(); ++i) {
-                const std::size_t padding = widths[i] - row[i].size();
+                const std::size_t padding = widths[i] - columnsOf(row[i]);
                 if (i == 0) {
                     line += row[i];
                     line.append(padding, ' ');
@@ -98,7 +105,8 @@ std::string inputsHeading(const OrderedPhasors& set, ReportReference reference,
 }
 
 std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& set,
-                        const RowLayout& layout, const SetFigures& figures, double snapLimit) {
+                        const RowLayout& layout, const SetFigures& figures, double snapLimit,
+                        std::string_view noRatio) {
     const int decimals = layout.decimals;
     const SequenceComponents& c = figures.components;
     std::string out(inputsHeading);
@@ -141,13 +149,12 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     AlignedTable ratios;
     for (std::size_t i = 0; i < list.ratios.size(); ++i) {
         const RatioFigure& figure = list.ratios[i];
-        const std::string percent = figure.percent() ? number(*figure.percent(), decimals) + " %"
-                                                     : std::string(kInvalidText);
+        const std::string percent =
+            figure.percent() ? number(*figure.percent(), decimals) + " %" : std::string(noRatio);
         if (i == 0) {
-            ratios.addRow(
-                {std::string(figure.description),
-                 figure.ratio ? number(*figure.ratio, decimals) : std::string(kInvalidText),
-                 figure.ratio ? percent : std::string()});
+            ratios.addRow({std::string(figure.description),
+                           figure.ratio ? number(*figure.ratio, decimals) : std::string(noRatio),
+                           figure.ratio ? percent : std::string()});
         } else {
             ratios.addRow({std::string(figure.description), "", percent});
         }

@@ -7,6 +7,7 @@
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
 #include "engine/set_figures.h"
+#include "formats/figure_list.h"
 #include "formats/result_rows.h"
 
 // The readable report of one set, as the command line's text output gives it
@@ -26,9 +27,11 @@ std::string referenceCaption(ReportReference reference);
 
 /// A readable report of one set under `inputsHeading`: the inputs as they went to the engine, the
 /// components in an aligned table, and the unbalance figures with their units.
-/// A component that the snap limit set to zero is marked.
+/// A component that the snap limit set to zero is marked; a ratio that is
+/// empty reads `noRatio`.
 std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& set,
-                        const RowLayout& layout, const SetFigures& figures, double snapLimit);
+                        const RowLayout& layout, const SetFigures& figures, double snapLimit,
+                        std::string_view noRatio = kInvalidText);
 
 /// The snap limit as a marked component's note gives it: "0.005", "1e-05"
 /// written out as "0.00001".

@@ -8,6 +8,7 @@
 #include "recording/record.h"
 #include "recording/status_events.h"
 #include "recording/text_fields.h"
+#include "recording/window_assembly.h"
 
 namespace trivane::recording {
 namespace {
@@ -81,7 +82,7 @@ double resolutionFloor(const RecordConfig& config, const ChannelGroup& group, Va
         const AnalogChannel& channel = config.analog[c];
         step = std::max(step, std::abs(channel.multiplier) * ratioTo(channel, basis));
     }
-    return kResolutionSteps * step * std::abs(sampleScale);
+    return WindowAssembly::kNoSignalSteps * step * std::abs(sampleScale);
 }
 
 std::optional<std::size_t> pairedVoltageGroup(const RecordConfig& config,
@@ -132,6 +133,7 @@ EventSummaryBuilder::EventSummaryBuilder(const RecordingAnalysis& analysis,
       settings_(std::move(settings)),
       channels_(channelsOf(analysis)),
       period_(1.0 / analysis.frequencyHz()),
+      sampleScale_(analysis.settings().rmsScaled ? std::sqrt(2.0) : 1.0),
       ring_(channels_.size(), kRingCycles * period_),
       estimator_(analysis.settings().filter, analysis.frequencyHz(), channels_.size(),
                  analysis.samplesPerCycle()) {
@@ -150,7 +152,7 @@ EventSummaryBuilder::EventSummaryBuilder(const RecordingAnalysis& analysis,
         floors_.push_back(
             g < settings_.floors.size()
                 ? settings_.floors[g]
-                : resolutionFloor(config, group, analysis.settings().basis, settings_.sampleScale));
+                : resolutionFloor(config, group, analysis.settings().basis, sampleScale_));
         if (group.quantity == Quantity::Current) {
             faultDetectors_.emplace_back(
                 g, FaultDetector(groupSlots_[g], analysis.frequencyHz(), windowSeconds, floors_[g],
@@ -179,10 +181,10 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
                                  std::size_t count) {
     for (std::size_t k = 0; k < channels_.size(); ++k) {
         columns_[k] = values[k];
-        if (settings_.sampleScale != 1.0) {
+        if (sampleScale_ != 1.0) {
             scaled_[k].assign(values[k], values[k] + count);
             for (double& x : scaled_[k]) {
-                x *= settings_.sampleScale;
+                x *= sampleScale_;
             }
             columns_[k] = scaled_[k].data();
         }

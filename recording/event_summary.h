@@ -32,9 +32,6 @@ struct EventSummarySettings {
     /// Each group's no-signal floor (RMS, in its values' units), by group
     /// index; a group past the end takes resolutionFloor.
     std::vector<double> floors;
-    /// Every sample is multiplied by this first (√2 for a record written so
-    /// that a sine's peak reads its RMS value).
-    double sampleScale = 1.0;
 };
 
 struct FaultFinding {
@@ -69,13 +66,11 @@ struct EventSummary {
 /// Share of the fault current the pre-fault load must reach for the Takagi
 /// method to be used.
 inline constexpr double kTakagiLoadShare = 0.02;
-/// Steps of a channel's `a` that make the default no-signal floor.
-inline constexpr double kResolutionSteps = 4.0;
-
-/// The smallest level a group's channels resolve: kResolutionSteps steps of
-/// the coarsest channel's a (through the transformer ratio where the values
-/// are converted, and times `sampleScale`); 0 for FLOAT32 data, whose steps
-/// follow the value.
+/// The smallest level a group's channels resolve: as many steps of the
+/// coarsest channel's a as the windows' no-signal rule counts
+/// (WindowAssembly::kNoSignalSteps), through the transformer ratio where the
+/// values are converted, and times `sampleScale` (√2 where the samples' peaks
+/// read RMS); 0 for FLOAT32 data, whose steps follow the value.
 double resolutionFloor(const RecordConfig& config, const ChannelGroup& group, ValueBasis basis,
                        double sampleScale = 1.0);
 
@@ -122,6 +117,8 @@ private:
     std::vector<std::array<std::size_t, 3>> groupSlots_;
     std::vector<double> floors_;
     double period_;
+    /// √2 where the analysis takes the samples' peaks to read RMS.
+    double sampleScale_ = 1.0;
     SampleRing ring_;
     PhasorEstimator estimator_;
     std::vector<std::pair<std::size_t, FaultDetector>> faultDetectors_;

@@ -110,6 +110,12 @@ void RecordingSession::analyseWith(const AnalysisSettings& changed) {
     }
 }
 
+void RecordingSession::setRmsScaled(bool rmsScaled) {
+    AnalysisSettings changed = settings_;
+    changed.rmsScaled = rmsScaled;
+    analyseWith(changed);
+}
+
 void RecordingSession::setCursor(std::size_t index) {
     cursor_ = std::min(index, samples_->size() - 1);
     atCursor_ = windows_->at(cursor_);

@@ -54,6 +54,13 @@ public:
     /// Throws RecordError where the record has no such values.
     void setBasis(ValueBasis basis);
 
+    /// Whether the samples are taken as peaks that read RMS (multiplied by √2).
+    bool rmsScaled() const { return settings_.rmsScaled; }
+    void setRmsScaled(bool rmsScaled);
+
+    /// Where the record's data breaks off and why; empty for a whole record.
+    const std::string& breaksOff() const { return samples_->breaksOff; }
+
     /// The sample the cursor's window ends at.
     std::size_t cursor() const { return cursor_; }
     double cursorSeconds() const { return samples_->seconds[cursor_]; }

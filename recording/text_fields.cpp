@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/number_conversion.h"
 
@@ -198,6 +199,12 @@ std::string visibleText(std::string_view text) {
     out.reserve(text.size());
     appendEscaped(out, text, text.size(), false);
     return out;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }
 
 }  // namespace trivane::recording

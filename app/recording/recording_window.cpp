@@ -299,6 +299,17 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
         chooseBasis(static_cast<ValueBasis>(basisChoice_->itemData(index).toInt()));
     });
     row->addWidget(basisChoice_);
+
+    row->addSpacing(12);
+    // Some relays write their samples divided by √2, so that a sine's peak
+    // reads its RMS value.
+    rmsScaled_ = new QCheckBox(QStringLiteral("Peaks read RMS"), this);
+    rmsScaled_->setObjectName(QStringLiteral("rmsScaled"));
+    rmsScaled_->setToolTip(
+        QStringLiteral("The record's samples are its values divided by \u221A2: multiply them "
+                       "by \u221A2 before estimation"));
+    connect(rmsScaled_, &QCheckBox::toggled, this, &RecordingWindow::chooseRmsScaled);
+    row->addWidget(rmsScaled_);
     row->addStretch(1);
     layout->addLayout(row);
 
@@ -532,6 +543,14 @@ void RecordingWindow::showHeader() {
                             ? QStringLiteral("%1 ms after the first sample")
                                   .arg(milliseconds(*session_->events().triggerSeconds))
                             : QStringLiteral("not placed by the record"));
+    // What the record gets wrong, read past or cut off, said where it is seen.
+    if (!session_->breaksOff().empty()) {
+        right += row(QStringLiteral("Data breaks off"), text(session_->breaksOff()));
+    }
+    for (const std::string& warning : session_->source().config.warnings) {
+        right += row(QStringLiteral("Warning"), text(warning));
+    }
+
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
@@ -584,16 +603,41 @@ void RecordingWindow::showFigures() {
     const auto group = static_cast<std::size_t>(group_);
     const ChannelGroup& chosen = session_->groups()[group];
     const QString unit = unitOf(chosen, session_->source().config);
+    const recording::GroupWindow& window = session_->atCursor()[group];
+    // Where the reference has no signal, the angles are from a stand-in.
+    const auto& analog = session_->source().config.analog;
+    const std::size_t reference = session_->analysis().referenceChannel();
+    const QString standIn =
+        window.values && window.reference != reference
+            ? QStringLiteral(", angles from %1: %2 has no signal")
+                  .arg(text(analog[window.reference].name), text(analog[reference].name))
+            : QString();
     figuresHeading_->setText(
-        QStringLiteral("<b>%1</b>%2")
+        QStringLiteral("<b>%1</b>%2%3")
             .arg(text(chosen.name).toHtmlEscaped(),
-                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped())));
-    const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
+                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped()),
+                 standIn.toHtmlEscaped()));
+    const std::optional<recording::WindowValues>& values = window.values;
     if (!values) {
+        const std::string reason = recording::gapReasonText(window, session_->filter(),
+                                                            session_->analysis().frequencyHz());
         showNoFigures(session_->cursor() < session_->firstWholeWindow()
                           ? QStringLiteral("No whole window at the cursor: it lies before the "
                                            "first whole cycle.")
-                          : QStringLiteral("The window at the cursor touches missing samples."));
+                      : reason.empty()
+                          ? QStringLiteral("The window at the cursor touches missing samples.")
+                          : QStringLiteral("No phasors at the cursor: %1.").arg(text(reason)));
+        return;
+    }
+    if (values->noSignal) {
+        // Noise drawn to the diagram's full length would pass for phasors.
+        showNoFigures(QStringLiteral("No signal in %1 at the cursor: A %2, B %3, C %4%5 is below "
+                                     "what the record resolves, so its ratios would be those of "
+                                     "noise.")
+                          .arg(text(chosen.name), twoDecimals(values->phases[0].magnitude),
+                               twoDecimals(values->phases[1].magnitude),
+                               twoDecimals(values->phases[2].magnitude),
+                               unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
         return;
     }
     const SequenceComponents components = shownComponents(*values);
@@ -732,6 +776,19 @@ void RecordingWindow::chooseBasis(ValueBasis basis) {
     showCursor();
 }
 
+void RecordingWindow::chooseRmsScaled(bool rmsScaled) {
+    try {
+        session_->setRmsScaled(rmsScaled);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Values"), QString::fromStdString(error.what()));
+    }
+    const QSignalBlocker quiet(rmsScaled_);
+    rmsScaled_->setChecked(session_->rmsScaled());
+    showTraces();
+    showEvents();
+    showCursor();
+}
+
 void RecordingWindow::useInCalculator() {
     const QString caption = QStringLiteral("Use in Calculator");
     if (calculator_ == nullptr) {
@@ -796,11 +853,12 @@ void RecordingWindow::exportTable() {
         return;
     }
     std::string table;
+    std::string breaksOff;
     try {
         table = chosenFilter.startsWith(QStringLiteral("Summary")) ||
                         path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
                     ? eventText().toStdString()
-                    : recordTableCsv(*session_, 2);
+                    : recordTableCsv(*session_, 2, &breaksOff);
     } catch (const recording::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;
@@ -808,6 +866,12 @@ void RecordingWindow::exportTable() {
     const QString failure = platform::saveFileWhole(path, QByteArray::fromStdString(table));
     if (!failure.isEmpty()) {
         reportFailure(caption, failure);
+        return;
+    }
+    if (!breaksOff.empty()) {
+        reportFailure(caption, QStringLiteral("The table holds the windows before the record's "
+                                              "data breaks off:\n%1")
+                                   .arg(text(breaksOff)));
     }
 }
 

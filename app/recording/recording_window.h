@@ -53,6 +53,8 @@ public:
     void chooseGroup(int group);
     void chooseFilter(recording::PhasorFilter filter);
     void chooseBasis(recording::ValueBasis basis);
+    /// Takes the samples as peaks that read RMS (multiplied by √2), or not.
+    void chooseRmsScaled(bool rmsScaled);
 
     /// Writes the cursor's phasors of the chosen group into the calculator
     /// and runs Calculate, or says why not and changes nothing.
@@ -124,6 +126,7 @@ private:
     QComboBox* groupChoice_;
     QComboBox* filterChoice_;
     QComboBox* basisChoice_;
+    QCheckBox* rmsScaled_;
     std::vector<TracePlot*> waveforms_;
     TracePlot* sequence_;
     QLabel* cursorText_;

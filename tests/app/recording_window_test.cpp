@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -615,6 +617,61 @@ TEST_F(RecordingWindowTest, ExportWritesTheTableAsTheLibraryWritesIt) {
     // cosine filter (a cycle and a quarter: one fewer than full-cycle's 20),
     // for two groups: the export took the window's filter.
     EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 1 + 2 * 19);
+}
+
+// A record whose samples read a sine's RMS value at its peak: the switch
+// multiplies them by √2, and the figures are the currents the record holds.
+TEST_F(RecordingWindowTest, PeaksReadRmsSwitchGivesTheRecordedCurrents) {
+    rt::Scene scene;
+    scene.peaksReadRms = true;
+    RecordingWindow& window = openAt(rt::writeScene(dir.path(), scene), 0.2);
+    const auto figure = [&](int row) {
+        return window.figuresText().split(QLatin1Char('\n')).value(row);
+    };
+    EXPECT_EQ(figure(1), row("A", {100.0 / std::sqrt(2.0), 0.0})) << "as recorded";
+    auto* rmsScaled = window.findChild<QCheckBox*>(QStringLiteral("rmsScaled"));
+    ASSERT_NE(rmsScaled, nullptr);
+    rmsScaled->setChecked(true);
+    EXPECT_TRUE(window.session().rmsScaled());
+    EXPECT_EQ(figure(1), row("A", {100.0, 0.0}));
+    EXPECT_EQ(figure(2), row("B", {100.0, -120.0}));
+    EXPECT_EQ(figure(5), row("I1", {250.0 / 3, 0.0}));
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+// A data file cut short opens with what it holds; the header says where and
+// why it stops, and the export writes the windows before the break.
+TEST_F(RecordingWindowTest, CutDataFileShowsAndWritesWhatItHolds) {
+    const std::string path = writeFault({});
+    const std::string data = dir.path() + "/fault.dat";
+    const std::uintmax_t sampleBytes = 8 + 6 * 4 + 2;
+    std::filesystem::resize_file(data, 200 * sampleBytes + 5);
+    RecordingWindow* window = recordings().openRecording(QString::fromStdString(path));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    EXPECT_EQ(window->session().samples().size(), 200U);
+    const auto* header = window->findChild<QLabel*>(QStringLiteral("header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->text().contains(
+        QStringLiteral("sample 201: the data ends after 200 of the 400 samples")))
+        << header->text().toStdString();
+    window->moveCursorTo(window->session().sampleNearest(0.15));
+    EXPECT_FALSE(window->figuresText().isEmpty());
+
+    desktop.savePath = QString::fromStdString(dir.path() + "/table.csv");
+    window->exportTable();
+    QFile written(desktop.savePath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A window per cycle from 0.019 s up to the last sample, 0.199 s: ten,
+    // for two groups.
+    EXPECT_EQ(lines.size(), 1 + 2 * 10);
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("0.199000,I,")))
+        << lines.back().toStdString();
+    ASSERT_EQ(desktop.messageBoxes.size(), 1U);
+    EXPECT_TRUE(desktop.messageBoxes[0].text.contains(QStringLiteral("breaks off")))
+        << desktop.messageBoxes[0].text.toStdString();
 }
 
 }  // namespace

@@ -102,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "line 1: field 2 (phase B): \"10\u2220x\" is not a phasor: the angle \"x\" is "
                    "not a number\n1 of 1 lines skipped\n"},
+        // Two stray quotes join the lines between them into one record: it
+        // is named by all its lines, and every line is counted.
+        HeaderCase{
+            "StrayQuotesJoinLines",
+            kSet + "10,\"0,10,-120,5,120\n" + kSet + kSet + kSet + "10,0\",10,-120,5,120\n" + kSet,
+            {"1", "7"},
+            "lines 2\u20136: field 2 (angA): \"0,10,-120,5,120\\x0A10,0,10,-120,5,120\\x0A10,"
+            "0,...\" is not a number\n5 of 7 lines skipped\n"},
+        HeaderCase{
+            "LinesEndingInCrAlone", "10,0,10,-120,5,120\r10,0,10,-120,5,120\r", {"1", "2"}, ""},
         HeaderCase{"QuotedFieldsHoldDelimitersAndQuotes",
                    "\"10\" , \"0\",\"1e1\",\"-120\",\" 5 \",120\n\"10,5\",0,10,-120,5,120\n",
                    {"1"},
@@ -195,6 +205,21 @@ INSTANTIATE_TEST_SUITE_P(
             "2026-03-01 10:00:10;M-18;10@0;-5-j8.660254037844386;10\u2220120;\n",
             {{"A", "B", "C"}, {"Timestamp", "Meter", "Comment"}, std::nullopt, false, false}}),
     [](const auto& row) { return row.param.name; });
+
+// An export in Latin-1 (as older meters write it) carries its text into
+// JSON, which must be UTF-8.
+TEST(Exports, KeepLatin1FieldsAsUtf8InJson) {
+    RunOptions options{RowFormat::Json};
+    options.batch.columns = {"2", "3", "4", "5", "6", "7"};
+    options.batch.keep = {"Ort"};
+    const auto run = captureBatch(
+        "Ort,magA,angA,magB,angB,magC,angC\nStra\xDF"
+        "e,10,0,10,-120,5,120\n",
+        options);
+    const auto rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 1U) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(rows[0]).at("Ort"), "Stra\u00DFe");
+}
 
 TEST(Exports, NameAColumnTheHeaderLacks) {
     RunOptions options{RowFormat::Csv};

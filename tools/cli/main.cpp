@@ -6,10 +6,12 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +127,25 @@ constexpr const char* kFooter =
     "  JSON, \"-\" in text), and the rows go on. A component below 1e-9 of its\n"
     "  group's largest phase is zero (--snap does not apply). The text report\n"
     "  starts with what the record says about itself and the groups found.\n"
+    "  Accuracy: on a pure sine at the frequency used, every estimate is within\n"
+    "  0.1 % (vector error) of the sine's RMS value. Windows of a whole number\n"
+    "  of evenly spaced samples per cycle that the filter fits (at least 4; even\n"
+    "  for half, a multiple of 4 for cosine) are exact; others are interpolated,\n"
+    "  which holds the bound from 13.5 samples per cycle. A window below it is a\n"
+    "  gap, as is one where two samples share a timestamp; standard error says\n"
+    "  why, once. A record timed by its timestamps is refused, as a rated one\n"
+    "  is, where its samples lie fewer than 4 to the cycle.\n"
+    "  No signal: where a group's largest phase is not above ten steps of its\n"
+    "  channels' a factor (BINARY and BINARY32 records) nor above 0.1 % of the\n"
+    "  largest sample the group has reached so far, its magnitudes are given\n"
+    "  but its ratios are \"\u2014\" (null in JSON). Where the reference channel\n"
+    "  has no signal (a blown fuse), the angles are measured from the next\n"
+    "  channel that has, and standard error says which and from when.\n"
+    "  Each channel's skew is applied: a channel sampled late has its phasor\n"
+    "  turned back by 360 * f * skew degrees.\n"
+    "  What a record gets wrong in fields no number needs (a blank time, a date\n"
+    "  in the other order, a blank P/S flag, a 0:0 ratio, padding after binary\n"
+    "  data) is read past and named as a warning on standard error.\n"
     "  --step cycle|half|sample|N  windows one cycle (default), half a cycle,\n"
     "                          one sample or N samples apart\n"
     "  --at SECONDS            only the window ending there (the last sample at\n"
@@ -164,16 +185,24 @@ constexpr const char* kFooter =
     "  --events                one row per change of a status channel, in time\n"
     "                          order: time_s, channel, value (0 or 1); --channels\n"
     "                          NAME,... keeps those channels only\n"
+    "  --rms-scaled            the record's samples are its values divided by\n"
+    "                          sqrt(2), so that a sine's peak reads its RMS value:\n"
+    "                          they are multiplied by sqrt(2) before estimation\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
     "  1  some sets could not be calculated (each is named on standard error);\n"
-    "     with --recording, no whole window ends in the record or the range;\n"
-    "     with --at, the window is a gap or no whole window ends there\n"
+    "     with --recording, no whole window ends in the record or the range, or\n"
+    "     every window is a gap; with --at, the window is a gap or no whole\n"
+    "     window ends there\n"
     "  2  the command line is wrong\n"
-    "  3  a file could not be opened, read or written\n"
+    "  3  a file could not be opened, read or written (also --help and\n"
+    "     --version)\n"
     "  4  a record (--recording) cannot be read or analysed as asked; the\n"
-    "     message names the file and the line or sample\n";
+    "     message names the file and the line or sample\n"
+    "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
+    "     message names): the windows before the break were written, and\n"
+    "     --svg's timeline of them\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
@@ -302,10 +331,23 @@ int main(int argc, char** argv) {
         ->transform(CLI::CheckedTransformer(rotations).description(""))
         ->transform(CLI::IsMember({"abc", "acb"}))
         ->type_name("ORDER");
+    // The option parser's own range check would write its bounds with all
+    // three hundred digits.
+    const CLI::Validator snapRange(
+        [](std::string& text) {
+            double value = 0.0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool number = error == std::errc() && end == text.data() + text.size();
+            return number && value >= 0.0 && value <= 1e300
+                       ? std::string()
+                       : "Value " + text + " not in range 0 to 1e300";
+        },
+        "FLOAT in [0 - 1e+300]", "snap range");
     auto* snap =
         app.add_option("--snap", line.snap,
                        "Set components under VALUE to zero, as the window does at 0.005; 0: never")
-            ->check(CLI::Range(0.0, 1e300))
+            ->check(snapRange)
             ->type_name("VALUE")
             ->default_str("0.005");
     app.add_option("--columns", line.batch.columns,
@@ -412,6 +454,10 @@ int main(int argc, char** argv) {
                  "Values converted to secondary with each channel's ratio")
         ->needs(recording)
         ->excludes(primary);
+    app.add_flag("--rms-scaled", settings.rmsScaled,
+                 "The record's samples read a sine's RMS value at its peak: multiply them by "
+                 "sqrt(2)")
+        ->needs(recording);
     svg->excludes(input);
 
     bool summary = false;
@@ -471,8 +517,27 @@ int main(int argc, char** argv) {
     try {
         app.parse(arguments);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? 0 : static_cast<int>(ExitCode::Usage);
+        if (error.get_exit_code() != 0) {
+            return usageError(error.what());
+        }
+        // --help or --version: written like any other output, and a failure
+        // to write it said like any other.
+        app.exit(error);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "trivane-cli: cannot write the output: %s\n",
+                         std::strerror(errno));
+            return static_cast<int>(ExitCode::Io);
+        }
+        return 0;
+    }
+    // A time that is not a number would pick a window no one asked for.
+    for (const auto& [name, value] :
+         {std::pair{"--at", line.record.at}, std::pair{"--from", settings.fromSeconds},
+          std::pair{"--to", settings.toSeconds}}) {
+        if (value && !std::isfinite(*value)) {
+            return usageError(std::string(name) + ": " + std::to_string(*value) +
+                              " is not a number of seconds");
+        }
     }
     if (!delimiter.empty()) {
         line.batch.delimiter = delimiters.at(delimiter);
@@ -511,5 +576,10 @@ int main(int argc, char** argv) {
     } else if (secondaryBasis) {
         settings.basis = trivane::recording::ValueBasis::Secondary;
     }
-    return run(line);
+    try {
+        return run(line);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "trivane-cli: there is not enough memory\n");
+        return static_cast<int>(line.recording.empty() ? ExitCode::SetsFailed : ExitCode::Record);
+    }
 }

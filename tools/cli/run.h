@@ -21,6 +21,7 @@ enum class ExitCode : int {
     Usage = 2,       ///< the command line is wrong
     Io = 3,          ///< a file could not be opened, read or written
     Record = 4,      ///< a record (--recording) could not be read
+    Partial = 5,     ///< a record's data breaks off; the windows before the break were written
 };
 
 struct RunOptions {
