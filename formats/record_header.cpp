@@ -16,19 +16,17 @@ std::string shortest(double value) {
     return std::string(text, numberToChars(text, text + sizeof text, value).ptr);
 }
 
-// Six significant digits, as printf's %g: 0.0333333 rather than every digit
-// of a third.
-std::string seconds(double value) {
-    char text[32];
-    return std::string(
-        text, numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
-}
-
 std::string_view quantityName(Quantity quantity) {
     return quantity == Quantity::Voltage ? "voltage" : "current";
 }
 
 }  // namespace
+
+std::string secondsText(double value) {
+    char text[32];
+    return std::string(
+        text, numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
+}
 
 std::string describeRecord(const RecordSummary& summary) {
     std::string out;
@@ -62,7 +60,7 @@ std::string describeRecord(const RecordSummary& summary) {
     line(summary.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
     line("Samples", std::to_string(summary.samples));
     line("Start", summary.start.isoText());
-    line("Duration", summary.durationSeconds ? seconds(*summary.durationSeconds) + " s"
+    line("Duration", summary.durationSeconds ? secondsText(*summary.durationSeconds) + " s"
                                              : "timed by the timestamps");
     std::string groups;
     for (const SummaryGroup& group : summary.groups) {

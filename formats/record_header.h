@@ -15,4 +15,8 @@ namespace trivane::recording {
 /// Names from the file are shown as visibleText shows them.
 std::string describeRecord(const RecordSummary& summary);
 
+/// A time in seconds as the report writes it: six significant digits, as
+/// printf's %g (0.0333333 rather than every digit of a third).
+std::string secondsText(double value);
+
 }  // namespace trivane::recording

@@ -20,7 +20,10 @@ RecordingSession::RecordingSession(const std::string& path) : source_(openRecord
     if (source_.config.sampleCount == 0) {
         throw RecordError::inFile(source_.configFile, "the record holds no samples");
     }
-    status_ = readStatusHistory(source_);
+    // A data file cut short shows what it holds, its status channels too;
+    // the samples' own reading says where it breaks off.
+    std::string statusBreaksOff;
+    status_ = readStatusHistory(source_, &statusBreaksOff);
     analyse();
     // Where an engineer looks first: the first whole window.
     setCursor(firstWhole_);

@@ -102,15 +102,22 @@ void StatusTracker::add(const SampleBlock& block) {
     }
 }
 
-StatusHistory readStatusHistory(const RecordSource& source) {
+StatusHistory readStatusHistory(const RecordSource& source, std::string* breaksOff) {
     StatusTracker tracker(source.config.status.size());
     if (source.config.status.empty()) {
         return {};
     }
     RecordReader reader(source, ValueBasis::AsRecorded);
     SampleBlock block;
-    while (reader.read(block, 8192)) {
-        tracker.add(block);
+    try {
+        while (reader.read(block, 8192)) {
+            tracker.add(block);
+        }
+    } catch (const RecordError& error) {
+        if (breaksOff == nullptr || tracker.initial().empty()) {
+            throw;
+        }
+        *breaksOff = error.what();
     }
     return {tracker.initial(), tracker.changes()};
 }

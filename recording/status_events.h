@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "recording/config.h"
@@ -54,8 +55,10 @@ struct StatusHistory {
     std::vector<StatusChange> changes;
 };
 
-/// Every status change of the record, read from its data. Throws RecordError.
-StatusHistory readStatusHistory(const RecordSource& source);
+/// Every status change of the record, read from its data. Throws RecordError;
+/// with `breaksOff`, data that breaks off after its first sample ends the
+/// history there instead and the reason is put into `breaksOff`.
+StatusHistory readStatusHistory(const RecordSource& source, std::string* breaksOff = nullptr);
 std::vector<StatusChange> readStatusChanges(const RecordSource& source);
 
 /// The indices of the status channels called `names` (blanks around a name

@@ -95,7 +95,8 @@ public:
             if (changes_++ < kNamedChanges) {
                 const auto& analog = analysis_.source().config.analog;
                 const std::size_t own = analysis_.referenceChannel();
-                text_ += "from " + seconds(window.seconds) + " s, angles are measured from " +
+                text_ += "from " + recording::secondsText(window.seconds) +
+                         " s, angles are measured from " +
                          (window.reference == own
                               ? "the reference channel " + visibleText(analog[own].name) + " again"
                               : "channel " + visibleText(analog[window.reference].name) +
@@ -114,7 +115,7 @@ public:
             if (gap.count > 0) {
                 std::fprintf(errors, "trivane-cli: %s: %llu windows from %s s on are gaps: %s\n",
                              file.c_str(), static_cast<unsigned long long>(gap.count),
-                             seconds(gap.first.seconds).c_str(),
+                             recording::secondsText(gap.first.seconds).c_str(),
                              recording::gapReasonText(gap.first, analysis_.settings().filter,
                                                       analysis_.frequencyHz())
                                  .c_str());
