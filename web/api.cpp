@@ -510,8 +510,9 @@ char* timeline(const char* path, const Options& options) {
 char* summary(const char* path, const Options& options) {
     for (const char* key : {"step", "from", "to"}) {
         if (!options.text(key).empty()) {
-            throw std::invalid_argument(std::string(key) + ": the summary looks at the whole "
-                                                           "record, cycle by cycle");
+            throw std::invalid_argument(std::string(key) +
+                                        ": the summary looks at the whole "
+                                        "record, cycle by cycle");
         }
     }
     recording::EventSummarySettings settings;
@@ -534,12 +535,11 @@ char* summary(const char* path, const Options& options) {
     const recording::RecordingAnalysis analysis(source, analysisSettings(options));
     const recording::EventSummary found = recording::summariseEvents(analysis, settings);
     const int decimals = options.precision();
-    return released(
-        JsonObject()
-            .raw("ok", "true")
-            .string("text", recording::summaryText(found, analysis, settings, decimals))
-            .string("json", recording::summaryJson(found, analysis, settings, decimals))
-            .done());
+    return released(JsonObject()
+                        .raw("ok", "true")
+                        .string("text", recording::summaryText(found, analysis, settings, decimals))
+                        .string("json", recording::summaryJson(found, analysis, settings, decimals))
+                        .done());
 }
 
 // The names of a comma-separated list, as the command line splits --channels.

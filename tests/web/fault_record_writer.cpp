@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     options.format = DataFormat::Binary;
     options.rates = {{1000.0, record.values.size()}};
     const std::string config = rt::writeRecord(argv[1], "fault", record, options);
-    std::printf("{\"config\":\"%s\",\"line_z1\":\"%s\",\"line_z0\":\"%s\",\"line_length\":\"80 km\"}\n",
-                config.c_str(), polar(network.lineZ1).c_str(), polar(network.lineZ0).c_str());
+    std::printf(
+        "{\"config\":\"%s\",\"line_z1\":\"%s\",\"line_z0\":\"%s\",\"line_length\":\"80 km\"}\n",
+        config.c_str(), polar(network.lineZ1).c_str(), polar(network.lineZ0).c_str());
     return 0;
 }
