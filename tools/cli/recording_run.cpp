@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -34,6 +35,13 @@ std::string shortest(double value) {
     char text[32];
     const auto end = trivane::numberToChars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
+}
+
+// Six significant digits: 0.0333333 rather than every digit of a third.
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }
 
 std::string_view quantityName(recording::Quantity quantity) {
