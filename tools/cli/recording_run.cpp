@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -40,8 +39,9 @@ std::string shortest(double value) {
 // Six significant digits: 0.0333333 rather than every digit of a third.
 std::string seconds(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+    const auto end =
+        trivane::numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
 }
 
 std::string_view quantityName(recording::Quantity quantity) {
