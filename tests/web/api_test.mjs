@@ -263,11 +263,13 @@ describe('records', () => {
       for (const name of ['cut.cfg', 'cut.dat', 'alone.cfg']) {
         share(path.join(folder, name));
       }
-      for (const name of ['cut.cfg', 'alone.cfg', 'absent.cfg']) {
+      // The CLI ends a record whose data breaks off with 5, one it cannot
+      // open with 4.
+      for (const [name, status] of [['cut.cfg', 5], ['alone.cfg', 4], ['absent.cfg', 4]]) {
         const config = path.join(folder, name);
         const {result, bytes} = tableOf(config, {format: 'csv'});
         const run = runCli(['--recording', config, '-f', 'csv']);
-        assert.equal(run.status, 4, `${name}: ${run.stderr}`);
+        assert.equal(run.status, status, `${name}: ${run.stderr}`);
         assert.equal(result.ok, false);
         assert.equal(`trivane-cli: ${result.error}\n`, run.stderr);
         assert.ok(bytes.equals(run.stdout), `${name}: the rows before the damage`);
