@@ -96,8 +96,9 @@ class PageTest(unittest.TestCase):
             "document.getElementById(arguments[0]).dispatchEvent(new ClipboardEvent('paste',"
             " {clipboardData: data, bubbles: true, cancelable: true}));", element_id, text)
 
-    def cli(self, *args):
-        return subprocess.run([ARGS.cli, *args], check=True, capture_output=True).stdout
+    def cli(self, *args, cwd=None):
+        return subprocess.run([str(pathlib.Path(ARGS.cli).resolve()), *args], check=True,
+                              capture_output=True, cwd=cwd).stdout
 
     def downloaded(self, name, seconds=60):
         path = pathlib.Path(self.downloads.name) / name
@@ -197,9 +198,11 @@ class PageTest(unittest.TestCase):
                              self.cli("--recording", config, "-f", "json"))
 
             # What happened: the summary's report shown and its JSON, and the
-            # status changes in the table and as CSV, all as the CLI writes them.
+            # status changes in the table and as CSV, all as the CLI writes them
+            # (the report names the record as a run beside its files does).
             self.assertEqual(self.by_id("summary-text").get_attribute("textContent"),
-                             self.cli("--recording", config, "--summary").decode())
+                             self.cli("--recording", names[0], "--summary",
+                                      cwd=ARGS.samples).decode())
             self.by_id("download-summary").click()
             self.assertEqual(self.downloaded(stem + "-summary.json"),
                              self.cli("--recording", config, "--summary", "-f", "json"))
