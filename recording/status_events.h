@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recording/config.h"
@@ -40,6 +41,10 @@ public:
     /// Each channel's value at the first sample; empty before any sample.
     const std::vector<bool>& initial() const { return initial_; }
     const std::vector<StatusChange>& changes() const { return changes_; }
+    /// The changes found since the last call, handed over: a reader that
+    /// passes them on block by block holds only a block's worth, however
+    /// often a channel chatters.
+    std::vector<StatusChange> takeChanges() { return std::exchange(changes_, {}); }
 
 private:
     std::size_t channels_;

@@ -20,7 +20,9 @@
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
 #include "engine/set_figures.h"
+#include "formats/event_summary_rows.h"
 #include "formats/figure_list.h"
+#include "formats/line_text.h"
 #include "formats/pasted_phasors.h"
 #include "formats/phasor_diagram.h"
 #include "formats/phasor_text.h"
@@ -30,9 +32,11 @@
 #include "formats/timeline_svg.h"
 #include "formats/window_table.h"
 #include "recording/analysis.h"
+#include "recording/event_summary.h"
 #include "recording/record.h"
 #include "recording/record_error.h"
 #include "recording/record_summary.h"
+#include "recording/status_events.h"
 #include "recording/text_fields.h"
 
 // Hands a piece of a table to the page as it is made; the bytes are a view
@@ -497,6 +501,117 @@ char* timeline(const char* path, const Options& options) {
     return released(JsonObject().raw("ok", "true").string("svg", svg).done());
 }
 
+// What happened: the summary as the command line's text report and its JSON
+// object, both from one pass over the record. Options: those of
+// trivane_record_describe but the window step and time range, which the
+// summary has rules of its own for (the command line refuses them with
+// --summary, and so does this); line_z1, line_z0 and line_length (all three,
+// or none) for the fault's place; reference_voltage for the sags.
+char* summary(const char* path, const Options& options) {
+    for (const char* key : {"step", "from", "to"}) {
+        if (!options.text(key).empty()) {
+            throw std::invalid_argument(std::string(key) +
+                                        ": the summary looks at the whole "
+                                        "record, cycle by cycle");
+        }
+    }
+    recording::EventSummarySettings settings;
+    const std::string z1 = options.text("line_z1");
+    const std::string z0 = options.text("line_z0");
+    const std::string length = options.text("line_length");
+    if (!z1.empty() || !z0.empty() || !length.empty()) {
+        const LineReading line =
+            readLine({"line Z1", z1}, {"line Z0", z0}, {"line length", length});
+        if (!line.model) {
+            throw std::invalid_argument(line.problem);
+        }
+        settings.line = *line.model;
+    }
+    settings.referenceVoltage = options.number("reference_voltage");
+    if (settings.referenceVoltage && !(*settings.referenceVoltage > 0)) {
+        throw std::invalid_argument("reference voltage: a positive number");
+    }
+    const recording::RecordSource source = recording::openRecord(path);
+    const recording::RecordingAnalysis analysis(source, analysisSettings(options));
+    const recording::EventSummary found = recording::summariseEvents(analysis, settings);
+    const int decimals = options.precision();
+    return released(JsonObject()
+                        .raw("ok", "true")
+                        .string("text", recording::summaryText(found, analysis, settings, decimals))
+                        .string("json", recording::summaryJson(found, analysis, settings, decimals))
+                        .done());
+}
+
+// The names of a comma-separated list, as the command line splits --channels.
+std::vector<std::string> listed(const std::string& text) {
+    std::vector<std::string> names;
+    if (text.empty()) {
+        return names;
+    }
+    std::string_view rest = text;
+    while (true) {
+        const auto comma = rest.find(',');
+        names.emplace_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return names;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+// Every change of the record's status channels, as trivane-cli --recording
+// --events writes them (format=csv|json|text; channels=NAME,... keeps
+// those), handed to the page in chunks as the samples are read.
+char* events(const char* path, const Options& options) {
+    const recording::RecordSource source = recording::openRecord(path);
+    const std::vector<std::string> names = listed(options.text("channels"));
+    std::vector<bool> wanted(source.config.status.size(), names.empty());
+    for (const std::size_t channel :
+         recording::statusChannelsNamed(source.config, source.configFile, names)) {
+        wanted[channel] = true;
+    }
+    const recording::StatusRows rows(rowFormat(options), source.config);
+    const std::optional<double> seconds = recordSeconds(source.config);
+
+    std::string out;
+    out.reserve(kChunkBytes + (64 << 10));
+    double progress = seconds ? 0.0 : -1.0;
+    const auto emit = [&] {
+        trivane_web_emit(out.data(), out.size(), progress);
+        out.clear();
+    };
+    rows.appendHeader(out);
+    double written = 0;
+    if (!source.config.status.empty()) {
+        recording::StatusTracker tracker(source.config.status.size());
+        recording::RecordReader reader(source, recording::ValueBasis::AsRecorded);
+        recording::SampleBlock block;
+        try {
+            while (reader.read(block, 8192)) {
+                tracker.add(block);
+                for (const recording::StatusChange& change : tracker.takeChanges()) {
+                    if (wanted[change.channel]) {
+                        rows.appendRow(out, change);
+                        ++written;
+                    }
+                }
+                if (out.size() >= kChunkBytes) {
+                    if (seconds && block.count > 0) {
+                        progress = std::min(1.0, block.seconds[block.count - 1] / *seconds);
+                    }
+                    emit();
+                }
+            }
+        } catch (const recording::RecordError& error) {
+            emit();
+            return failure(error.what(), written);
+        }
+    }
+    progress = 1.0;
+    emit();
+    return released(JsonObject().raw("ok", "true").number("rows", written).done());
+}
+
 }  // namespace
 
 extern "C" {
@@ -520,5 +635,13 @@ EMSCRIPTEN_KEEPALIVE char* trivane_record_table(const char* path, const char* op
 
 EMSCRIPTEN_KEEPALIVE char* trivane_record_timeline(const char* path, const char* options) {
     return guarded([&] { return timeline(path, Options(options)); });
+}
+
+EMSCRIPTEN_KEEPALIVE char* trivane_record_summary(const char* path, const char* options) {
+    return guarded([&] { return summary(path, Options(options)); });
+}
+
+EMSCRIPTEN_KEEPALIVE char* trivane_record_events(const char* path, const char* options) {
+    return guarded([&] { return events(path, Options(options)); });
 }
 }

@@ -50,7 +50,18 @@ char* trivane_record_table(const char* path, const char* options);
 /// --recording --svg draws it: "svg".
 char* trivane_record_timeline(const char* path, const char* options);
 
-// The fault summary and the status-channel events join here, as
-// trivane_record_summary and trivane_record_events, once the recording
-// library gives them.
+/// What happened in the record, as trivane-cli --recording --summary writes
+/// it: "text" (the report) and "json" (-f json), from one pass. Options:
+/// those of trivane_record_describe but step, from and to (refused, as the
+/// command line refuses them with the summary); line_z1, line_z0 and
+/// line_length (MAG@DEG or R+jX, and a length with an optional unit; all
+/// three or none) to place the fault on the line; reference_voltage, what
+/// sags are measured against.
+char* trivane_record_summary(const char* path, const char* options);
+
+/// Every change of the record's status channels, as trivane-cli --recording
+/// --events writes them (format=csv|json|text; channels=NAME,... keeps
+/// those), streamed through onChunk as trivane_record_table streams its
+/// rows; the result says how many rows there were.
+char* trivane_record_events(const char* path, const char* options);
 }

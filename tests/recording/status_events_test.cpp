@@ -62,6 +62,24 @@ TEST_P(StatusChanges, AreEveryChangeInRecordOrderAcrossStatusWords) {
         EXPECT_EQ(changes[i].value, expected[i].value) << i;
         EXPECT_NEAR(changes[i].seconds, static_cast<double>(expected[i].sample) / s.rate, 1e-12);
     }
+    // Handed over in small blocks, changes on a block's first sample among
+    // them, the same changes in the same order.
+    StatusTracker tracker(source.config.status.size());
+    RecordReader reader(source, ValueBasis::AsRecorded);
+    SampleBlock block;
+    std::vector<StatusChange> taken;
+    while (reader.read(block, 5)) {
+        tracker.add(block);
+        for (const StatusChange& change : tracker.takeChanges()) {
+            taken.push_back(change);
+        }
+    }
+    ASSERT_EQ(taken.size(), changes.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].sample, changes[i].sample) << i;
+        EXPECT_EQ(taken[i].channel, changes[i].channel) << i;
+    }
+    EXPECT_TRUE(tracker.changes().empty());
     EXPECT_NEAR(*triggerSeconds(source.config), 0.1, 1e-12);  // as the writer dates it
 
     EXPECT_EQ(statusChannelsNamed(source.config, "f", {"OUT20", " out4 "}),

@@ -5,7 +5,8 @@
 // paths as on disk, so that even the messages naming them match.
 //
 //   TRIVANE_MODULE=build/web/web/trivane-module.js TRIVANE_CLI=build/dev/tools/trivane-cli \
-//   TRIVANE_SAMPLES=tests/recording/data node --test tests/web/api_test.mjs
+//   TRIVANE_SAMPLES=tests/recording/data \
+//   TRIVANE_FAULT_WRITER=build/dev/tests/web/fault_record_writer node --test tests/web/api_test.mjs
 
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
@@ -13,14 +14,16 @@ import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import {before, describe, test} from 'node:test';
+import {after, before, describe, test} from 'node:test';
 
 const require = createRequire(import.meta.url);
 const modulePath = process.env.TRIVANE_MODULE;
 const cli = process.env.TRIVANE_CLI;
 const samples = process.env.TRIVANE_SAMPLES;
+const faultWriter = process.env.TRIVANE_FAULT_WRITER;
 for (const [name, value] of Object.entries({TRIVANE_MODULE: modulePath, TRIVANE_CLI: cli,
-                                            TRIVANE_SAMPLES: samples})) {
+                                            TRIVANE_SAMPLES: samples,
+                                            TRIVANE_FAULT_WRITER: faultWriter})) {
   if (!value || !fs.existsSync(value)) {
     throw new Error(`${name} must name an existing file (${value})`);
   }
@@ -53,7 +56,7 @@ function share(file) {
   trivane.FS.writeFile(file, fs.readFileSync(file));
 }
 
-function tableOf(config, options) {
+function tableOf(config, options, entry = 'trivane_record_table') {
   const chunks = [];
   const progress = [];
   trivane.onChunk = (bytes, fraction) => {
@@ -61,7 +64,7 @@ function tableOf(config, options) {
     progress.push(fraction);
   };
   try {
-    const result = call('trivane_record_table', config, new URLSearchParams(options).toString());
+    const result = call(entry, config, new URLSearchParams(options).toString());
     return {result, bytes: Buffer.concat(chunks), progress};
   } finally {
     trivane.onChunk = null;
@@ -260,11 +263,13 @@ describe('records', () => {
       for (const name of ['cut.cfg', 'cut.dat', 'alone.cfg']) {
         share(path.join(folder, name));
       }
-      for (const name of ['cut.cfg', 'alone.cfg', 'absent.cfg']) {
+      // The CLI ends a record whose data breaks off with 5, one it cannot
+      // open with 4.
+      for (const [name, status] of [['cut.cfg', 5], ['alone.cfg', 4], ['absent.cfg', 4]]) {
         const config = path.join(folder, name);
         const {result, bytes} = tableOf(config, {format: 'csv'});
         const run = runCli(['--recording', config, '-f', 'csv']);
-        assert.equal(run.status, 4, `${name}: ${run.stderr}`);
+        assert.equal(run.status, status, `${name}: ${run.stderr}`);
         assert.equal(result.ok, false);
         assert.equal(`trivane-cli: ${result.error}\n`, run.stderr);
         assert.ok(bytes.equals(run.stdout), `${name}: the rows before the damage`);
@@ -282,6 +287,113 @@ describe('records', () => {
       assert.equal(result.ok, false, options);
       assert.ok(result.error.length > 0, options);
       assert.equal(bytes.length, 0, options);
+    }
+  });
+});
+
+describe('summary and status events', () => {
+  let folder;
+  let fault;
+  before(() => {
+    for (const name of fs.readdirSync(samples)) {
+      share(path.join(samples, name));
+    }
+    folder = fs.mkdtempSync(path.join(os.tmpdir(), 'trivane-api-events-'));
+    const written = spawnSync(faultWriter, [folder], {encoding: 'utf8'});
+    assert.equal(written.status, 0, written.stderr);
+    fault = JSON.parse(written.stdout);
+    for (const name of fs.readdirSync(folder)) {
+      share(path.join(folder, name));
+    }
+  });
+  after(() => fs.rmSync(folder, {recursive: true, force: true}));
+
+  // The API's option names, as the CLI's.
+  const cliSummaryArgs = (options) => Object.entries(options).flatMap(([key, value]) =>
+    key === 'basis' ? [`--${value}`] : [`--${key.replace(/_/g, '-')}`, value]);
+
+  // Records with a located fault and a sag, with no fault looked for (too
+  // short), with Latin-1 channel names; each report in both forms.
+  const summaries = [
+    {record: 'fault', options: {}, line: true},
+    {record: 'fault', options: {}, line: false},
+    {record: 'fault', options: {precision: '4', reference_voltage: '60'}, line: true},
+    {record: 'fault', options: {basis: 'secondary', filter: 'half', rotation: 'acb'}, line: false},
+    {record: 'sample_ascii.cfg', options: {}, line: false},
+    {record: 'sample_iso8859-1_bin.cfg', options: {}, line: false},
+  ];
+  for (const row of summaries) {
+    test(`${row.record} ${JSON.stringify(row.options)}${row.line ? ' on the line' : ''}: ` +
+         'the summary of the CLI', () => {
+      const config = row.record === 'fault' ? fault.config : path.join(samples, row.record);
+      const options = {...row.options};
+      if (row.line) {
+        Object.assign(options, {line_z1: fault.line_z1, line_z0: fault.line_z0,
+                                line_length: fault.line_length});
+      }
+      const result = call('trivane_record_summary', config, new URLSearchParams(options).toString());
+      assert.equal(result.ok, true, result.error);
+      for (const [format, got] of [['text', result.text], ['json', result.json]]) {
+        const run = runCli(['--recording', config, '--summary', '-f', format,
+                            ...cliSummaryArgs(options)]);
+        assert.equal(run.status, 0, run.stderr);
+        assert.ok(Buffer.from(got).equals(run.stdout), `${format}, byte for byte`);
+      }
+      if (row.record === 'fault') {
+        const json = JSON.parse(result.json);
+        assert.equal(json.faults.length, 1);
+        assert.equal(json.faults[0].fault_type, 'BG');
+        assert.equal(json.faults[0].location === null, !row.line);
+      }
+    });
+  }
+
+  const events = [
+    {record: 'fault', options: {format: 'csv'}},
+    {record: 'fault', options: {format: 'json'}},
+    {record: 'fault', options: {format: 'text', channels: 'zone1,TRIP'}},
+    {record: 'sample_ascii.cfg', options: {format: 'csv'}},
+    {record: 'sample_ascii.cff', options: {format: 'json', channels: '51N'}},
+    {record: 'sample_bin.cfg', options: {format: 'csv'}},
+  ];
+  for (const row of events) {
+    test(`${row.record} ${JSON.stringify(row.options)}: the events of the CLI`, () => {
+      const config = row.record === 'fault' ? fault.config : path.join(samples, row.record);
+      const {result, bytes, progress} = tableOf(config, row.options, 'trivane_record_events');
+      const run = runCli(['--recording', config, '--events', ...cliArgsOf(row.options)]);
+      assert.equal(run.status, 0, run.stderr);
+      assert.equal(result.ok, true, result.error);
+      assert.equal(bytes.toString(), run.stdout.toString());
+      assert.ok(bytes.equals(run.stdout), 'byte for byte');
+      assert.equal(progress[progress.length - 1], 1);
+    });
+  }
+
+  // What the CLI refuses, refused in its words; line and settings problems in
+  // the page's own.
+  test('a channel the record lacks: the CLI message', () => {
+    const config = path.join(samples, 'sample_ascii.cfg');
+    const {result, bytes} = tableOf(config, {channels: '51A,TRIP'}, 'trivane_record_events');
+    const run = runCli(['--recording', config, '--events', '--channels', '51A,TRIP']);
+    assert.equal(run.status, 4, run.stderr);
+    assert.equal(result.ok, false);
+    assert.equal(`trivane-cli: ${result.error}\n`, run.stderr);
+    assert.equal(bytes.length, 0);
+  });
+
+  test('summary settings that cannot be taken are refused with a reason', () => {
+    for (const [options, reason] of [
+      [{line_z1: '4@80', line_z0: '12@75'}, 'line length'],
+      [{line_z1: 'far', line_z0: '12@75', line_length: '80km'}, 'line Z1'],
+      [{line_z1: '4@80', line_z0: '12@75', line_length: '-3 km'}, 'line length'],
+      [{reference_voltage: '0'}, 'reference voltage'],
+      [{step: 'half'}, 'step'],
+      [{from: '0.1'}, 'from'],
+    ]) {
+      const result = call('trivane_record_summary', fault.config,
+                          new URLSearchParams(options).toString());
+      assert.equal(result.ok, false, JSON.stringify(options));
+      assert.ok(result.error.startsWith(reason), result.error);
     }
   });
 });

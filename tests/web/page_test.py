@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The page in headless Chromium, driven as a person would: the calculator's
 worked example typed and read, phasors pasted and typed in their written
-forms, a sample record opened through the file input and its table
-downloaded as CSV and JSON, each compared byte for byte with trivane-cli's;
+forms, a sample record opened through the file input and its table, summary
+and status events downloaded, each compared byte for byte with trivane-cli's;
 and over all of it, not one request that leaves the page.
 
     page_test.py PAGE TRIVANE_CLI SAMPLES_DIR [--screenshot FILE]
@@ -96,8 +96,9 @@ class PageTest(unittest.TestCase):
             "document.getElementById(arguments[0]).dispatchEvent(new ClipboardEvent('paste',"
             " {clipboardData: data, bubbles: true, cancelable: true}));", element_id, text)
 
-    def cli(self, *args):
-        return subprocess.run([ARGS.cli, *args], check=True, capture_output=True).stdout
+    def cli(self, *args, cwd=None):
+        return subprocess.run([str(pathlib.Path(ARGS.cli).resolve()), *args], check=True,
+                              capture_output=True, cwd=cwd).stdout
 
     def downloaded(self, name, seconds=60):
         path = pathlib.Path(self.downloads.name) / name
@@ -196,6 +197,22 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.downloaded(stem + ".json"),
                              self.cli("--recording", config, "-f", "json"))
 
+            # What happened: the summary's report shown and its JSON, and the
+            # status changes in the table and as CSV, all as the CLI writes them
+            # (the report names the record as a run beside its files does).
+            self.assertEqual(self.by_id("summary-text").get_attribute("textContent"),
+                             self.cli("--recording", names[0], "--summary",
+                                      cwd=ARGS.samples).decode())
+            self.by_id("download-summary").click()
+            self.assertEqual(self.downloaded(stem + "-summary.json"),
+                             self.cli("--recording", config, "--summary", "-f", "json"))
+            events = self.cli("--recording", config, "--events", "-f", "csv")
+            shown = self.browser.execute_script(
+                "return document.querySelectorAll('#events-table tbody tr').length")
+            self.assertEqual(shown, len(events.splitlines()) - 1)
+            self.by_id("download-events").click()
+            self.assertEqual(self.downloaded(stem + "-events.csv"), events)
+
     def test_5_settings_reach_the_table(self):
         self.open_record("sample_iso8859-1_bin.cfg", "sample_iso8859-1_bin.dat")
         form = self.by_id("record-form")
@@ -210,6 +227,25 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.downloaded("sample_iso8859-1_bin.csv"),
                          self.cli("--recording", config, "-f", "csv", "--step", "half",
                                   "--rotation", "acb", "--precision", "4", "--frequency", "50"))
+
+    def test_5b_status_channels_kept_and_the_line_given(self):
+        self.open_record("sample_ascii.cfg", "sample_ascii.dat")
+        config = str(pathlib.Path(ARGS.samples, "sample_ascii.cfg"))
+        channels = self.by_id("events-form").find_element(By.NAME, "channels")
+        channels.send_keys("51n", Keys.ENTER)
+        self.wait_for("return document.body.dataset.events === 'shown'")
+        self.by_id("download-events").click()
+        self.assertEqual(self.downloaded("sample_ascii-events.csv"),
+                         self.cli("--recording", config, "--events", "-f", "csv",
+                                  "--channels", "51n"))
+        # A line that cannot be read is named, and no summary left from before.
+        form = self.by_id("summary-form")
+        for name, text in (("line_z1", "far"), ("line_z0", "12@75"), ("line_length", "80 km")):
+            form.find_element(By.NAME, name).send_keys(text)
+        form.find_element(By.NAME, "line_length").send_keys(Keys.ENTER)
+        self.wait_for("return document.getElementById('summary-error').textContent !== ''")
+        self.assertIn("line Z1", self.by_id("summary-error").text)
+        self.assertEqual(self.by_id("summary-text").get_attribute("textContent"), "")
 
     def test_6_a_record_without_its_data(self):
         self.browser.execute_script("delete document.body.dataset.record")

@@ -361,6 +361,45 @@ function csvFields(line) {
   return fields;
 }
 
+// A StreamedTable shown a page of rows at a time, with its pager's buttons
+// and range: the ids `${prefix}-first`, -previous, -next, -last and -range.
+class PagedTable {
+  constructor(tableId, prefix) {
+    this.element = $(tableId);
+    this.prefix = prefix;
+    this.table = null;
+    this.pageIndex = 0;
+    $(`${prefix}-first`).addEventListener('click', () => this.show(0));
+    $(`${prefix}-previous`).addEventListener('click', () => this.show(this.pageIndex - 1));
+    $(`${prefix}-next`).addEventListener('click', () => this.show(this.pageIndex + 1));
+    $(`${prefix}-last`).addEventListener('click',
+                                         () => this.show(this.table.pageStarts.length - 1));
+  }
+
+  async show(index, table = this.table) {
+    this.table = table;
+    const pages = table.pageStarts.length;
+    this.pageIndex = Math.max(0, Math.min(index, pages - 1));
+    const header = csvFields(await table.headerLine());
+    const row = document.createElement('tr');
+    row.append(...header.map((name) => cell('th', name, {scope: 'col'})));
+    this.element.tHead.replaceChildren(row);
+    const lines = pages > 0 ? await table.page(this.pageIndex) : [];
+    this.element.tBodies[0].replaceChildren(...lines.map((line) => {
+      const tr = document.createElement('tr');
+      tr.append(...csvFields(line).map((text) => cell('td', text)));
+      return tr;
+    }));
+    const first = this.pageIndex * kPageRows;
+    $(`${this.prefix}-range`).textContent = table.rows === 0 ? 'no rows'
+        : `rows ${first + 1}–${first + lines.length} of ${table.rows}`;
+    $(`${this.prefix}-first`).disabled = $(`${this.prefix}-previous`).disabled =
+        this.pageIndex === 0;
+    $(`${this.prefix}-next`).disabled = $(`${this.prefix}-last`).disabled =
+        this.pageIndex >= pages - 1;
+  }
+}
+
 // ---- records --------------------------------------------------------------
 
 const records = {
@@ -371,8 +410,10 @@ const records = {
   config: '',
   baseName: 'record',
   table: null,
-  pageIndex: 0,
+  windows: null,
+  events: null,
   timelineSvg: '',
+  summaryJson: '',
 
   options(extra = {}) {
     const form = $('record-form').elements;
@@ -464,6 +505,10 @@ const records = {
     this.config = chosen.config;
     this.baseName = chosen.config.replace(/\.[^.]*$/, '');
     $('record-reference').replaceChildren(cell('option', 'the default channel', {value: ''}));
+    // The line belongs to the record it was entered for; the channels kept
+    // are another record's names.
+    $('summary-form').reset();
+    $('events-form').reset();
     $('record-output').hidden = true;
     $('record-form').hidden = true;
     await this.analyse();
@@ -496,15 +541,14 @@ const records = {
   },
 
   // Streams the table in `format` and gives it whole, with the result.
-  async streamTable(format, label) {
+  async streamTable(format, label, type = 'table', options = this.options({format})) {
     const table = new StreamedTable(format === 'json' ? 'application/json' : 'text/csv');
     const started = performance.now();
     this.showProgress(label, 0);
-    const result = await this.request(
-        'table', {options: this.options({format})}, (bytes, progress) => {
-          table.add(bytes);
-          this.showProgress(label, progress);
-        });
+    const result = await this.request(type, {options}, (bytes, progress) => {
+      table.add(bytes);
+      this.showProgress(label, progress);
+    });
     this.showProgress(null);
     timings.lastTableMs = performance.now() - started;
     return {table: table.finish(), result};
@@ -535,7 +579,6 @@ const records = {
     }
     const {table, result} = streamed;
     this.table = table;
-    this.pageIndex = 0;
     if (!result.ok) {
       this.setError(result.error + (result.rows > 0 ? ` (the ${result.rows} rows before it are shown)` : ''));
     }
@@ -543,32 +586,77 @@ const records = {
     const seconds = (timings.lastTableMs / 1000).toFixed(2);
     $('rows-status').textContent = `${table.rows} rows in ${seconds} s`;
     this.setStatus(`${this.config}: ${table.rows} rows.`);
-    document.body.dataset.record = result.ok ? 'analysed' : 'failed';
-    await this.showPage(0);
+    await this.windows.show(0, table);
     await this.showTimeline();
+    await this.showSummary();
+    await this.showEvents();
+    // Set last: the page's test waits for it before reading what is shown.
+    document.body.dataset.record = result.ok ? 'analysed' : 'failed';
   },
 
-  async showPage(index) {
-    const table = this.table;
-    const pages = table.pageStarts.length;
-    this.pageIndex = Math.max(0, Math.min(index, pages - 1));
-    const head = $('windows-table').tHead;
-    const body = $('windows-table').tBodies[0];
-    const header = csvFields(await table.headerLine());
-    const row = document.createElement('tr');
-    row.append(...header.map((name) => cell('th', name, {scope: 'col'})));
-    head.replaceChildren(row);
-    const lines = pages > 0 ? await table.page(this.pageIndex) : [];
-    body.replaceChildren(...lines.map((line) => {
-      const tr = document.createElement('tr');
-      tr.append(...csvFields(line).map((text) => cell('td', text)));
-      return tr;
-    }));
-    const first = this.pageIndex * kPageRows;
-    $('rows-range').textContent = table.rows === 0 ? 'no rows'
-        : `rows ${first + 1}–${first + lines.length} of ${table.rows}`;
-    $('rows-first').disabled = $('rows-previous').disabled = this.pageIndex === 0;
-    $('rows-next').disabled = $('rows-last').disabled = this.pageIndex >= pages - 1;
+  // The summary under the record's settings, but its window step: the
+  // summary steps cycle by cycle, as on the command line.
+  summaryOptions() {
+    const options = new URLSearchParams(this.options());
+    options.delete('step');
+    for (const [name, value] of new FormData($('summary-form'))) {
+      if (String(value).trim() !== '') {
+        options.set(name, String(value).trim());
+      }
+    }
+    return options.toString();
+  },
+
+  async showSummary() {
+    const record = this.record;
+    $('summary-error').textContent = '';
+    this.showProgress('Looking for faults and sags…', -1);
+    let result;
+    try {
+      result = await this.request('summary', {options: this.summaryOptions()});
+    } catch (error) {
+      if (record === this.record) {
+        this.showProgress(null);
+        $('summary-error').textContent = error.message;
+      }
+      return;
+    }
+    this.showProgress(null);
+    this.summaryJson = result.ok ? result.json : '';
+    $('summary-text').textContent = result.ok ? result.text : '';
+    $('summary-error').textContent = result.ok ? '' : result.error;
+    $('download-summary').disabled = !result.ok;
+  },
+
+  async showEvents() {
+    const record = this.record;
+    $('events-error').textContent = '';
+    delete document.body.dataset.events;
+    const options = new URLSearchParams({format: 'csv'});
+    const channels = $('events-form').elements.channels.value.trim();
+    if (channels) {
+      options.set('channels', channels);
+    }
+    let streamed;
+    try {
+      streamed = await this.streamTable('csv', 'Reading the status channels…', 'events',
+                                        options.toString());
+    } catch (error) {
+      if (record === this.record) {
+        this.showProgress(null);
+        $('events-error').textContent = error.message;
+      }
+      return;
+    }
+    const {table, result} = streamed;
+    if (!result.ok) {
+      $('events-error').textContent = result.error +
+          (result.rows > 0 ? ` (the ${result.rows} events before it are shown)` : '');
+    }
+    $('download-events').disabled = table.size === 0;
+    $('events-status').textContent = result.ok ? `${table.rows} changes` : '';
+    await this.events.show(0, table);
+    document.body.dataset.events = result.ok ? 'shown' : 'failed';
   },
 
   async showTimeline() {
@@ -643,10 +731,23 @@ const records = {
     });
     $('download-csv').addEventListener('click', () => saveFile(`${this.baseName}.csv`, this.table.blob));
     $('download-json').addEventListener('click', () => this.downloadJson());
-    $('rows-first').addEventListener('click', () => this.showPage(0));
-    $('rows-previous').addEventListener('click', () => this.showPage(this.pageIndex - 1));
-    $('rows-next').addEventListener('click', () => this.showPage(this.pageIndex + 1));
-    $('rows-last').addEventListener('click', () => this.showPage(this.table.pageStarts.length - 1));
+    this.windows = new PagedTable('windows-table', 'rows');
+    this.events = new PagedTable('events-table', 'events');
+    $('summary-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.showSummary();
+    });
+    $('events-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.showEvents();
+    });
+    $('download-summary').addEventListener('click', () => {
+      saveFile(`${this.baseName}-summary.json`,
+               new Blob([this.summaryJson], {type: 'application/json'}));
+    });
+    $('download-events').addEventListener('click', () => {
+      saveFile(`${this.baseName}-events.csv`, this.events.table.blob);
+    });
   },
 };
 

@@ -62,23 +62,34 @@ function mount(module, files) {
   mounted = true;
 }
 
+// A call whose text comes in chunks, each passed on to the page as it comes.
+function streamed(module, message, name) {
+  module.onChunk = (bytes, progress) => {
+    const copy = bytes.slice();
+    self.postMessage({id: message.id, type: 'chunk', bytes: copy, progress}, [copy.buffer]);
+  };
+  try {
+    return trivaneCall(module, name, message.config, message.options);
+  } finally {
+    module.onChunk = null;
+  }
+}
+
 const requests = {
   describe(module, message) {
     return trivaneCall(module, 'trivane_record_describe', message.config, message.options);
   },
   table(module, message) {
-    module.onChunk = (bytes, progress) => {
-      const copy = bytes.slice();
-      self.postMessage({id: message.id, type: 'chunk', bytes: copy, progress}, [copy.buffer]);
-    };
-    try {
-      return trivaneCall(module, 'trivane_record_table', message.config, message.options);
-    } finally {
-      module.onChunk = null;
-    }
+    return streamed(module, message, 'trivane_record_table');
   },
   timeline(module, message) {
     return trivaneCall(module, 'trivane_record_timeline', message.config, message.options);
+  },
+  summary(module, message) {
+    return trivaneCall(module, 'trivane_record_summary', message.config, message.options);
+  },
+  events(module, message) {
+    return streamed(module, message, 'trivane_record_events');
   },
 };
 
