@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/decimal_format.h"
+#include "formats/figure_list.h"
 #include "formats/label_layout.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
@@ -426,6 +427,10 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         case DiagramReference::Leading:
             subtitle = std::string("As the window orders them: angles folded, phase ") +
                        letterAt(0) + " leads";
+            if (const std::string owner = componentOwnerText(order.phases[0]); !owner.empty()) {
+                // The sequence panels are another phase's than the reader expects.
+                subtitle = "Angles folded as the window does. " + owner;
+            }
             break;
         case DiagramReference::RecordChannel:
             subtitle = "Angles from the record's reference channel";
