@@ -50,6 +50,9 @@ public:
                          QString&) override {
         return {};
     }
+    // Remembers nothing, so that every run opens as the first did.
+    QVariant remembered(const QString&) const override { return {}; }
+    void remember(const QString&, const QVariant&) override {}
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/number_conversion.h"
+
 namespace trivane {
 namespace {
 
@@ -25,7 +27,7 @@ struct DecimalDigits {
 
 DecimalDigits toDecimalDigits(long double value) {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+    const auto [end, ec] = numberToChars(buffer, buffer + sizeof buffer, value,
                                          std::chars_format::scientific, kSignificantDigits - 1);
     DecimalDigits result;
     if (ec != std::errc{}) {
@@ -70,7 +72,7 @@ DecimalDigits toExactDigits(long double value, int decimals) {
     std::string buffer(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 +
                                                 fractionDigits + 8),
                        '\0');
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+    const auto [end, ec] = numberToChars(buffer.data(), buffer.data() + buffer.size(), value,
                                          std::chars_format::fixed, fractionDigits);
     if (ec != std::errc{}) {
         return result;  // cannot happen: the buffer holds the whole expansion

@@ -60,22 +60,45 @@ void requireFinite(const Phasor& p) {
     }
 }
 
-constexpr int kFaultFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+// A platform without floating-point exception flags (WebAssembly) defines
+// none of these; there every flag is 0, no flag is ever seen raised, and the
+// isfinite checks after the arithmetic catch the faults on their own.
+#ifdef FE_OVERFLOW
+constexpr int kOverflowFlag = FE_OVERFLOW;
+#else
+constexpr int kOverflowFlag = 0;
+#endif
+#ifdef FE_DIVBYZERO
+constexpr int kDivisionByZeroFlag = FE_DIVBYZERO;
+#else
+constexpr int kDivisionByZeroFlag = 0;
+#endif
+#ifdef FE_INVALID
+constexpr int kInvalidFlag = FE_INVALID;
+#else
+constexpr int kInvalidFlag = 0;
+#endif
+constexpr int kFaultFlags = kOverflowFlag | kDivisionByZeroFlag | kInvalidFlag;
 
 // Leaves the caller's fault flags as they were, so that the check below sees
 // only what this calculation raised. Clearing and restoring the flags is slow
 // (it rewrites the x87 environment), so it is done only when a flag is set.
+// The flags are put back by clearing and raising them, not with
+// fesetexceptflag, which some C libraries (mingw-w64's) implement by writing
+// the trap mask, turning floating-point traps on.
 class FloatingPointFlagScope {
 public:
     FloatingPointFlagScope() : callerFlags_(std::fetestexcept(kFaultFlags)) {
-        std::fegetexceptflag(&saved_, kFaultFlags);
         if (callerFlags_ != 0) {
             std::feclearexcept(kFaultFlags);
         }
     }
     ~FloatingPointFlagScope() {
         if (std::fetestexcept(kFaultFlags) != callerFlags_) {
-            std::fesetexceptflag(&saved_, kFaultFlags);
+            std::feclearexcept(kFaultFlags);
+            if (callerFlags_ != 0) {
+                std::feraiseexcept(callerFlags_);
+            }
         }
     }
     FloatingPointFlagScope(const FloatingPointFlagScope&) = delete;
@@ -83,13 +106,13 @@ public:
 
     static void throwIfRaised() {
         const int raised = std::fetestexcept(kFaultFlags);
-        if (raised & FE_OVERFLOW) {
+        if (raised & kOverflowFlag) {
             throw ArithmeticFault("floating-point overflow in the sequence-component calculation");
         }
-        if (raised & FE_DIVBYZERO) {
+        if (raised & kDivisionByZeroFlag) {
             throw ArithmeticFault("division by zero in the sequence-component calculation");
         }
-        if (raised & FE_INVALID) {
+        if (raised & kInvalidFlag) {
             throw ArithmeticFault(
                 "invalid floating-point operation in the sequence-component "
                 "calculation");
@@ -98,7 +121,6 @@ public:
 
 private:
     int callerFlags_;
-    std::fexcept_t saved_{};
 };
 
 // A huge component over a tiny I1 can exceed the double range.

@@ -22,6 +22,10 @@ inline constexpr std::string_view kInvalidText = "Invalid";
 /// What JSON holds there.
 inline constexpr std::string_view kInvalidJson = "null";
 
+/// What a list or a CSV cell shows for a ratio of a group without signal,
+/// whose ratios would be those of noise (null in JSON).
+inline constexpr std::string_view kNoSignalText = "\u2014";
+
 /// One component of a set.
 struct ComponentFigure {
     std::string_view label;        ///< short, for a table: "I0", "3I2"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/decimal_format.h"
+#include "engine/number_conversion.h"
 #include "formats/figure_list.h"
 #include "formats/label_layout.h"
 #include "formats/nice_numbers.h"
@@ -105,7 +106,7 @@ std::string polarText(const Phasor& p, int decimals, std::string_view decimalPoi
 std::string scaleText(double scale, std::string_view decimalPoint) {
     char digits[32];
     return withDecimalPoint(
-        std::string(digits, std::to_chars(digits, digits + sizeof digits, scale).ptr),
+        std::string(digits, numberToChars(digits, digits + sizeof digits, scale).ptr),
         decimalPoint);
 }
 

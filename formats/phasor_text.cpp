@@ -6,6 +6,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "engine/number_conversion.h"
 #include "recording/text_fields.h"
 
 namespace trivane {
@@ -41,7 +42,7 @@ NumberRead readPlainNumber(std::string_view text) {
     }
     NumberRead read;
     const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, read.value);
+    const auto [stop, error] = numberFromChars(text.data(), end, read.value);
     if (text.empty() || stop != end) {
         return {};
     }

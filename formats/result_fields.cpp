@@ -2,6 +2,7 @@
 #include "formats/result_fields.h"
 
 #include "engine/decimal_format.h"
+#include "recording/text_fields.h"
 
 namespace trivane {
 namespace {
@@ -60,6 +61,13 @@ void appendCsvField(std::string& out, std::string_view text) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     constexpr char kHex[] = "0123456789abcdef";
+    // JSON is UTF-8: other text (a Latin-1 export's field) is read as Latin-1,
+    // as the recording library reads a record's names.
+    std::string converted;
+    if (!recording::isValidUtf8(text)) {
+        converted = recording::toUtf8(text);
+        text = converted;
+    }
     out += '"';
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

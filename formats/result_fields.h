@@ -47,7 +47,8 @@ void appendResultNumber(std::string& out, long double value, int decimals);
 /// row.
 void appendCsvField(std::string& out, std::string_view text);
 
-/// `text` as a JSON string, quotes included.
+/// `text` as a JSON string, quotes included; text that is not UTF-8 is read
+/// as Latin-1.
 void appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace trivane

@@ -54,20 +54,12 @@ public:
 
     void appendRow(std::string& out, std::span<const std::string_view> leading,
                    const SetFigures& figures) const override {
-        for (const std::string_view value : leading) {
-            appendCsvField(out, value);
-            out += ',';
-        }
-        for (const auto& value : resultValuesOf(figures)) {
-            if (value) {
-                appendResultNumber(out, *value, layout_.decimals);
-            } else {
-                out += kInvalidText;
-            }
-            out += ',';
-        }
-        out += rotationKey(layout_.rotation);
-        out += '\n';
+        appendRowWith(out, leading, figures, kInvalidText);
+    }
+
+    void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
+                           const SetFigures& figures) const override {
+        appendRowWith(out, leading, figures, kNoSignalText);
     }
 
     void appendEmptyRow(std::string& out,
@@ -82,6 +74,24 @@ public:
     }
 
 private:
+    void appendRowWith(std::string& out, std::span<const std::string_view> leading,
+                       const SetFigures& figures, std::string_view noRatio) const {
+        for (const std::string_view value : leading) {
+            appendCsvField(out, value);
+            out += ',';
+        }
+        for (const auto& value : resultValuesOf(figures)) {
+            if (value) {
+                appendResultNumber(out, *value, layout_.decimals);
+            } else {
+                out += noRatio;
+            }
+            out += ',';
+        }
+        out += rotationKey(layout_.rotation);
+        out += '\n';
+    }
+
     RowLayout layout_;
 };
 
@@ -100,6 +110,11 @@ public:
 
     void appendRow(std::string& out, std::span<const std::string_view> leading,
                    const SetFigures& figures) const override {
+        appendRowOf(out, leading, resultValuesOf(figures));
+    }
+
+    void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
+                           const SetFigures& figures) const override {
         appendRowOf(out, leading, resultValuesOf(figures));
     }
 
@@ -180,22 +195,12 @@ public:
 
     void appendRow(std::string& out, std::span<const std::string_view> leading,
                    const SetFigures& figures) const override {
-        appendLeading(out, leading);
-        const ResultValues values = resultValuesOf(figures);
-        for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
-            out += "  ";
-            const std::size_t start = out.size();
-            if (values[i]) {
-                appendResultNumber(out, *values[i], layout_.decimals);
-                if (snappedAt(figures.components, i)) {
-                    out += kSnapMark;
-                }
-            } else {
-                out += kInvalidText;
-            }
-            padLeft(out, start, width_);
-        }
-        out += '\n';
+        appendRowWith(out, leading, figures, kInvalidText);
+    }
+
+    void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
+                           const SetFigures& figures) const override {
+        appendRowWith(out, leading, figures, kNoSignalText);
     }
 
     void appendEmptyRow(std::string& out,
@@ -211,6 +216,29 @@ public:
     }
 
 private:
+    void appendRowWith(std::string& out, std::span<const std::string_view> leading,
+                       const SetFigures& figures, std::string_view noRatio) const {
+        appendLeading(out, leading);
+        const ResultValues values = resultValuesOf(figures);
+        for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
+            out += "  ";
+            const std::size_t start = out.size();
+            std::size_t width = width_;
+            if (values[i]) {
+                appendResultNumber(out, *values[i], layout_.decimals);
+                if (snappedAt(figures.components, i)) {
+                    out += kSnapMark;
+                }
+            } else {
+                out += noRatio;
+                // Aligned by what shows: a dash of three bytes takes one column.
+                width += noRatio == kNoSignalText ? noRatio.size() - 1 : 0;
+            }
+            padLeft(out, start, width);
+        }
+        out += '\n';
+    }
+
     void appendLeading(std::string& out, std::span<const std::string_view> leading) const {
         for (std::size_t i = 0; i < leading.size(); ++i) {
             if (i > 0) {

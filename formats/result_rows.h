@@ -51,6 +51,10 @@ public:
     /// One row; `leading` holds one text per leading column.
     virtual void appendRow(std::string& out, std::span<const std::string_view> leading,
                            const SetFigures& figures) const = 0;
+    /// A row whose ratios mean nothing, of a group without signal: the
+    /// ratios are kNoSignalText in CSV and the text table, null in JSON.
+    virtual void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
+                                   const SetFigures& figures) const = 0;
     /// A row without results (a gap in a record): every result empty in CSV,
     /// null in JSON, "-" in the text table.
     virtual void appendEmptyRow(std::string& out,

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "engine/number_conversion.h"
+
 namespace trivane {
 
 void appendEscapedXml(std::string& out, std::string_view text) {
@@ -40,7 +42,7 @@ void appendSvgNumber(std::string& out, double value) {
     char digits[32];
     out.append(
         digits,
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
+        numberToChars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
 }
 
 SvgDocument::SvgDocument(const SvgFrame& frame) {

@@ -7,9 +7,11 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/number_conversion.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
 #include "formats/svg_document.h"
+#include "recording/record_error.h"
 
 namespace trivane::recording {
 namespace {
@@ -29,13 +31,21 @@ constexpr double kHeight = kTitleHeight + 2 * kPanelHeight + kGap + kAxisHeight;
 constexpr std::array<LineStyle, 3> kComponentStyles = {
     {{"#7a4b00", "10 3 2 3"}, {"#000000", ""}, {"#8e44ad", "6 3"}}};
 
+// Six significant digits: 0.199 rather than every digit a sum of periods gives.
+std::string shortSeconds(double value) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
 std::string tickLabel(double value, double step) {
     // As many decimals as the step needs, and no "-0".
     const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
     char text[48];
     const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;
     const auto end =
-        std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
+        numberToChars(text, text + sizeof text, shown, std::chars_format::fixed, decimals).ptr;
     return std::string(text, end);
 }
 
@@ -246,7 +256,26 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
         }
         s.filled = 0;
     };
-    while (reader.readChannels(block, channels)) {
+    bool anyRead = false;
+    double lastRead = 0.0;
+    const auto readBlock = [&] {
+        try {
+            return reader.readChannels(block, channels);
+        } catch (const RecordError& error) {
+            // What came before the break is drawn; the break is said.
+            if (!anyRead) {
+                throw;
+            }
+            timeline.breaksOff = error.what();
+            return false;
+        }
+    };
+    while (readBlock()) {
+        if (block.count == 0) {
+            continue;
+        }
+        anyRead = true;
+        lastRead = block.seconds[block.count - 1];
         for (std::size_t p = 0; p < 3; ++p) {
             Stretch& s = stretches[p];
             for (std::size_t i = 0; i < block.count; ++i) {
@@ -274,24 +303,37 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
                 }
             }
         }
+        if (lastRead > to) {
+            break;  // nothing after the range is drawn, nor any break there
+        }
     }
+    timeline.breaksOffAfter = lastRead;
     for (std::size_t p = 0; p < 3; ++p) {
         flush(p);
     }
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    analysis.run([&](const GroupWindow& window) {
-        if (window.group != group) {
-            return;
+    try {
+        analysis.run([&](const GroupWindow& window) {
+            if (window.group != group) {
+                return;
+            }
+            const SequenceComponents* c =
+                window.values ? &window.values->figures.components : nullptr;
+            const double magnitudes[] = {c ? c->zero.magnitude : nan,
+                                         c ? c->positive.magnitude : nan,
+                                         c ? c->negative.magnitude : nan};
+            for (std::size_t k = 0; k < 3; ++k) {
+                timeline.components[k].seconds.push_back(window.seconds);
+                timeline.components[k].values.push_back(magnitudes[k]);
+            }
+        });
+    } catch (const RecordError&) {
+        // The same break the waveforms met: the windows before it stand.
+        if (timeline.breaksOff.empty()) {
+            throw;
         }
-        const SequenceComponents* c = window.values ? &window.values->figures.components : nullptr;
-        const double magnitudes[] = {c ? c->zero.magnitude : nan, c ? c->positive.magnitude : nan,
-                                     c ? c->negative.magnitude : nan};
-        for (std::size_t k = 0; k < 3; ++k) {
-            timeline.components[k].seconds.push_back(window.seconds);
-            timeline.components[k].values.push_back(magnitudes[k]);
-        }
-    });
+    }
     return timeline;
 }
 
@@ -323,6 +365,14 @@ std::string timelineSvg(const Timeline& timeline) {
     out += "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">";
     appendEscapedXml(out, timeline.title);
     out += "</text>\n";
+    if (!timeline.breaksOff.empty()) {
+        // The picture ends where the data does, not where the record would.
+        out += "<text x=\"";
+        appendSvgNumber(out, kWidth - 10);
+        out += "\" y=\"22\" font-size=\"11\" text-anchor=\"end\">data breaks off after ";
+        out += shortSeconds(timeline.breaksOffAfter);
+        out += " s</text>\n";
+    }
 
     const std::string unit =
         timeline.waveformUnit.empty() ? "" : " (" + timeline.waveformUnit + ")";

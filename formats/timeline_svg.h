@@ -27,19 +27,26 @@ struct Timeline {
     std::string waveformUnit;
     std::array<TimelineTrace, 3> waveforms;   ///< phases A, B, C, sample by sample
     std::array<TimelineTrace, 3> components;  ///< |I0|, |I1|, |I2|, window by window
+    /// Where the record's data breaks off (cut short or damaged), the
+    /// reader's reason; the picture holds what came before it. Empty for a
+    /// whole record.
+    std::string breaksOff;
+    double breaksOffAfter = 0.0;  ///< the time of the last sample read before the break
 };
 
 /// The timeline of `analysis`' group `group` (an index into its groups):
 /// every sample of its channels, or where there are more than `maxPoints`,
 /// the least and greatest of each stretch, so that peaks survive; and the
 /// components of every window the analysis gives; both within the analysis'
-/// time range. Throws RecordError.
+/// time range. Where the data breaks off, what came before the break, and
+/// breaksOff says why. Throws RecordError where not one sample can be read.
 Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group,
                     std::size_t maxPoints = 4000);
 
 /// A standalone SVG document: the waveforms above, |I0|, |I1|, |I2| below,
 /// the time axis shared and labelled in milliseconds. Each line differs in
 /// dash pattern as well as colour, so that the picture reads in grey print.
+/// A timeline whose data breaks off says after which time.
 std::string timelineSvg(const Timeline& timeline);
 
 }  // namespace trivane::recording

@@ -56,7 +56,9 @@ void WindowRows::appendRow(std::string& out, const GroupWindow& window) const {
     for (std::size_t i = 0; i < kCells; ++i) {
         leading[i] = std::string_view(cells).substr(ends[i], ends[i + 1] - ends[i]);
     }
-    if (window.values) {
+    if (window.values && window.values->noSignal) {
+        writer_->appendNoSignalRow(out, leading, window.values->figures);
+    } else if (window.values) {
         writer_->appendRow(out, leading, window.values->figures);
     } else {
         writer_->appendEmptyRow(out, leading);

@@ -32,7 +32,8 @@ public:
     void appendHeader(std::string& out) const { writer_->appendHeader(out); }
 
     /// One row. A gap leaves every value empty (null in JSON); a ratio that
-    /// cannot be formed is "Invalid" as in batch rows.
+    /// cannot be formed is "Invalid" as in batch rows, and the ratios of a
+    /// group without signal are kNoSignalText (null in JSON).
     void appendRow(std::string& out, const GroupWindow& window) const;
 
 private:

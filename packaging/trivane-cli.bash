@@ -48,7 +48,8 @@ _trivane_cli() {
             return
             ;;
         --snap | --columns | --keep | -j | --jobs | --from | --to | --at | --currents | \
-            --voltages | --reference | --frequency)
+            --voltages | --reference | --frequency | --line-z1 | --line-z0 | --line-length | \
+            --reference-voltage | --channels)
             return
             ;;
     esac
@@ -64,7 +65,8 @@ _trivane_cli() {
             --as-window --svg --rotation --snap --columns --keep --delimiter
             --decimal-comma --rectangular --jobs --recording --step --from --to --at
             --filter --currents --voltages --reference --frequency --primary --secondary
-            --' -- "$cur"))
+            --summary --line-z1 --line-z0 --line-length --reference-voltage --events
+            --channels --rms-scaled --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QUrl>
 
 namespace trivane::platform {
@@ -41,6 +42,20 @@ QString SystemDesktop::saveFileName(QWidget* owner, const QString& caption,
                                     const QString& suggestedPath, const QString& filters,
                                     QString& selectedFilter) {
     return QFileDialog::getSaveFileName(owner, caption, suggestedPath, filters, &selectedFilter);
+}
+
+// ~/.config/trivane/trivane.conf, whatever name the binary was started under.
+QVariant SystemDesktop::remembered(const QString& key) const {
+    return QSettings(QStringLiteral("trivane"), QStringLiteral("trivane")).value(key);
+}
+
+void SystemDesktop::remember(const QString& key, const QVariant& value) {
+    QSettings settings(QStringLiteral("trivane"), QStringLiteral("trivane"));
+    if (value.isValid()) {
+        settings.setValue(key, value);
+    } else {
+        settings.remove(key);
+    }
 }
 
 Desktop& systemDesktop() {

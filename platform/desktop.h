@@ -4,11 +4,13 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
 // The desktop services the program asks for: modal message boxes, opening a
-// file with its viewer and asking which file to open or where to save one.
+// file with its viewer, asking which file to open or where to save one, and
+// remembering what the user told it from one run to the next.
 // Windows take a Desktop so that tests can watch the requests instead of
 // blocking on a real box.
 
@@ -41,10 +43,16 @@ public:
     virtual QString saveFileName(QWidget* owner, const QString& caption,
                                  const QString& suggestedPath, const QString& filters,
                                  QString& selectedFilter) = 0;
+
+    /// What was remembered under `key`, in this run or an earlier one; an
+    /// invalid QVariant where nothing was.
+    virtual QVariant remembered(const QString& key) const = 0;
+    /// Remembers `value` under `key`; an invalid `value` forgets the key.
+    virtual void remember(const QString& key, const QVariant& value) = 0;
 };
 
-/// The real desktop: QMessageBox, the desktop's default viewer and
-/// QFileDialog.
+/// The real desktop: QMessageBox, the desktop's default viewer, QFileDialog
+/// and QSettings under the application's name.
 class SystemDesktop final : public Desktop {
 public:
     QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text,
@@ -54,6 +62,8 @@ public:
     QString openFileName(QWidget* owner, const QString& caption, const QString& filters) override;
     QString saveFileName(QWidget* owner, const QString& caption, const QString& suggestedPath,
                          const QString& filters, QString& selectedFilter) override;
+    QVariant remembered(const QString& key) const override;
+    void remember(const QString& key, const QVariant& value) override;
 };
 
 /// The program's desktop. Stateless, so one instance serves every window.

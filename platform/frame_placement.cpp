@@ -94,6 +94,13 @@ TopLeftFrameRule::Decision TopLeftFrameRule::look(const QMargins& frame,
     return {Step::LookAgain, {}};
 }
 
+QSize sizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& available,
+                       const QMargins& frame) {
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    return wanted.boundedTo(room).expandedTo(minimum);
+}
+
 void placeFrameAtTopLeftWhenShown(QWidget& window) {
     new TopLeftFramePlacement(window);
 }

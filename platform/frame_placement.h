@@ -3,6 +3,8 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -44,6 +46,16 @@ private:
     int moveRequests_ = 0;
     QPoint frameBeforeRequest_;
 };
+
+/// The client size a window asks for so that it and a frame of `frame`
+/// fit `available`: `wanted` where it fits, else the room there is, but
+/// never below `minimum` (the layout's own floor).
+QSize sizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& available,
+                       const QMargins& frame);
+
+/// The frame a window manager usually draws, for sizing a window before it
+/// is framed: a title bar and thin borders.
+inline const QMargins kTypicalFrame{4, 30, 4, 4};
 
 /// Whenever the program shows `window` (not when the window system shows it
 /// again), moves its frame to (0, 0) by TopLeftFrameRule; a frame the user

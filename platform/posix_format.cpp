@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/number_conversion.h"
+
 namespace trivane::platform {
 namespace {
 
@@ -63,10 +65,10 @@ std::string formatPosix(PrintfConversion conversion, int precision, double value
                         std::string_view units) {
     // printf takes a negative precision as if none were given.
     const int places = precision < 0 ? 6 : std::min(precision, kExactPrecision);
-    // std::to_chars writes what printf writes in the C locale, whatever the
+    // numberToChars writes what printf writes in the C locale, whatever the
     // thread's locale.
     std::array<char, kDigitsCapacity> digits;
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+    const auto [end, error] = numberToChars(digits.data(), digits.data() + digits.size(), value,
                                             formatOf(conversion), places);
     if (error != std::errc{}) {
         return {};

@@ -5,12 +5,40 @@
 #include <cmath>
 
 #include "recording/record_error.h"
+#include "recording/text_fields.h"
 
 namespace trivane::recording {
 namespace {
 
 constexpr double kMinSamplesPerCycle = 4.0;
 constexpr double kMaxSamplesPerCycle = 1 << 20;
+
+// Samples per cycle of a record timed by its timestamps, from the usual
+// spacing of its first samples, so that such a record is held to the rule a
+// rated one is; empty where they do not tell (damage is for the run to say).
+std::optional<double> timestampedPerCycle(const RecordSource& source, double frequency) {
+    constexpr std::size_t kLooked = 64;
+    std::vector<double> spacings;
+    try {
+        RecordReader reader(source, ValueBasis::AsRecorded);
+        ChannelBlock block;
+        if (reader.readChannels(block, {}, kLooked)) {
+            for (std::size_t i = 1; i < block.count; ++i) {
+                if (block.seconds[i] > block.seconds[i - 1]) {
+                    spacings.push_back(block.seconds[i] - block.seconds[i - 1]);
+                }
+            }
+        }
+    } catch (const RecordError&) {
+        return std::nullopt;
+    }
+    if (spacings.empty()) {
+        return std::nullopt;
+    }
+    const auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+    std::nth_element(spacings.begin(), middle, spacings.end());
+    return 1.0 / (frequency * *middle);
+}
 
 double fastestPerCycle(const RecordConfig& config, double frequency) {
     double rate = 0.0;
@@ -58,11 +86,14 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
     }
     frequency_ = *frequency;
     // Checked here so that no window is sized from an absurd rate.
-    const double perCycle = fastestPerCycle(config, frequency_);
-    if (!config.rates.empty() &&
-        (perCycle < kMinSamplesPerCycle || perCycle > kMaxSamplesPerCycle)) {
-        throw RecordError::inFile(file, std::to_string(perCycle) +
-                                            " samples per cycle: phasors need between 4 and " +
+    const std::optional<double> perCycle = config.rates.empty()
+                                               ? timestampedPerCycle(source, frequency_)
+                                               : std::optional<double>(samplesPerCycle());
+    if (perCycle && (*perCycle < kMinSamplesPerCycle || *perCycle > kMaxSamplesPerCycle)) {
+        throw RecordError::inFile(file, numberText(*perCycle) + " samples per cycle at " +
+                                            numberText(frequency_) + " Hz" +
+                                            (config.rates.empty() ? " (from the timestamps)" : "") +
+                                            ": phasors need between 4 and " +
                                             std::to_string(static_cast<int>(kMaxSamplesPerCycle)));
     }
     if (settings_.step.kind == WindowStep::Kind::Samples && settings_.step.samples == 0) {
@@ -70,13 +101,20 @@ RecordingAnalysis::RecordingAnalysis(const RecordSource& source, AnalysisSetting
     }
 }
 
-WindowAssembly RecordingAnalysis::windowAssembly() const {
-    return WindowAssembly(groups_, reference_, settings_.rotation, settings_.filter, frequency_,
-                          samplesPerCycle());
+WindowAssembly RecordingAnalysis::windowAssembly(std::uint64_t mostSamples) const {
+    AssemblySettings assembly;
+    assembly.rotation = settings_.rotation;
+    assembly.filter = settings_.filter;
+    assembly.basis = settings_.basis;
+    assembly.rmsScaled = settings_.rmsScaled;
+    assembly.frequencyHz = frequency_;
+    assembly.samplesPerCycle = samplesPerCycle();
+    assembly.mostSamples = mostSamples;
+    return WindowAssembly(source_.config, groups_, reference_, assembly);
 }
 
 void RecordingAnalysis::run(const std::function<void(const GroupWindow&)>& sink) const {
-    WindowAssembly assembly = windowAssembly();
+    WindowAssembly assembly = windowAssembly(samplesTheDataCanHold(source_));
     const std::vector<std::size_t>& channels = assembly.channels();
     RecordReader reader(source_, settings_.basis);
     ChannelBlock block;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct AnalysisSettings {
     /// A-C-B makes I1 the sequence such a system actually runs in.
     PhaseRotation rotation = PhaseRotation::ABC;
     ValueBasis basis = ValueBasis::AsRecorded;
+    /// The record's samples are its values divided by √2, so that a sine's
+    /// peak reads its RMS value: they are multiplied by √2 before estimation.
+    bool rmsScaled = false;
     /// The channel every angle is measured from; by default the first voltage
     /// group's phase A, else the first group's.
     std::optional<std::string> reference;
@@ -60,8 +64,10 @@ public:
     /// cycle, or 0 where the timestamps time the samples.
     double samplesPerCycle() const;
 
-    /// The windows' assembly under these settings, with no sample pushed.
-    WindowAssembly windowAssembly() const;
+    /// The windows' assembly under these settings, with no sample pushed;
+    /// `mostSamples`, the most that will be pushed, bounds the room it takes.
+    WindowAssembly windowAssembly(
+        std::uint64_t mostSamples = std::numeric_limits<std::uint64_t>::max()) const;
 
     /// Streams the data and calls `sink` for every window and group, in time
     /// order (groups in their order within one window). Throws RecordError.

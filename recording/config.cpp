@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "recording/record_error.h"
 #include "recording/text_fields.h"
@@ -14,8 +15,9 @@ namespace {
 // never ask for more lines than the file holds.
 class ConfigLines {
 public:
-    ConfigLines(std::string_view text, const std::string& file, int firstLine)
-        : text_(text), file_(file), lineNumber_(firstLine - 1) {}
+    ConfigLines(std::string_view text, const std::string& file, int firstLine,
+                std::vector<std::string>& warnings)
+        : text_(text), file_(file), lineNumber_(firstLine - 1), warnings_(warnings) {}
 
     bool atEnd() const { return position_ >= text_.size(); }
 
@@ -46,6 +48,11 @@ public:
         throw RecordError::atLine(file_, lineNumber_, reason);
     }
 
+    /// Something no number needs is wrong on the current line: said, and read past.
+    void warn(const std::string& reason) const {
+        warnings_.push_back(file_ + ":" + std::to_string(lineNumber_) + ": " + reason);
+    }
+
 private:
     std::string_view take() {
         const auto end = text_.find('\n', position_);
@@ -63,12 +70,76 @@ private:
     const std::string& file_;
     std::size_t position_ = 0;
     int lineNumber_;
+    std::vector<std::string>& warnings_;
 };
 
 // The field as the configuration's names are read (UTF-8, else Latin-1),
 // quoted safely.
 std::string quoted(std::string_view text) {
     return quoteForMessage(toUtf8(text));
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 text (some writers save the configuration so) as UTF-8.
+std::string fromUtf16(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(text.size() / 2);
+    const auto unit = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(text[i]);
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        return static_cast<char32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < text.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+// The configuration as lines of 8-bit text, whatever the writer saved: a
+// UTF-16 file as UTF-8, a UTF-8 byte-order mark dropped (it would stay in the
+// station name), and the lone CRs of old Mac line ends as line ends.
+std::string normalisedText(std::string_view text) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    std::string out;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        out = fromUtf16(text.substr(2), text[0] == '\xFE');
+    } else if (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0')) {
+        // No mark, but ASCII text with every other byte zero.
+        out = fromUtf16(text, text[0] == '\0');
+    } else {
+        out = std::string(text.starts_with(kUtf8Mark) ? text.substr(kUtf8Mark.size()) : text);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\r' && (i + 1 == out.size() || out[i + 1] != '\n')) {
+            out[i] = '\n';
+        }
+    }
+    return out;
 }
 
 double realField(ConfigLines& lines, std::string_view field, const char* what) {
@@ -157,17 +228,25 @@ AnalogChannel parseAnalogLine(ConfigLines& lines) {
     if (fields.size() == 13) {
         const double primary = realField(lines, fields[10], "primary ratio");
         const double secondary = realField(lines, fields[11], "secondary ratio");
+        // Values as recorded need no ratio; converting them is refused later.
         if (primary <= 0.0 || secondary <= 0.0) {
-            lines.fail("the transformer ratio " + std::string(fields[10]) + ":" +
-                       std::string(fields[11]) + " is not positive");
+            lines.warn("channel " + visibleText(channel.name) + ": the transformer ratio " +
+                       std::string(fields[10]) + ":" + std::string(fields[11]) +
+                       " is not positive; its values can only be taken as recorded");
+        } else {
+            channel.primary = primary;
+            channel.secondary = secondary;
         }
-        channel.primary = primary;
-        channel.secondary = secondary;
         const std::string_view flag = fields[12];
         if (flag == "P" || flag == "p") {
             channel.scaling = Scaling::Primary;
         } else if (flag == "S" || flag == "s") {
             channel.scaling = Scaling::Secondary;
+        } else if (flag.empty()) {
+            channel.scalingGiven = false;
+            lines.warn("channel " + visibleText(channel.name) +
+                       ": the primary/secondary flag is blank; its values can only be taken "
+                       "as recorded");
         } else {
             lines.fail("primary/secondary flag " + quoted(flag) + " is neither P nor S");
         }
@@ -251,12 +330,19 @@ int digitsValue(std::string_view digits, bool& ok) {
 }
 
 DateTime parseDateTime(ConfigLines& lines, int revision, const char* what) {
-    const auto fields = splitFields(lines.next(what));
+    const std::string_view line = lines.next(what);
+    DateTime stamp;
+    // No number needs the date or the time: a blank one is only said.
+    if (trimmed(line).empty() || trimmed(line) == ",") {
+        lines.warn(std::string(what) + " is blank");
+        stamp.given = false;
+        return stamp;
+    }
+    const auto fields = splitFields(line);
     requireFieldCount(lines, fields, 2, what);
     const std::string_view date = fields[0];
     const std::string_view time = fields[1];
     bool ok = true;
-    DateTime stamp;
     const auto slash1 = date.find('/');
     const auto slash2 = date.find('/', slash1 == std::string_view::npos ? 0 : slash1 + 1);
     if (slash1 == std::string_view::npos || slash2 == std::string_view::npos) {
@@ -266,15 +352,26 @@ DateTime parseDateTime(ConfigLines& lines, int revision, const char* what) {
         const int second = digitsValue(date.substr(slash1 + 1, slash2 - slash1 - 1), ok);
         const std::string_view yearText = date.substr(slash2 + 1);
         int year = digitsValue(yearText, ok);
-        if (revision == 1991) {
-            stamp.month = first;  // 1991 writes mm/dd/yy
-            stamp.day = second;
-            if (yearText.size() == 2) {
-                year += year < 70 ? 2000 : 1900;
-            }
+        if (yearText.size() == 2) {
+            year += year < 70 ? 2000 : 1900;
+        }
+        // 1991 writes mm/dd/yy, later revisions dd/mm/yyyy; writers mix them
+        // up, and where only the other order makes a date, it is taken so.
+        const bool monthFirst = revision == 1991;
+        const auto isDate = [](int day, int month) {
+            return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+        };
+        const int day = monthFirst ? second : first;
+        const int month = monthFirst ? first : second;
+        if (ok && !isDate(day, month) && isDate(month, day)) {
+            lines.warn(std::string(what) + ": the date " + quoted(date) +
+                       (monthFirst ? " is not month/day/year; read as day/month/year"
+                                   : " is not day/month/year; read as month/day/year"));
+            stamp.day = month;
+            stamp.month = day;
         } else {
-            stamp.day = first;
-            stamp.month = second;
+            stamp.day = day;
+            stamp.month = month;
         }
         stamp.year = year;
     }
@@ -339,9 +436,10 @@ DataFormat parseFormat(ConfigLines& lines) {
 
 }  // namespace
 
-RecordConfig parseConfig(std::string_view text, const std::string& file, int firstLine) {
-    ConfigLines lines(text, file, firstLine);
+RecordConfig parseConfig(std::string_view raw, const std::string& file, int firstLine) {
+    const std::string text = normalisedText(raw);
     RecordConfig config;
+    ConfigLines lines(text, file, firstLine, config.warnings);
     parseStationLine(lines, config);
 
     const auto counts = splitFields(lines.next("the channel counts"));
@@ -349,7 +447,8 @@ RecordConfig parseConfig(std::string_view text, const std::string& file, int fir
     const long long total = integerField(lines, counts[0], "total channel count");
     const long long analog = channelCount(lines, counts[1], 'A');
     const long long status = channelCount(lines, counts[2], 'D');
-    if (total != analog + status) {
+    // Both counts are at least 0, so only their sum can overflow.
+    if (status > std::numeric_limits<long long>::max() - analog || total != analog + status) {
         lines.fail("total " + std::to_string(total) + " is not " + std::to_string(analog) +
                    " analog + " + std::to_string(status) + " status channels");
     }
@@ -405,6 +504,9 @@ double RecordConfig::timestampSeconds() const {
 }
 
 std::string DateTime::isoText() const {
+    if (!given) {
+        return "not given";
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour,
                   minute, second);

@@ -33,6 +33,9 @@ struct AnalogChannel {
     std::optional<double> primary;
     std::optional<double> secondary;
     Scaling scaling = Scaling::Primary;
+    /// False where the P/S flag is blank: the values are as recorded, but
+    /// which side of the transformer they are is unknown.
+    bool scalingGiven = true;
     int line = 0;  ///< configuration line, for messages about this channel
 };
 
@@ -60,8 +63,11 @@ struct DateTime {
     int second = 0;
     std::uint32_t fraction = 0;  ///< of a second, in units of 10^-fractionDigits
     int fractionDigits = 0;
+    /// False where the record leaves the time blank; no number needs it.
+    bool given = true;
 
-    /// ISO 8601 text, keeping the fraction's digits as written.
+    /// ISO 8601 text, keeping the fraction's digits as written; "not given"
+    /// for a blank time.
     std::string isoText() const;
 };
 
@@ -88,6 +94,9 @@ struct RecordConfig {
     std::string localCode;  ///< 2013 only
     std::string timeQuality;
     std::string leapSecond;
+    /// What the record gets wrong in fields no number needs, read past:
+    /// "file:line: what was found and how it was read".
+    std::vector<std::string> warnings;
 
     /// Seconds per timestamp unit, including the multiplier.
     double timestampSeconds() const;

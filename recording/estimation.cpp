@@ -119,17 +119,19 @@ void SampleHistory::makeRoom() {
 }
 
 PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::size_t channels,
-                                 double samplesPerCycle)
+                                 double samplesPerCycle, std::uint64_t mostSamples)
     : filter_(filter),
       period_(1.0 / frequencyHz),
       samplesPerCycle_(samplesPerCycle),
       history_(channels, historySeconds(frequencyHz),
-               4096 +
-                   static_cast<std::size_t>(
-                       std::ceil(16.0 * (std::isfinite(samplesPerCycle)
-                                             ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
-                                             : 4.0))) +
-                   16) {}
+               static_cast<std::size_t>(std::min<std::uint64_t>(
+                   4096 +
+                       static_cast<std::size_t>(std::ceil(
+                           16.0 * (std::isfinite(samplesPerCycle)
+                                       ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
+                                       : 4.0))) +
+                       16,
+                   mostSamples))) {}
 
 double PhasorEstimator::historySeconds(double frequencyHz) {
     // The longest window, the cosine filter's, spans a cycle and a quarter;
@@ -283,6 +285,32 @@ bool PhasorEstimator::ready() const {
     const double step = period_ / p.grid->perCycle;
     const double first = history_.times()[n - 1] - (p.grid->points - 1) * step;
     return history_.times()[0] <= first + 1e-6 * step;
+}
+
+WindowCheck PhasorEstimator::check() const {
+    const Plan p = plan();
+    if (!p.interpolated) {
+        return {WindowFit::Good, static_cast<double>(p.grid->perCycle)};
+    }
+    // The samples the interpolation draws on: from the node before the
+    // window's first grid point to the newest.
+    const std::size_t n = history_.size();
+    const double* t = history_.times();
+    const double first = t[n - 1] - (p.grid->points - 1) * (period_ / p.grid->perCycle);
+    const auto after = static_cast<std::size_t>(std::upper_bound(t, t + n, first) - t);
+    const std::size_t from = std::min(after >= 2 ? after - 2 : 0, n - 4);
+    double widest = 0.0;
+    for (std::size_t i = from; i + 1 < n; ++i) {
+        const double spacing = t[i + 1] - t[i];
+        if (!(spacing > 0.0)) {
+            return {WindowFit::SharedInstant, 0.0};
+        }
+        widest = std::max(widest, spacing);
+    }
+    // A spacing formed as a difference of times may fall a rounding short.
+    const double perCycle = period_ / widest;
+    const bool enough = perCycle >= kInterpolatedSamplesPerCycle * (1.0 - 1e-9);
+    return {enough ? WindowFit::Good : WindowFit::TooFewSamples, perCycle};
 }
 
 // Cubic (four-node) Lagrange interpolation on the actual sample times, so that

@@ -3,6 +3,8 @@
 
 #include <complex>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -52,13 +54,44 @@ private:
     std::size_t pushed_ = 0;
 };
 
+/// Whether a window's estimate holds to the accuracy the estimator promises.
+enum class WindowFit {
+    Good,
+    /// The samples lie too far apart: fewer per cycle than the bound needs.
+    TooFewSamples,
+    /// Two samples share one instant, so no waveform runs between them.
+    SharedInstant,
+};
+
+struct WindowCheck {
+    WindowFit fit = WindowFit::Good;
+    /// Samples per cycle at the window's widest spacing (0 where two share
+    /// an instant).
+    double samplesPerCycle = 0.0;
+};
+
 /// Phasors (RMS, complex) of the windows that end at the newest sample.
+///
+/// Accuracy: on a pure sine at the frequency given, the vector error of an
+/// estimate stays within kAccuracyBound of the sine's RMS value. Windows of a
+/// whole number of evenly spaced samples per cycle that the filter fits (at
+/// least 4; even for the half cycle; a multiple of 4 for the cosine filter)
+/// are exact. Every other window is interpolated, and cubic interpolation
+/// meets the bound from kInterpolatedSamplesPerCycle on (measured on every
+/// filter, 4 to 40 samples per cycle: 0.089 % at most from 13.5, 0.11 % at
+/// 12.1, 0.5 % at 8.3, 6 % at 4.5); check() says where a window falls short.
 class PhasorEstimator {
 public:
+    static constexpr double kAccuracyBound = 0.001;
+    static constexpr double kInterpolatedSamplesPerCycle = 13.5;
+
     /// `samplesPerCycle` sizes the interpolation grid where the samples do not
-    /// fall on one; 0 takes it from the first samples' spacing.
+    /// fall on one; 0 takes it from the first samples' spacing. `mostSamples`,
+    /// the most the record can bring, bounds the room taken up front, which
+    /// a record of many channels would otherwise multiply.
     PhasorEstimator(PhasorFilter filter, double frequencyHz, std::size_t channels,
-                    double samplesPerCycle);
+                    double samplesPerCycle,
+                    std::uint64_t mostSamples = std::numeric_limits<std::uint64_t>::max());
 
     /// Seconds of samples before the newest that any window reaches back to,
     /// whatever the filter: the history kept. Pushing the samples from that
@@ -80,6 +113,10 @@ public:
 
     /// Seconds the window spans, first grid point to last.
     double windowSeconds() const;
+
+    /// Whether the window ending at the newest sample meets the accuracy
+    /// bound, from its sample times alone. Requires ready().
+    WindowCheck check() const;
 
 private:
     struct Grid {

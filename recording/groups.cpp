@@ -48,21 +48,50 @@ std::string_view withoutUnit(std::string_view name) {
     return name;
 }
 
-std::optional<int> phaseIndex(char c) {
-    switch (upper(c)) {
-        case 'A':
-            return 0;
-        case 'B':
-            return 1;
-        case 'C':
-            return 2;
-        default:
-            return std::nullopt;
+// The names phases go by: A, B, C; L1, L2, L3; R, S, T; U, V, W. Each set
+// is an alphabet of its own, so that no group mixes them.
+struct PhaseToken {
+    int phase = 0;     ///< 0, 1, 2 for the first, second, third phase
+    int alphabet = 0;  ///< 0 for A, B, C
+    std::size_t length = 1;
+};
+
+std::optional<PhaseToken> phaseToken(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
     }
+    if (text.size() >= 2 && upper(text[0]) == 'L' && text[1] >= '1' && text[1] <= '3') {
+        return PhaseToken{text[1] - '1', 1, 2};
+    }
+    static constexpr std::string_view kAlphabets[] = {"ABC", "", "RST", "UVW"};
+    const char c = upper(text[0]);
+    for (int alphabet : {0, 2, 3}) {
+        const auto at = kAlphabets[alphabet].find(c);
+        if (at != std::string_view::npos) {
+            return PhaseToken{static_cast<int>(at), alphabet, 1};
+        }
+    }
+    return std::nullopt;
+}
+
+// "|L1" and the like: groups of other alphabets keyed apart from A, B, C.
+std::string alphabetKey(int alphabet) {
+    return alphabet == 0 ? std::string() : "|" + std::to_string(alphabet);
+}
+
+std::optional<Quantity> quantityOfUnit(std::string_view unitText) {
+    const std::string unit = lowerCase(trimmed(unitText));
+    if (unit == "a" || unit == "ka" || unit == "ma") {
+        return Quantity::Current;
+    }
+    if (unit == "v" || unit == "kv" || unit == "mv") {
+        return Quantity::Voltage;
+    }
+    return std::nullopt;
 }
 
 // I or V (or U, as IEC writers name voltages), at a word start, then an
-// optional separator and the phase letter: IA, Ia, I_A, VAY, "Line1 IB".
+// optional separator and the phase: IA, Ia, I_A, VAY, "Line1 IB", IL1, UL2, IR.
 std::optional<PhaseChannel> fromName(std::string_view name) {
     for (std::size_t i = 0; i + 1 < name.size(); ++i) {
         const char q = upper(name[i]);
@@ -76,18 +105,19 @@ std::optional<PhaseChannel> fromName(std::string_view name) {
         if (p >= name.size()) {
             continue;
         }
-        const auto phase = phaseIndex(name[p]);
-        if (!phase) {
+        const auto token = phaseToken(name.substr(p));
+        if (!token) {
             continue;
         }
         PhaseChannel channel;
         channel.quantity = q == 'I' ? Quantity::Current : Quantity::Voltage;
-        channel.phase = *phase;
+        channel.phase = token->phase;
         const std::string prefix(name.substr(0, i));
-        const std::string suffix(name.substr(p + 1));
+        const std::string suffix(name.substr(p + token->length));
         channel.key = lowerCase(prefix);
         channel.key += q == 'I' ? "|i|" : "|v|";
         channel.key += lowerCase(suffix);
+        channel.key += alphabetKey(token->alphabet);
         std::string shown = prefix;
         shown += q;
         shown += suffix;
@@ -97,36 +127,35 @@ std::optional<PhaseChannel> fromName(std::string_view name) {
     return std::nullopt;
 }
 
-// A name that says nothing, but a phase field A/B/C and a unit of amperes or volts.
-std::optional<PhaseChannel> fromPhaseField(const AnalogChannel& analog) {
-    if (trimmed(analog.phase).size() != 1) {
+// A name that says nothing (or only the phase: "L1", "a", "R"), but a phase
+// field or name that is a phase, and a unit of amperes or volts.
+std::optional<PhaseChannel> fromPhaseAndUnit(const AnalogChannel& analog) {
+    const auto quantity = quantityOfUnit(analog.unit);
+    if (!quantity) {
         return std::nullopt;
     }
-    const auto phase = phaseIndex(trimmed(analog.phase)[0]);
-    const std::string unit = lowerCase(trimmed(analog.unit));
-    if (!phase || unit.empty()) {
-        return std::nullopt;
+    for (const std::string_view text : {trimmed(analog.phase), withoutUnit(analog.name)}) {
+        const auto token = phaseToken(text);
+        if (!token || token->length != text.size()) {
+            continue;
+        }
+        PhaseChannel channel;
+        channel.phase = token->phase;
+        channel.quantity = *quantity;
+        const std::string letter = channel.quantity == Quantity::Current ? "I" : "V";
+        channel.key =
+            "circuit|" + letter + "|" + lowerCase(analog.circuit) + alphabetKey(token->alphabet);
+        channel.name = std::string(trimmed(letter + " " + analog.circuit));
+        return channel;
     }
-    PhaseChannel channel;
-    channel.phase = *phase;
-    if (unit == "a" || unit == "ka" || unit == "ma") {
-        channel.quantity = Quantity::Current;
-    } else if (unit == "v" || unit == "kv" || unit == "mv") {
-        channel.quantity = Quantity::Voltage;
-    } else {
-        return std::nullopt;
-    }
-    const std::string letter = channel.quantity == Quantity::Current ? "I" : "V";
-    channel.key = "circuit|" + letter + "|" + lowerCase(analog.circuit);
-    channel.name = std::string(trimmed(letter + " " + analog.circuit));
-    return channel;
+    return std::nullopt;
 }
 
 std::optional<PhaseChannel> classify(const AnalogChannel& analog) {
     if (auto named = fromName(withoutUnit(analog.name))) {
         return named;
     }
-    return fromPhaseField(analog);
+    return fromPhaseAndUnit(analog);
 }
 
 const char* phaseLetter(int phase) {

@@ -11,16 +11,19 @@ namespace trivane::recording {
 HeldSamples holdSamples(const RecordSource& source, ValueBasis basis, std::uint64_t maxValues) {
     const RecordConfig& config = source.config;
     const std::uint64_t perSample = config.analog.size() + 1;
-    if (config.sampleCount > maxValues / perSample) {
+    // Sized by what the data can hold: a count the file cannot back takes
+    // no memory.
+    const std::uint64_t samples = samplesTheDataCanHold(source);
+    if (samples > maxValues / perSample) {
         throw RecordError::inFile(source.configFile,
-                                  std::to_string(config.sampleCount) + " samples of " +
+                                  std::to_string(samples) + " samples of " +
                                       std::to_string(config.analog.size()) +
                                       " channels are more than a window can hold; the command "
                                       "line reads records of any size");
     }
     HeldSamples held;
     held.basis = basis;
-    const auto count = static_cast<std::size_t>(config.sampleCount);
+    const auto count = static_cast<std::size_t>(samples);
     held.seconds.reserve(count);
     held.analog.assign(config.analog.size(), {});
     for (std::vector<double>& channel : held.analog) {
@@ -32,24 +35,56 @@ HeldSamples holdSamples(const RecordSource& source, ValueBasis basis, std::uint6
         channels[c] = c;
     }
     ChannelBlock block;
-    // The reader stops at the declared count, so the reservations hold.
-    while (reader.readChannels(block, channels, 16384)) {
-        held.seconds.insert(held.seconds.end(), block.seconds.begin(),
-                            block.seconds.begin() + static_cast<std::ptrdiff_t>(block.count));
-        for (std::size_t c = 0; c < channels.size(); ++c) {
-            const std::vector<double>& column = block.values[c];
-            held.analog[c].insert(held.analog[c].end(), column.begin(),
-                                  column.begin() + static_cast<std::ptrdiff_t>(block.count));
+    try {
+        while (reader.readChannels(block, channels, 16384)) {
+            held.seconds.insert(held.seconds.end(), block.seconds.begin(),
+                                block.seconds.begin() + static_cast<std::ptrdiff_t>(block.count));
+            for (std::size_t c = 0; c < channels.size(); ++c) {
+                const std::vector<double>& column = block.values[c];
+                held.analog[c].insert(held.analog[c].end(), column.begin(),
+                                      column.begin() + static_cast<std::ptrdiff_t>(block.count));
+            }
         }
+    } catch (const RecordError& error) {
+        // What came before the break is shown; the break is said.
+        if (held.seconds.empty()) {
+            throw;
+        }
+        held.breaksOff = error.what();
     }
     return held;
 }
 
 HeldWindows::HeldWindows(const HeldSamples& samples, const RecordingAnalysis& analysis)
-    : samples_(samples), analysis_(analysis) {}
+    : samples_(samples),
+      analysis_(analysis),
+      channels_(analysis.windowAssembly(samples.size()).channels()) {
+    WindowAssembly::Peaks peaks(channels_.size(), 0.0);
+    for (std::size_t from = 0; from < samples.size(); from += kCheckpoint) {
+        checkpoints_.push_back(peaks);
+        const std::size_t count = std::min(kCheckpoint, samples.size() - from);
+        for (std::size_t s = 0; s < channels_.size(); ++s) {
+            WindowAssembly::notePeaks(peaks, s, samples.analog[channels_[s]].data() + from, count);
+        }
+    }
+}
+
+WindowAssembly::Peaks HeldWindows::peaksBefore(std::size_t end) const {
+    if (checkpoints_.empty()) {
+        return WindowAssembly::Peaks(channels_.size(), 0.0);
+    }
+    const std::size_t mark = std::min(end / kCheckpoint, checkpoints_.size() - 1);
+    WindowAssembly::Peaks peaks = checkpoints_[mark];
+    const std::size_t from = mark * kCheckpoint;
+    for (std::size_t s = 0; s < channels_.size(); ++s) {
+        WindowAssembly::notePeaks(peaks, s, samples_.analog[channels_[s]].data() + from,
+                                  end - from);
+    }
+    return peaks;
+}
 
 double HeldWindows::windowSeconds() const {
-    return analysis_.windowAssembly().windowSeconds();
+    return analysis_.windowAssembly(samples_.size()).windowSeconds();
 }
 
 std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
@@ -57,18 +92,20 @@ std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
         return {};
     }
     const std::vector<double>& t = samples_.seconds;
-    WindowAssembly assembly = analysis_.windowAssembly();
+    WindowAssembly assembly = analysis_.windowAssembly(samples_.size());
     // As much history as the streaming pass keeps gives the window it gives.
     const double keep = PhasorEstimator::historySeconds(analysis_.frequencyHz());
     const auto from = std::lower_bound(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(index),
                                        t[index] - keep);
     std::size_t first = static_cast<std::size_t>(from - t.begin());
     first = first >= SampleHistory::kNodesBefore ? first - SampleHistory::kNodesBefore : 0;
-    const std::vector<std::size_t>& channels = assembly.channels();
-    std::vector<double> row(channels.size());
+    // What the samples before the history reached counts for the no-signal
+    // floor as it does in the streaming pass.
+    assembly.notePeaksBefore(peaksBefore(first));
+    std::vector<double> row(channels_.size());
     for (std::size_t i = first; i <= index; ++i) {
-        for (std::size_t s = 0; s < channels.size(); ++s) {
-            row[s] = samples_.analog[channels[s]][i];
+        for (std::size_t s = 0; s < channels_.size(); ++s) {
+            row[s] = samples_.analog[channels_[s]][i];
         }
         assembly.push(t[i], row.data());
     }
@@ -78,14 +115,13 @@ std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
 void HeldWindows::every(std::size_t stride,
                         const std::function<void(std::size_t, const GroupWindow&)>& sink) const {
     stride = std::max<std::size_t>(stride, 1);
-    WindowAssembly assembly = analysis_.windowAssembly();
-    const std::vector<std::size_t>& channels = assembly.channels();
-    std::vector<double> row(channels.size());
+    WindowAssembly assembly = analysis_.windowAssembly(samples_.size());
+    std::vector<double> row(channels_.size());
     std::size_t since = 0;
     bool started = false;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
-        for (std::size_t s = 0; s < channels.size(); ++s) {
-            row[s] = samples_.analog[channels[s]][i];
+        for (std::size_t s = 0; s < channels_.size(); ++s) {
+            row[s] = samples_.analog[channels_[s]][i];
         }
         assembly.push(samples_.seconds[i], row.data());
         if (!started) {

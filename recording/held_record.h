@@ -23,12 +23,16 @@ struct HeldSamples {
     ValueBasis basis = ValueBasis::AsRecorded;
     std::vector<double> seconds;              ///< from the record's first sample
     std::vector<std::vector<double>> analog;  ///< per channel, per sample; NaN = missing
+    /// Where the data breaks off (cut short or damaged), what the reader said
+    /// there; the samples before it are held. Empty for a whole record.
+    std::string breaksOff;
 
     std::size_t size() const { return seconds.size(); }
 };
 
-/// Every sample of the record's analog channels. Throws RecordError, also
-/// when the record holds more than `maxValues` values (times included).
+/// Every sample of the record's analog channels, or those before the data
+/// breaks off. Throws RecordError where not one sample can be read, and when
+/// the record holds more than `maxValues` values (times included).
 HeldSamples holdSamples(const RecordSource& source, ValueBasis basis,
                         std::uint64_t maxValues = kMaxHeldValues);
 
@@ -54,8 +58,17 @@ public:
     double windowSeconds() const;
 
 private:
+    /// The peaks of every one of channels_ over samples [0, end).
+    WindowAssembly::Peaks peaksBefore(std::size_t end) const;
+
     const HeldSamples& samples_;
     const RecordingAnalysis& analysis_;
+    /// The assembly's channels, in its order.
+    std::vector<std::size_t> channels_;
+    /// Peaks over the samples before each multiple of kCheckpoint, so that
+    /// the cursor's window needs no pass over the whole record.
+    std::vector<WindowAssembly::Peaks> checkpoints_;
+    static constexpr std::size_t kCheckpoint = 4096;
 };
 
 }  // namespace trivane::recording

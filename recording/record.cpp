@@ -44,7 +44,8 @@ std::string readSmallFile(const std::string& path) {
     return text.str();
 }
 
-// The .dat beside a .cfg, in whichever letter case the recorder wrote it.
+// The .dat beside a .cfg, in whichever letter case the recorder wrote it
+// (FAULT.CFG may come with fault.dat).
 std::string dataFileFor(const std::string& configPath) {
     const std::filesystem::path config(configPath);
     for (const char* extension : {".dat", ".DAT", ".Dat"}) {
@@ -52,6 +53,15 @@ std::string dataFileFor(const std::string& configPath) {
         candidate.replace_extension(extension);
         if (std::filesystem::exists(candidate)) {
             return candidate.string();
+        }
+    }
+    const std::filesystem::path folder =
+        config.has_parent_path() ? config.parent_path() : std::filesystem::path(".");
+    const std::string wanted = lowerCase(config.stem().string() + ".dat");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (lowerCase(entry.path().filename().string()) == wanted && entry.is_regular_file()) {
+            return entry.path().string();
         }
     }
     std::filesystem::path expected = config;
@@ -93,6 +103,9 @@ RecordSource openCombined(const std::string& path) {
     while (std::getline(in, line)) {
         ++lineNumber;
         consumed += line.size() + 1;
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);  // a UTF-8 byte-order mark
+        }
         if (consumed > kConfigLimit) {
             throw RecordError::atLine(path, lineNumber, "no data section in the first 16 MiB");
         }
@@ -148,19 +161,90 @@ RecordSource openCombined(const std::string& path) {
     throw RecordError::atLine(path, lineNumber, "the record has no data section");
 }
 
+// Bytes after the last binary sample that only fill a block or mark the
+// end of the file (0x00, 0x1A) cannot be a sample: they are left out and
+// said. One 0x1A byte is so common that the decoder takes it in silence.
+void leaveOutPadding(RecordSource& source) {
+    constexpr std::uint64_t kLongestPadding = 64 * 1024;
+    const RecordConfig& config = source.config;
+    const std::uint64_t sampleBytes = SampleDecoder::binarySampleBytes(config);
+    if (config.format == DataFormat::Ascii ||
+        source.dataLength / sampleBytes < config.sampleCount) {
+        return;
+    }
+    const std::uint64_t surplus = source.dataLength - config.sampleCount * sampleBytes;
+    if (surplus <= 1 || surplus > kLongestPadding) {
+        return;
+    }
+    std::ifstream in(source.dataFile, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(source.dataOffset + source.dataLength - surplus));
+    std::string tail(surplus, '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(surplus));
+    if (static_cast<std::uint64_t>(in.gcount()) != surplus ||
+        tail.find_first_not_of(std::string_view("\0\x1A", 2)) != std::string::npos) {
+        return;  // data, which the decoder reports
+    }
+    source.dataLength -= surplus;
+    source.config.warnings.push_back(
+        source.dataFile + ": " + std::to_string(surplus) + " bytes of padding (" +
+        (tail.find('\x1A') == std::string::npos ? "0x00" : "0x1A") + ") after the " +
+        std::to_string(config.sampleCount) + " samples, left out");
+}
+
+// What the first text sample shows about every line: fields that no number
+// needs and that the decoder reads past, said once here.
+void noteTextQuirks(RecordSource& source) {
+    const RecordConfig& config = source.config;
+    if (config.format != DataFormat::Ascii) {
+        return;
+    }
+    std::ifstream in(source.dataFile, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(source.dataOffset));
+    std::string line;
+    for (int tries = 0; tries < 16 && std::getline(in, line) && trimmed(line).empty(); ++tries) {
+    }
+    if (const auto cr = line.find('\r'); cr != std::string::npos) {
+        line.resize(cr);  // also the first of lines that end in CR alone
+    }
+    const std::vector<std::string_view> fields = splitFields(line);
+    const std::size_t wanted = 2 + config.analog.size() + config.status.size();
+    if (fields.size() == wanted + 1 && fields.back().empty()) {
+        source.config.warnings.push_back(source.dataFile +
+                                         ": sample lines end in a comma; the blank field after "
+                                         "it is left out");
+    }
+    if (!config.rates.empty() && fields.size() >= 2 && !parseInteger(fields[1])) {
+        source.config.warnings.push_back(
+            source.dataFile + ": sample 1: the timestamp " + quoteForMessage(fields[1]) +
+            " is not a whole number; the sampling rate times the samples");
+    }
+}
+
 }  // namespace
 
 RecordSource openRecord(const std::string& path) {
     const std::string extension = lowerCase(std::filesystem::path(path).extension().string());
-    if (extension == ".cff") {
-        return openCombined(path);
-    }
     RecordSource source;
-    source.configFile = path;
-    source.config = parseConfig(readSmallFile(path), path);
-    source.dataFile = dataFileFor(path);
-    source.dataLength = fileSize(source.dataFile);
+    if (extension == ".cff") {
+        source = openCombined(path);
+    } else {
+        source.configFile = path;
+        source.config = parseConfig(readSmallFile(path), path);
+        source.dataFile = dataFileFor(path);
+        source.dataLength = fileSize(source.dataFile);
+    }
+    leaveOutPadding(source);
+    noteTextQuirks(source);
     return source;
+}
+
+std::uint64_t samplesTheDataCanHold(const RecordSource& source) {
+    const RecordConfig& config = source.config;
+    // A text sample takes at least its commas and a line end.
+    const std::uint64_t leastBytes = config.format == DataFormat::Ascii
+                                         ? 2 + config.analog.size() + config.status.size()
+                                         : SampleDecoder::binarySampleBytes(config);
+    return std::min(config.sampleCount, source.dataLength / leastBytes);
 }
 
 RecordReader::RecordReader(const RecordSource& source, ValueBasis basis)

@@ -24,8 +24,13 @@ struct RecordSource {
 };
 
 /// Reads the configuration of `path` (.cfg or .cff, any letter case) and finds
-/// its data. Throws RecordError.
+/// its data. What it reads past is in the configuration's warnings. Throws
+/// RecordError.
 RecordSource openRecord(const std::string& path);
+
+/// The samples the data can hold at most: the declared count, or fewer where
+/// the data is too short for it. What to size anything by before reading.
+std::uint64_t samplesTheDataCanHold(const RecordSource& source);
 
 /// Streams a record's samples from its data file.
 class RecordReader {

@@ -52,6 +52,7 @@ RecordSummary summarize(const RecordingAnalysis& analysis) {
         }
     }
     summary.referenceChannel = config.analog[analysis.referenceChannel()].name;
+    summary.rmsScaled = analysis.settings().rmsScaled;
     return summary;
 }
 

@@ -49,6 +49,7 @@ struct RecordSummary {
     std::optional<double> durationSeconds;
     std::vector<SummaryGroup> groups;
     std::string referenceChannel;  ///< the channel every angle is measured from
+    bool rmsScaled = false;        ///< the samples were taken as peaks that read RMS
 };
 
 /// The duration (see above) of a record whose rates time its samples; empty

@@ -20,6 +20,7 @@ RecordingSession::RecordingSession(const std::string& path) : source_(openRecord
     if (source_.config.sampleCount == 0) {
         throw RecordError::inFile(source_.configFile, "the record holds no samples");
     }
+    status_ = readStatusHistory(source_);
     analyse();
     // Where an engineer looks first: the first whole window.
     setCursor(firstWhole_);
@@ -66,14 +67,23 @@ void RecordingSession::analyse() {
             }
         }
     });
+    EventSummary events = summariseEvents(*analysis, samples, eventSettings_);
     // Commit only when everything succeeded, so a failure leaves the session
     // as it was.
+    events_ = std::move(events);
     analysis_ = std::move(analysis);
     samples_ = &samples;
     windows_ = std::move(windows);
     series_ = std::move(series);
     firstWhole_ = firstWhole.value_or(samples.size() - 1);
     setCursor(cursor_);
+}
+
+void RecordingSession::setLine(std::optional<LineModel> line) {
+    EventSummarySettings changed = eventSettings_;
+    changed.line = std::move(line);
+    events_ = summariseEvents(*analysis_, *samples_, changed);
+    eventSettings_ = std::move(changed);
 }
 
 void RecordingSession::setFilter(PhasorFilter filter) {
@@ -98,6 +108,12 @@ void RecordingSession::analyseWith(const AnalysisSettings& changed) {
         settings_ = before;
         throw;
     }
+}
+
+void RecordingSession::setRmsScaled(bool rmsScaled) {
+    AnalysisSettings changed = settings_;
+    changed.rmsScaled = rmsScaled;
+    analyseWith(changed);
 }
 
 void RecordingSession::setCursor(std::size_t index) {

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "recording/analysis.h"
+#include "recording/event_summary.h"
+#include "recording/fault_location.h"
 #include "recording/held_record.h"
 #include "recording/record.h"
+#include "recording/status_events.h"
 
 namespace trivane::recording {
 
@@ -51,6 +54,13 @@ public:
     /// Throws RecordError where the record has no such values.
     void setBasis(ValueBasis basis);
 
+    /// Whether the samples are taken as peaks that read RMS (multiplied by √2).
+    bool rmsScaled() const { return settings_.rmsScaled; }
+    void setRmsScaled(bool rmsScaled);
+
+    /// Where the record's data breaks off and why; empty for a whole record.
+    const std::string& breaksOff() const { return samples_->breaksOff; }
+
     /// The sample the cursor's window ends at.
     std::size_t cursor() const { return cursor_; }
     double cursorSeconds() const { return samples_->seconds[cursor_]; }
@@ -71,6 +81,15 @@ public:
 
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
 
+    /// What happened in the record, in the values shown: faults, sags, the
+    /// trigger. Kept current with the filter, the values and the line.
+    const EventSummary& events() const { return events_; }
+    const EventSummarySettings& eventSettings() const { return eventSettings_; }
+    /// The line faults are located on; empty: no location.
+    void setLine(std::optional<LineModel> line);
+    /// Each status channel's first value and every change, read once.
+    const StatusHistory& status() const { return status_; }
+
 private:
     void analyse();
     void analyseWith(const AnalysisSettings& changed);
@@ -87,6 +106,9 @@ private:
     std::size_t firstWhole_ = 0;
     std::size_t cursor_ = 0;
     std::vector<GroupWindow> atCursor_;
+    EventSummarySettings eventSettings_;
+    EventSummary events_;
+    StatusHistory status_;
 };
 
 }  // namespace trivane::recording

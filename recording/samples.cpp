@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
+#include "engine/number_conversion.h"
 #include "recording/record_error.h"
 #include "recording/text_fields.h"
 
@@ -36,7 +38,28 @@ std::uint16_t littleEndian16(const unsigned char* p) {
 struct ChannelScale {
     double factor = 1.0;
     double offset = 0.0;
+    /// Whether a·x + b can leave the range of numbers for some raw value of
+    /// the format; only then is each value checked.
+    bool mayOverflow = false;
+    /// Whether the channel's range holds 99999, which is then a sample, not
+    /// the text format's mark of a missing one.
+    bool markerIsSample = false;
 };
+
+// The largest raw value each format can hold; text has no bound.
+double largestRaw(DataFormat format) {
+    switch (format) {
+        case DataFormat::Binary:
+            return 32768.0;
+        case DataFormat::Binary32:
+            return 2147483648.0;
+        case DataFormat::Float32:
+            return static_cast<double>(std::numeric_limits<float>::max());
+        case DataFormat::Ascii:
+            break;
+    }
+    return std::numeric_limits<double>::max();
+}
 
 // a·x + b in the recorded units, then through the ratio when the caller asks
 // for the other side of the transformer.
@@ -46,6 +69,14 @@ std::vector<ChannelScale> channelScales(const RecordConfig& config, ValueBasis b
     scales.reserve(config.analog.size());
     for (const AnalogChannel& channel : config.analog) {
         const std::optional<double> ratio = basisFactor(channel, basis);
+        if (!ratio && !channel.scalingGiven) {
+            throw RecordError::inFile(file, "channel " + visibleText(channel.name) +
+                                                " (configuration line " +
+                                                std::to_string(channel.line) +
+                                                ") does not say whether its values are primary "
+                                                "or secondary (a blank P/S flag), so they "
+                                                "cannot be converted");
+        }
         if (!ratio) {
             throw RecordError::inFile(
                 file, "channel " + visibleText(channel.name) + " (configuration line " +
@@ -53,7 +84,11 @@ std::vector<ChannelScale> channelScales(const RecordConfig& config, ValueBasis b
                           ") gives no transformer ratio, so it has no " +
                           (basis == ValueBasis::Primary ? "primary" : "secondary") + " values");
         }
-        scales.push_back({channel.multiplier * *ratio, channel.offset * *ratio});
+        ChannelScale scale{channel.multiplier * *ratio, channel.offset * *ratio};
+        scale.mayOverflow = !std::isfinite(std::abs(scale.factor) * largestRaw(config.format) +
+                                           std::abs(scale.offset));
+        scale.markerIsSample = channel.maximum > 99999.0;
+        scales.push_back(scale);
     }
     return scales;
 }
@@ -129,9 +164,8 @@ public:
         block.count = 0;
         block.analogCount = analogCount_;
         block.statusWords = statusWords_;
-        const std::uint64_t left = config_.sampleCount - (next_ - 1);
-        const std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(left, maxSamples));
+        throwPending();
+        const std::size_t wanted = samplesToRead(maxSamples);
         if (wanted == 0) {
             if (config_.format == DataFormat::Ascii) {
                 rejectAsciiSurplus();
@@ -146,6 +180,13 @@ public:
             readAscii(block, wanted);
         } else {
             readBinary(block, wanted);
+        }
+        if (block.count < wanted) {
+            // Damage part way: the samples before it, and the error next time.
+            block.seconds.resize(block.count);
+            block.timestamps.resize(block.count);
+            block.analog.resize(block.count * analogCount_);
+            block.status.resize(block.count * statusWords_);
         }
         assignTimes(block.firstSample, block.count, block.timestamps.data(), block.seconds.data());
         return true;
@@ -178,9 +219,7 @@ public:
         maxSamples = std::max<std::size_t>(1, maxSamples);
         block.firstSample = next_;
         block.count = 0;
-        const std::uint64_t left = config_.sampleCount - (next_ - 1);
-        const std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(left, maxSamples));
+        const std::size_t wanted = samplesToRead(maxSamples);
         if (wanted == 0) {
             return false;
         }
@@ -210,6 +249,9 @@ public:
                     decodeColumn<DataFormat::Float32>(first, recordBytes_, wanted, scales_[c], out);
                     break;
             }
+            if (scales_[c].mayOverflow) {
+                checkFinite(c, out, wanted);
+            }
         }
         const std::uint64_t first = next_;
         next_ += wanted;
@@ -220,6 +262,50 @@ public:
     }
 
 private:
+    /// How many samples the next block holds: at most `maxSamples`, and none
+    /// past the end of the data. Where the data ends before the count the
+    /// configuration declares, the samples up to there are read first, and
+    /// the next call says where it ends.
+    std::size_t samplesToRead(std::size_t maxSamples) const {
+        const std::uint64_t read = next_ - 1;
+        if (config_.format != DataFormat::Ascii && read == wholeSamples_ &&
+            wholeSamples_ < config_.sampleCount) {
+            throw RecordError::atSample(file_, wholeSamples_ + 1,
+                                        "the data ends after " + std::to_string(wholeSamples_) +
+                                            " of the " + std::to_string(config_.sampleCount) +
+                                            " samples the configuration declares");
+        }
+        const std::uint64_t last =
+            config_.format == DataFormat::Ascii ? config_.sampleCount : wholeSamples_;
+        return static_cast<std::size_t>(std::min<std::uint64_t>(last - read, maxSamples));
+    }
+
+    void throwPending() {
+        if (pending_) {
+            std::exception_ptr error = pending_;
+            pending_ = nullptr;
+            std::rethrow_exception(error);
+        }
+    }
+
+    [[noreturn]] void failOverflow(std::size_t channel, std::uint64_t sample) const {
+        const AnalogChannel& c = config_.analog[channel];
+        throw RecordError::atSample(
+            file_, sample,
+            "channel " + visibleText(c.name) +
+                ": a·x + b is beyond the range of numbers (a = " + numberText(c.multiplier) +
+                ", b = " + numberText(c.offset) + "): the channel's scaling is wrong");
+    }
+
+    // Values of one channel, sample `next_` on.
+    void checkFinite(std::size_t channel, const double* values, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::isinf(values[i])) {
+                failOverflow(channel, next_ + i);
+            }
+        }
+    }
+
     void checkBinaryLength() {
         if (!byteLength_) {
             throw RecordError::inFile(file_, "the size of the binary data is unknown");
@@ -228,11 +314,11 @@ private:
         // Compared by division, so that a huge sample count cannot overflow.
         const std::uint64_t whole = *byteLength_ / recordBytes_;
         if (whole < config_.sampleCount) {
-            throw RecordError::atSample(file_, whole + 1,
-                                        "the data ends after " + std::to_string(whole) +
-                                            " of the " + std::to_string(config_.sampleCount) +
-                                            " samples the configuration declares");
+            // Cut short: read up to the cut, which samplesToRead then reports.
+            wholeSamples_ = whole;
+            return;
         }
+        wholeSamples_ = config_.sampleCount;
         const std::uint64_t surplus = *byteLength_ - config_.sampleCount * recordBytes_;
         // Some writers end the file with one DOS end-of-file byte (0x1A).
         if (surplus > 1) {
@@ -286,6 +372,11 @@ private:
             for (std::size_t w = 0; w < statusWords_; ++w, p += 2) {
                 block.status[i * statusWords_ + w] = littleEndian16(p);
             }
+            for (std::size_t c = 0; c < analogCount_; ++c) {
+                if (scales_[c].mayOverflow && std::isinf(values[c])) {
+                    failOverflow(c, next_ + i);
+                }
+            }
         }
         block.count = wanted;
         next_ += wanted;
@@ -314,7 +405,8 @@ private:
         while (true) {
             const char* start = text_.data() + textBegin_;
             const char* stop = text_.data() + textEnd_;
-            const void* newline = std::memchr(start, '\n', static_cast<std::size_t>(stop - start));
+            const void* newline =
+                std::memchr(start, lineEnd_, static_cast<std::size_t>(stop - start));
             if (newline == nullptr && !eof_) {
                 refill();
                 continue;
@@ -353,6 +445,15 @@ private:
         }
         in_.read(text_.data() + textEnd_, static_cast<std::streamsize>(kReadChunk));
         const auto got = static_cast<std::size_t>(in_.gcount());
+        if (!lineEndKnown_ && got > 0) {
+            // Old Mac files end their lines with CR alone.
+            const std::string_view first(text_.data() + textEnd_, got);
+            lineEnd_ = first.find('\n') == std::string_view::npos &&
+                               first.find('\r') != std::string_view::npos
+                           ? '\r'
+                           : '\n';
+            lineEndKnown_ = true;
+        }
         textEnd_ += got;
         if (got == 0) {
             eof_ = true;
@@ -376,42 +477,59 @@ private:
     }
 
     void readAscii(SampleBlock& block, std::size_t wanted) {
-        const std::size_t fieldCount = 2 + analogCount_ + statusCount_;
-        for (std::size_t i = 0; i < wanted; ++i) {
-            const char* p = nullptr;
-            const char* end = nullptr;
-            if (!nextLine(p, end)) {
-                throw RecordError::atSample(file_, next_,
-                                            "the data ends after " + std::to_string(next_ - 1) +
-                                                " of the " + std::to_string(config_.sampleCount) +
-                                                " samples the configuration declares");
+        std::size_t i = 0;
+        try {
+            for (; i < wanted; ++i) {
+                readAsciiSample(block, i);
             }
-            double* values = block.analog.data() + i * analogCount_;
-            std::uint16_t* words = block.status.data() + i * statusWords_;
-            std::size_t field = 0;
-            while (true) {
-                const char* fieldEnd = static_cast<const char*>(
-                    std::memchr(p, ',', static_cast<std::size_t>(end - p)));
-                if (fieldEnd == nullptr) {
-                    fieldEnd = end;
-                }
-                if (field < fieldCount) {
-                    storeField(field, p, fieldEnd, block, i, values, words);
-                }
-                ++field;
-                if (fieldEnd == end) {
-                    break;
-                }
-                p = fieldEnd + 1;
+        } catch (const RecordError&) {
+            if (i == 0) {
+                throw;
             }
-            if (field != fieldCount) {
-                throw RecordError::atSample(file_, next_,
-                                            "expected " + std::to_string(fieldCount) +
-                                                " fields, found " + std::to_string(field));
-            }
-            ++next_;
+            pending_ = std::current_exception();
         }
-        block.count = wanted;
+        block.count = i;
+    }
+
+    void readAsciiSample(SampleBlock& block, std::size_t i) {
+        const std::size_t fieldCount = 2 + analogCount_ + statusCount_;
+        const char* p = nullptr;
+        const char* end = nullptr;
+        if (!nextLine(p, end)) {
+            throw RecordError::atSample(file_, next_,
+                                        "the data ends after " + std::to_string(next_ - 1) +
+                                            " of the " + std::to_string(config_.sampleCount) +
+                                            " samples the configuration declares");
+        }
+        double* values = block.analog.data() + i * analogCount_;
+        std::uint16_t* words = block.status.data() + i * statusWords_;
+        std::size_t field = 0;
+        bool extraBlank = true;
+        while (true) {
+            const char* fieldEnd =
+                static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(end - p)));
+            if (fieldEnd == nullptr) {
+                fieldEnd = end;
+            }
+            if (field < fieldCount) {
+                storeField(field, p, fieldEnd, block, i, values, words);
+            } else {
+                extraBlank =
+                    extraBlank && trimmed({p, static_cast<std::size_t>(fieldEnd - p)}).empty();
+            }
+            ++field;
+            if (fieldEnd == end) {
+                break;
+            }
+            p = fieldEnd + 1;
+        }
+        // Some writers end every line with a comma: one blank field more.
+        if (field != fieldCount && !(field == fieldCount + 1 && extraBlank)) {
+            throw RecordError::atSample(file_, next_,
+                                        "expected " + std::to_string(fieldCount) +
+                                            " fields, found " + std::to_string(field));
+        }
+        ++next_;
     }
 
     void storeField(std::size_t field, const char* begin, const char* end, SampleBlock& block,
@@ -427,7 +545,18 @@ private:
             return;  // the sample number is only a counter; the position is what counts
         }
         if (field == 1) {
-            block.timestamps[i] = empty ? kMissingTimestamp : integerOf(field, begin, end);
+            long long stamp = 0;
+            if (empty) {
+                block.timestamps[i] = kMissingTimestamp;
+            } else if (fastInteger(begin, end, stamp)) {
+                block.timestamps[i] = stamp;
+            } else if (!config_.rates.empty()) {
+                // The rate times the samples; a timestamp it does not need
+                // (written with a fraction, say) is not held against them.
+                block.timestamps[i] = kMissingTimestamp;
+            } else {
+                failField(field, begin, end);
+            }
             return;
         }
         if (field - 2 < analogCount_) {
@@ -439,19 +568,22 @@ private:
             double raw = 0.0;
             long long whole = 0;
             if (fastInteger(begin, end, whole)) {
-                if (whole == kAsciiMissing) {
+                if (whole == kAsciiMissing && !scales_[c].markerIsSample) {
                     values[c] = kMissingValue;
                     return;
                 }
                 raw = static_cast<double>(whole);
             } else {
                 const char* start = *begin == '+' ? begin + 1 : begin;
-                const auto [stop, error] = std::from_chars(start, end, raw);
+                const auto [stop, error] = numberFromChars(start, end, raw);
                 if (error != std::errc() || stop != end || !std::isfinite(raw)) {
                     failField(field, begin, end);
                 }
             }
             values[c] = scales_[c].factor * raw + scales_[c].offset;
+            if (std::isinf(values[c])) {
+                failOverflow(c, next_);
+            }
             return;
         }
         const std::size_t s = field - 2 - analogCount_;
@@ -566,12 +698,16 @@ private:
     std::uint64_t next_ = 1;
 
     std::uint64_t recordBytes_ = 0;
+    std::uint64_t wholeSamples_ = 0;  ///< binary samples the data holds, up to the count
     std::uint64_t trailingBytes_ = 0;
+    std::exception_ptr pending_;  ///< damage found after the samples last handed out
     std::vector<unsigned char> bytes_;
     std::vector<std::int64_t> stamps_;
     SampleBlock rows_;  ///< ASCII samples on their way to a ChannelBlock
 
     std::vector<char> text_;
+    char lineEnd_ = '\n';
+    bool lineEndKnown_ = false;
     std::size_t textBegin_ = 0;
     std::size_t textEnd_ = 0;
     bool eof_ = false;
@@ -605,8 +741,9 @@ std::optional<double> basisFactor(const AnalogChannel& channel, ValueBasis basis
     if (recordedThere) {
         return 1.0;
     }
-    if (!channel.primary || !channel.secondary || !(*channel.primary > 0.0) ||
-        !(*channel.secondary > 0.0)) {
+    // A blank P/S flag: which side the values are on is unknown.
+    if (!channel.scalingGiven || !channel.primary || !channel.secondary ||
+        !(*channel.primary > 0.0) || !(*channel.secondary > 0.0)) {
         return std::nullopt;
     }
     return basis == ValueBasis::Primary ? *channel.primary / *channel.secondary

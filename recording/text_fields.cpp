@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "engine/number_conversion.h"
 
 namespace trivane::recording {
 
@@ -39,7 +42,7 @@ std::optional<double> parseReal(std::string_view text) {
         return std::nullopt;
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = numberFromChars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -196,6 +199,12 @@ std::string visibleText(std::string_view text) {
     out.reserve(text.size());
     appendEscaped(out, text, text.size(), false);
     return out;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }
 
 }  // namespace trivane::recording

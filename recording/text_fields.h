@@ -45,4 +45,8 @@ std::string quoteForMessage(std::string_view text, std::size_t maxLength = 40);
 /// escapes as quoteForMessage but for the quote and the backslash, and no cut.
 std::string visibleText(std::string_view text);
 
+/// A number for a message: six significant digits at most, so that a rate
+/// of 1e300 does not become three hundred of them.
+std::string numberText(double value);
+
 }  // namespace trivane::recording

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "recording/text_fields.h"
+
 namespace trivane::recording {
 namespace {
 
@@ -13,6 +15,10 @@ namespace {
 // is 1e-9 of the largest phase, and the magnitudes scaled back afterwards.
 constexpr double kEngineBand = 0.005;
 constexpr double kZeroShare = 1e-9;
+
+bool finite(std::complex<double> x) {
+    return std::isfinite(x.real()) && std::isfinite(x.imag());
+}
 
 double degreesBetween(std::complex<double> phasor, std::complex<double> reference) {
     // The quotient's argument is the difference, already in (-180, 180].
@@ -44,11 +50,13 @@ std::vector<std::size_t> channelsOf(const std::vector<ChannelGroup>& groups,
 
 }  // namespace
 
-WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation) {
+WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation,
+                          std::optional<double> noSignalFloor) {
     WindowValues values;
     values.phases = phases;
     const double largest =
         std::max({phases[0].magnitude, phases[1].magnitude, phases[2].magnitude});
+    values.noSignal = noSignalFloor && !(largest > *noSignalFloor);
     const double scale = kEngineBand / (kZeroShare * largest);
     if (!(largest > 0.0) || !std::isfinite(scale)) {
         return values;  // no current or voltage to speak of: components 0, no ratios
@@ -64,6 +72,13 @@ WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rot
     }
     // What the relative rule set to zero is no snap the user chose to see.
     c.snapped = {};
+    if (values.noSignal) {
+        c.unbalance.reset();
+        c.voltageUnbalance.reset();
+        c.zeroToPositive.reset();
+        figures.lineVoltageUnbalance.reset();
+        figures.phaseVoltageUnbalance.reset();
+    }
     values.figures = figures;
     return values;
 }
@@ -71,13 +86,11 @@ WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rot
 std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>, 3>& phases,
                                            std::complex<double> reference,
                                            std::optional<std::size_t> referencePhase,
-                                           PhaseRotation rotation) {
-    const auto finite = [](std::complex<double> x) {
-        return std::isfinite(x.real()) && std::isfinite(x.imag());
-    };
-    if (!finite(reference) || !(std::abs(reference) > 0.0)) {
-        return std::nullopt;
-    }
+                                           PhaseRotation rotation,
+                                           std::optional<double> noSignalFloor) {
+    // Magnitudes and components never depend on the reference; without one
+    // the angles are all 0.
+    const bool angles = finite(reference) && std::abs(reference) > 0.0;
     std::array<Phasor, 3> polar;
     for (std::size_t p = 0; p < 3; ++p) {
         const std::complex<double> x = phases[p];
@@ -86,10 +99,34 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
         }
         // The reference is at 0 by definition: x / x need not round to
         // exactly 1, and "-0.000000" would puzzle.
-        const bool measured = p != referencePhase && std::abs(x) > 0.0;
+        const bool measured = angles && p != referencePhase && std::abs(x) > 0.0;
         polar[p] = {std::abs(x), measured ? degreesBetween(x, reference) : 0.0};
     }
-    return componentsOf(polar, rotation);
+    return componentsOf(polar, rotation, noSignalFloor);
+}
+
+std::string gapReasonText(const GroupWindow& window, PhasorFilter filter, double frequencyHz) {
+    switch (window.gap) {
+        case GapReason::TooFewSamples: {
+            const char* name = filter == PhasorFilter::HalfCycle ? "half-cycle"
+                               : filter == PhasorFilter::Cosine  ? "cosine"
+                                                                 : "full-cycle";
+            return "their samples lie up to " +
+                   numberText(1e3 / (frequencyHz * window.samplesPerCycle)) + " ms apart, " +
+                   numberText(window.samplesPerCycle) + " samples per cycle at " +
+                   numberText(frequencyHz) + " Hz; the " + name + " estimate holds to " +
+                   numberText(PhasorEstimator::kAccuracyBound * 100) + " % from " +
+                   numberText(PhasorEstimator::kInterpolatedSamplesPerCycle) +
+                   " samples per cycle, or at a whole number of them the filter fits";
+        }
+        case GapReason::SharedInstant:
+            return "two of their samples share one timestamp, so the timestamps cannot place "
+                   "the samples";
+        case GapReason::MissingData:
+        case GapReason::None:
+            break;
+    }
+    return {};
 }
 
 std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
@@ -102,15 +139,16 @@ std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& gr
     return std::nullopt;
 }
 
-WindowAssembly::WindowAssembly(const std::vector<ChannelGroup>& groups,
-                               std::size_t referenceChannel, PhaseRotation rotation,
-                               PhasorFilter filter, double frequencyHz, double samplesPerCycle)
-    : rotation_(rotation),
+WindowAssembly::WindowAssembly(const RecordConfig& config, const std::vector<ChannelGroup>& groups,
+                               std::size_t referenceChannel, const AssemblySettings& settings)
+    : rotation_(settings.rotation),
       channels_(channelsOf(groups, referenceChannel)),
-      estimator_(filter, frequencyHz, channels_.size(), samplesPerCycle),
+      scale_(settings.rmsScaled ? std::numbers::sqrt2 : 1.0),
+      peaks_(channels_.size(), 0.0),
+      estimator_(settings.filter, settings.frequencyHz, channels_.size(), settings.samplesPerCycle,
+                 settings.mostSamples),
       phasors_(channels_.size()),
       windows_(groups.size()) {
-    referenceSlot_ = slotOf(channels_, referenceChannel);
     for (const ChannelGroup& group : groups) {
         groupSlots_.push_back({slotOf(channels_, group.channels[0]),
                                slotOf(channels_, group.channels[1]),
@@ -118,27 +156,136 @@ WindowAssembly::WindowAssembly(const std::vector<ChannelGroup>& groups,
     }
     for (std::size_t g = 0; g < windows_.size(); ++g) {
         windows_[g].group = g;
+        windows_[g].reference = referenceChannel;
+    }
+    groupOf_.assign(channels_.size(), groupSlots_.size());
+    for (std::size_t g = groupSlots_.size(); g-- > 0;) {
+        for (const std::size_t slot : groupSlots_[g]) {
+            groupOf_[slot] = g;
+        }
+    }
+
+    const double omega = 2.0 * std::numbers::pi * settings.frequencyHz;
+    const bool integerFormat =
+        config.format == DataFormat::Binary || config.format == DataFormat::Binary32;
+    for (const std::size_t analog : channels_) {
+        const AnalogChannel& channel = config.analog[analog];
+        // A channel sampled late holds its waveform that much ahead: its
+        // phasor is turned back by ω·skew.
+        turns_.push_back(std::polar(scale_, -omega * channel.skewMicroseconds * 1e-6));
+        // Text may hold decimals finer than a, and floats have no step. A
+        // channel that does not convert is refused by the reader before any
+        // window, so its factor here is moot.
+        const double ratio = basisFactor(channel, settings.basis).value_or(1.0);
+        steps_.push_back(integerFormat ? std::abs(channel.multiplier) * ratio * scale_ : 0.0);
+    }
+
+    // The reference's channel first, then the channels after it in the
+    // record's order, round to those before it.
+    for (std::size_t s = 0; s < channels_.size(); ++s) {
+        standInOrder_.push_back(s);
+    }
+    const std::size_t count = config.analog.size();
+    std::sort(standInOrder_.begin(), standInOrder_.end(), [&](std::size_t x, std::size_t y) {
+        return (channels_[x] + count - referenceChannel) % count <
+               (channels_[y] + count - referenceChannel) % count;
+    });
+}
+
+void WindowAssembly::push(double seconds, const double* values) {
+    for (std::size_t s = 0; s < channels_.size(); ++s) {
+        notePeaks(peaks_, s, values + s, 1);
+    }
+    estimator_.push(seconds, values);
+}
+
+void WindowAssembly::append(const double* seconds, const double* const* values, std::size_t count) {
+    for (std::size_t s = 0; s < channels_.size(); ++s) {
+        notePeaks(peaks_, s, values[s], count);
+    }
+    estimator_.append(seconds, values, count);
+}
+
+void WindowAssembly::notePeaks(Peaks& peaks, std::size_t slot, const double* values,
+                               std::size_t count) {
+    double peak = peaks[slot];
+    for (std::size_t i = 0; i < count; ++i) {
+        // fmax passes over NaN, a missing sample.
+        peak = std::fmax(peak, std::abs(values[i]));
+    }
+    peaks[slot] = peak;
+}
+
+void WindowAssembly::notePeaksBefore(const Peaks& before) {
+    for (std::size_t s = 0; s < peaks_.size() && s < before.size(); ++s) {
+        peaks_[s] = std::fmax(peaks_[s], before[s]);
     }
 }
 
-const std::vector<GroupWindow>& WindowAssembly::windowsAt(double seconds) {
-    const bool ready = estimator_.ready();
-    if (ready) {
-        for (std::size_t s = 0; s < channels_.size(); ++s) {
-            phasors_[s] = estimator_.estimate(s);
+double WindowAssembly::noSignalFloor(std::size_t group) const {
+    double floor = 0.0;
+    for (const std::size_t slot : groupSlots_[group]) {
+        floor = std::max(
+            {floor, kNoSignalSteps * steps_[slot], kNoSignalShare * peaks_[slot] * scale_});
+    }
+    return floor;
+}
+
+double WindowAssembly::slotFloor(std::size_t slot) const {
+    if (groupOf_[slot] < groupSlots_.size()) {
+        return noSignalFloor(groupOf_[slot]);
+    }
+    return std::max(kNoSignalSteps * steps_[slot], kNoSignalShare * peaks_[slot] * scale_);
+}
+
+// The reference where it has signal; else the first channel after it that
+// has; else, with no signal anywhere, any channel with a phasor at all.
+std::size_t WindowAssembly::liveReferenceSlot() const {
+    for (const std::size_t slot : standInOrder_) {
+        if (finite(phasors_[slot]) && std::abs(phasors_[slot]) > slotFloor(slot)) {
+            return slot;
         }
     }
-    const std::complex<double> reference = phasors_[referenceSlot_];
-    for (std::size_t g = 0; g < windows_.size(); ++g) {
-        GroupWindow& window = windows_[g];
+    for (const std::size_t slot : standInOrder_) {
+        if (finite(phasors_[slot]) && std::abs(phasors_[slot]) > 0.0) {
+            return slot;
+        }
+    }
+    return 0;
+}
+
+const std::vector<GroupWindow>& WindowAssembly::windowsAt(double seconds) {
+    for (GroupWindow& window : windows_) {
         window.seconds = seconds;
         window.values.reset();
-        if (ready) {
-            const auto& slots = groupSlots_[g];
-            window.values =
-                windowValuesOf({phasors_[slots[0]], phasors_[slots[1]], phasors_[slots[2]]},
-                               reference, referencePhaseOf(slots, referenceSlot_), rotation_);
+        window.gap = GapReason::None;
+        window.samplesPerCycle = 0.0;
+        window.reference = channels_.front();
+    }
+    if (!estimator_.ready()) {
+        return windows_;
+    }
+    const WindowCheck check = estimator_.check();
+    if (check.fit != WindowFit::Good) {
+        for (GroupWindow& window : windows_) {
+            window.gap = check.fit == WindowFit::SharedInstant ? GapReason::SharedInstant
+                                                               : GapReason::TooFewSamples;
+            window.samplesPerCycle = check.samplesPerCycle;
         }
+        return windows_;
+    }
+    for (std::size_t s = 0; s < channels_.size(); ++s) {
+        phasors_[s] = estimator_.estimate(s) * turns_[s];
+    }
+    const std::size_t reference = liveReferenceSlot();
+    for (std::size_t g = 0; g < windows_.size(); ++g) {
+        const auto& slots = groupSlots_[g];
+        GroupWindow& window = windows_[g];
+        window.reference = channels_[reference];
+        window.values = windowValuesOf({phasors_[slots[0]], phasors_[slots[1]], phasors_[slots[2]]},
+                                       phasors_[reference], referencePhaseOf(slots, reference),
+                                       rotation_, noSignalFloor(g));
+        window.gap = window.values ? GapReason::None : GapReason::MissingData;
     }
     return windows_;
 }

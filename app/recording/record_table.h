@@ -9,7 +9,10 @@ namespace trivane::app {
 
 /// The whole table of `session`'s windows (one cycle apart) in its filter and
 /// values, as the command line writes it in CSV, with `decimals` places: the
-/// streaming pass over the file, not the held samples. Throws RecordError.
-std::string recordTableCsv(const recording::RecordingSession& session, int decimals);
+/// streaming pass over the file, not the held samples. Where the data breaks
+/// off, the windows before the break, and `breaksOff` says where and why.
+/// Throws RecordError.
+std::string recordTableCsv(const recording::RecordingSession& session, int decimals,
+                           std::string* breaksOff = nullptr);
 
 }  // namespace trivane::app

@@ -2,15 +2,24 @@
 #include "app/recording/recording_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -18,19 +27,25 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/recording/line_data_dialog.h"
 #include "app/recording/record_table.h"
+#include "app/recording/status_plot.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
+#include "formats/event_summary_rows.h"
+#include "formats/line_text.h"
 #include "formats/phase_styles.h"
 #include "formats/phasor_diagram.h"
 #include "formats/window_diagram.h"
 #include "platform/desktop.h"
 #include "platform/file_save.h"
+#include "platform/frame_placement.h"
 #include "platform/result_format.h"
 #include "recording/record_error.h"
 #include "recording/record_summary.h"
+#include "recording/status_events.h"
 
 namespace trivane::app {
 namespace {
@@ -127,6 +142,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     header_->setObjectName(QStringLiteral("header"));
     header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(header_);
+    buildMenu(layout);
     buildControls(layout);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -142,6 +158,15 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     sequence_->setObjectName(QStringLiteral("sequence"));
     connect(sequence_, &TracePlot::cursorMoved, this,
             [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    status_ = new StatusPlot(*time_, nullptr);
+    status_->setObjectName(QStringLiteral("status"));
+    connect(status_, &StatusPlot::cursorMoved, this,
+            [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    auto* statusScroll = new QScrollArea(plots);
+    statusScroll->setWidget(status_);
+    statusScroll->setWidgetResizable(true);
+    statusScroll->setFrameShape(QFrame::NoFrame);
+    statusScroll->setVisible(!session_->source().config.status.empty());
 
     auto* side = new QWidget(split);
     auto* sideLayout = new QVBoxLayout(side);
@@ -155,6 +180,26 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     // Narrower than the diagram window's: the plots need the width more.
     diagram_->setMinimumPictureSize(QSize(360, 166));
     sideLayout->addWidget(diagram_, 1);
+    eventText_ = new QLabel(side);
+    eventText_->setObjectName(QStringLiteral("eventText"));
+    eventText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    eventText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    eventText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    values_ = new QLabel(side);
+    values_->setObjectName(QStringLiteral("values"));
+    values_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    values_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* tabs = new QTabWidget(side);
+    const auto scrolled = [tabs](QLabel* label) {
+        auto* scroll = new QScrollArea(tabs);
+        scroll->setWidget(label);
+        scroll->setWidgetResizable(true);
+        return scroll;
+    };
+    tabs->addTab(scrolled(eventText_), QStringLiteral("What Happened"));
+    tabs->addTab(scrolled(values_), QStringLiteral("Samples at the Cursor"));
+    tabs->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 11);
+    sideLayout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
     useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), side);
     useInCalculator_->setObjectName(QStringLiteral("useInCalculator"));
@@ -162,12 +207,6 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     copy_ = new QPushButton(QStringLiteral("Copy"), side);
     copy_->setObjectName(QStringLiteral("copy"));
     connect(copy_, &QPushButton::clicked, this, &RecordingWindow::copyFigures);
-    // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
-    auto* copyAction = new QAction(QStringLiteral("Copy"), this);
-    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copyAction, &QAction::triggered, this, &RecordingWindow::copyFigures);
-    addAction(copyAction);
     export_ = new QPushButton(QStringLiteral("Export..."), side);
     export_->setObjectName(QStringLiteral("export"));
     connect(export_, &QPushButton::clicked, this, &RecordingWindow::exportTable);
@@ -185,10 +224,33 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     }
     sequence_->setFocusPolicy(Qt::StrongFocus);
 
+    if (const auto remembered = rememberedLine(desktop_, station())) {
+        const LineReading reading =
+            readLine({"Z1", remembered->z1.toStdString()}, {"Z0", remembered->z0.toStdString()},
+                     {"Length", remembered->length.toStdString()});
+        if (reading.model) {
+            lineTexts_ = remembered;
+            session_->setLine(reading.model);
+        }
+    }
+    time_->setTrigger(session_->events().triggerSeconds);
+    timeOrigin_->setEnabled(session_->events().triggerSeconds.has_value());
+
     showHeader();
     showTraces();
-    showCursor();
-    resize(1300, 760);
+    showStatus();
+    showEvents();
+    // A fault record is opened for its fault: start there when one was found.
+    if (!goToFault()) {
+        showCursor();
+    }
+    // Room for the plots and a readable diagram where the screen has it; on a
+    // small screen or at a large font, what fits.
+    const QSize wanted(1300, 800);
+    resize(screen() != nullptr
+               ? platform::sizeWithinScreen(wanted, minimumSizeHint(),
+                                            screen()->availableGeometry(), platform::kTypicalFrame)
+               : wanted);
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }
@@ -237,8 +299,225 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
         chooseBasis(static_cast<ValueBasis>(basisChoice_->itemData(index).toInt()));
     });
     row->addWidget(basisChoice_);
+
+    row->addSpacing(12);
+    // Some relays write their samples divided by √2, so that a sine's peak
+    // reads its RMS value.
+    rmsScaled_ = new QCheckBox(QStringLiteral("Peaks read RMS"), this);
+    rmsScaled_->setObjectName(QStringLiteral("rmsScaled"));
+    rmsScaled_->setToolTip(
+        QStringLiteral("The record's samples are its values divided by \u221A2: multiply them "
+                       "by \u221A2 before estimation"));
+    connect(rmsScaled_, &QCheckBox::toggled, this, &RecordingWindow::chooseRmsScaled);
+    row->addWidget(rmsScaled_);
     row->addStretch(1);
     layout->addLayout(row);
+
+    // A second row, so that the window fits a small screen at a large font.
+    row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Times from:"), this));
+    timeOrigin_ = new QComboBox(this);
+    timeOrigin_->setObjectName(QStringLiteral("timeOrigin"));
+    timeOrigin_->addItem(QStringLiteral("First sample"));
+    timeOrigin_->addItem(QStringLiteral("Trigger"));
+    connect(timeOrigin_, &QComboBox::activated, this,
+            [this](int index) { countFromTrigger(index == 1); });
+    row->addWidget(timeOrigin_);
+
+    const bool hasStatus = !session_->source().config.status.empty();
+    row->addSpacing(12);
+    auto* statusLabel = new QLabel(QStringLiteral("Status:"), this);
+    row->addWidget(statusLabel);
+    statusFilter_ = new QLineEdit(this);
+    statusFilter_->setObjectName(QStringLiteral("statusFilter"));
+    statusFilter_->setPlaceholderText(QStringLiteral("names holding..."));
+    statusFilter_->setClearButtonEnabled(true);
+    row->addWidget(statusFilter_);
+    allStatus_ = new QCheckBox(QStringLiteral("Unchanging too"), this);
+    allStatus_->setObjectName(QStringLiteral("allStatus"));
+    row->addWidget(allStatus_);
+    const auto refilter = [this] { filterStatus(statusFilter_->text(), allStatus_->isChecked()); };
+    connect(statusFilter_, &QLineEdit::textChanged, this, refilter);
+    connect(allStatus_, &QCheckBox::toggled, this, refilter);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(statusLabel), static_cast<QWidget*>(statusFilter_),
+          static_cast<QWidget*>(allStatus_)}) {
+        widget->setVisible(hasStatus);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+}
+
+void RecordingWindow::buildMenu(QVBoxLayout* layout) {
+    auto* bar = new QMenuBar(this);
+    QMenu* record = bar->addMenu(QStringLiteral("&Record"));
+    QAction* goTo = record->addAction(QStringLiteral("&Go to Fault"));
+    goTo->setObjectName(QStringLiteral("goToFault"));
+    goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(goTo, &QAction::triggered, this, [this] {
+        if (!goToFault()) {
+            reportFailure(QStringLiteral("Go to Fault"),
+                          QStringLiteral("No fault was found in this record."));
+        }
+    });
+    QAction* line = record->addAction(QStringLiteral("&Line Data..."));
+    line->setObjectName(QStringLiteral("lineData"));
+    connect(line, &QAction::triggered, this, [this] { editLine(); });
+    QAction* reference = record->addAction(QStringLiteral("Set &Reference Cursor"));
+    reference->setObjectName(QStringLiteral("referenceCursor"));
+    reference->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(reference, &QAction::triggered, this, &RecordingWindow::toggleReferenceCursor);
+    record->addSeparator();
+    // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
+    QAction* copy = record->addAction(QStringLiteral("&Copy"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, &RecordingWindow::copyFigures);
+    QAction* exportAction = record->addAction(QStringLiteral("&Export..."));
+    connect(exportAction, &QAction::triggered, this, &RecordingWindow::exportTable);
+    layout->setMenuBar(bar);
+}
+
+QString RecordingWindow::station() const {
+    return text(session_->source().config.station);
+}
+
+QString RecordingWindow::eventText() const {
+    return text(recording::summaryText(session_->events(), session_->analysis(),
+                                       session_->eventSettings(), 2));
+}
+
+void RecordingWindow::showEvents() {
+    eventText_->setText(eventText());
+}
+
+void RecordingWindow::showStatus() {
+    filterStatus(statusFilter_->text(), allStatus_->isChecked());
+}
+
+void RecordingWindow::filterStatus(const QString& filter, bool all) {
+    const recording::RecordConfig& config = session_->source().config;
+    const recording::StatusHistory& history = session_->status();
+    std::vector<StatusLine> lines(config.status.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        lines[k].name = text(config.status[k].name);
+        lines[k].initial = k < history.initial.size() && history.initial[k];
+    }
+    for (const recording::StatusChange& change : history.changes) {
+        lines[change.channel].changes.push_back(change.seconds);
+    }
+    std::vector<StatusLine> shown;
+    for (StatusLine& line : lines) {
+        if ((all || !line.changes.empty()) &&
+            line.name.contains(filter.trimmed(), Qt::CaseInsensitive)) {
+            shown.push_back(std::move(line));
+        }
+    }
+    status_->setLines(std::move(shown));
+}
+
+void RecordingWindow::toggleReferenceCursor() {
+    const double seconds = session_->cursorSeconds();
+    time_->setReference(time_->reference() == seconds ? std::nullopt
+                                                      : std::optional<double>(seconds));
+    showCursor();
+}
+
+QString RecordingWindow::valuesText() const {
+    const auto sampleText = [](double value) {
+        return std::isfinite(value) ? platform::withDecimalSeparator(QString::number(value, 'g', 7))
+                                    : QStringLiteral("missing");
+    };
+    const recording::RecordConfig& config = session_->source().config;
+    const recording::HeldSamples& samples = session_->samples();
+    const std::size_t at = session_->cursor();
+    std::optional<std::size_t> reference;
+    if (time_->reference()) {
+        reference = session_->sampleNearest(*time_->reference());
+    }
+    QStringList heading{QStringLiteral("Channel"), QStringLiteral("Unit"),
+                        QStringLiteral("At the cursor")};
+    if (reference) {
+        heading << QStringLiteral("At the reference") << QStringLiteral("Difference");
+    }
+    QStringList rows{heading.join(QLatin1Char('\t'))};
+    for (std::size_t c = 0; c < config.analog.size(); ++c) {
+        const double value = samples.analog[c][at];
+        QStringList row{text(config.analog[c].name), text(config.analog[c].unit),
+                        sampleText(value)};
+        if (reference) {
+            const double before = samples.analog[c][*reference];
+            row << sampleText(before) << sampleText(value - before);
+        }
+        rows << row.join(QLatin1Char('\t'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+void RecordingWindow::showValues() {
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    bool heading = true;
+    for (const QString& line : valuesText().split(QLatin1Char('\n'))) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : line.split(QLatin1Char('\t'))) {
+            html += (heading ? QStringLiteral("<th align=\"left\">%1</th>")
+                             : QStringLiteral("<td>%1</td>"))
+                        .arg(cell.toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+        heading = false;
+    }
+    values_->setText(html + QStringLiteral("</table>"));
+}
+
+void RecordingWindow::countFromTrigger(bool fromTrigger) {
+    const std::optional<double> trigger = session_->events().triggerSeconds;
+    const bool fromIt = fromTrigger && trigger.has_value();
+    time_->setOrigin(fromIt ? *trigger : 0.0);
+    timeOrigin_->setCurrentIndex(fromIt ? 1 : 0);
+    showCursor();
+}
+
+bool RecordingWindow::goToFault() {
+    const std::vector<recording::FaultFinding>& faults = session_->events().faults;
+    if (faults.empty()) {
+        return false;
+    }
+    const auto ofGroup =
+        std::find_if(faults.begin(), faults.end(), [this](const recording::FaultFinding& f) {
+            return f.group == static_cast<std::size_t>(group_);
+        });
+    const recording::FaultFinding& fault = ofGroup != faults.end() ? *ofGroup : faults.front();
+    chooseGroup(static_cast<int>(fault.group));
+    moveCursorTo(session_->sampleNearest(fault.detection.fault.seconds));
+    return true;
+}
+
+LineDataDialog* RecordingWindow::editLine() {
+    const QString ohms = session_->basis() == ValueBasis::Primary     ? QStringLiteral("primary")
+                         : session_->basis() == ValueBasis::Secondary ? QStringLiteral("secondary")
+                                                                      : QStringLiteral("recorded");
+    auto* dialog = new LineDataDialog(lineTexts_, ohms, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        lineTexts_ = dialog->texts();
+        setLine(dialog->line());
+    });
+    dialog->open();
+    return dialog;
+}
+
+void RecordingWindow::setLine(const std::optional<recording::LineModel>& line) {
+    try {
+        session_->setLine(line);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Line Data"), QString::fromStdString(error.what()));
+        return;
+    }
+    if (!line) {
+        lineTexts_.reset();
+    }
+    rememberLine(desktop_, station(), line ? lineTexts_ : std::nullopt);
+    showEvents();
 }
 
 void RecordingWindow::showHeader() {
@@ -258,7 +537,20 @@ void RecordingWindow::showHeader() {
                                                    : QStringLiteral("not given")) +
                     row(QStringLiteral("Sample rate"), ratesText(summary)) +
                     row(QStringLiteral("Start"), text(summary.start.isoText())) +
-                    row(QStringLiteral("Duration"), durationText(summary));
+                    row(QStringLiteral("Duration"), durationText(summary)) +
+                    row(QStringLiteral("Trigger"),
+                        session_->events().triggerSeconds
+                            ? QStringLiteral("%1 ms after the first sample")
+                                  .arg(milliseconds(*session_->events().triggerSeconds))
+                            : QStringLiteral("not placed by the record"));
+    // What the record gets wrong, read past or cut off, said where it is seen.
+    if (!session_->breaksOff().empty()) {
+        right += row(QStringLiteral("Data breaks off"), text(session_->breaksOff()));
+    }
+    for (const std::string& warning : session_->source().config.warnings) {
+        right += row(QStringLiteral("Warning"), text(warning));
+    }
+
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
                          .arg(left, right));
@@ -294,9 +586,16 @@ void RecordingWindow::showTraces() {
 void RecordingWindow::showCursor() {
     const double seconds = session_->cursorSeconds();
     time_->setCursor(seconds, session_->windowSeconds());
-    cursorText_->setText(QStringLiteral("Window ending at %1 ms (sample %2)")
-                             .arg(milliseconds(seconds))
-                             .arg(session_->cursor() + 1));
+    QString at = QStringLiteral("Window ending at %1 ms%2 (sample %3)")
+                     .arg(milliseconds(seconds - time_->origin()))
+                     .arg(time_->origin() != 0.0 ? QStringLiteral(" from the trigger") : QString())
+                     .arg(session_->cursor() + 1);
+    if (time_->reference()) {
+        at += QStringLiteral("\n\u0394t = %1 ms from the reference cursor")
+                  .arg(milliseconds(seconds - *time_->reference()));
+    }
+    cursorText_->setText(at);
+    showValues();
     showFigures();
 }
 
@@ -304,16 +603,41 @@ void RecordingWindow::showFigures() {
     const auto group = static_cast<std::size_t>(group_);
     const ChannelGroup& chosen = session_->groups()[group];
     const QString unit = unitOf(chosen, session_->source().config);
+    const recording::GroupWindow& window = session_->atCursor()[group];
+    // Where the reference has no signal, the angles are from a stand-in.
+    const auto& analog = session_->source().config.analog;
+    const std::size_t reference = session_->analysis().referenceChannel();
+    const QString standIn =
+        window.values && window.reference != reference
+            ? QStringLiteral(", angles from %1: %2 has no signal")
+                  .arg(text(analog[window.reference].name), text(analog[reference].name))
+            : QString();
     figuresHeading_->setText(
-        QStringLiteral("<b>%1</b>%2")
+        QStringLiteral("<b>%1</b>%2%3")
             .arg(text(chosen.name).toHtmlEscaped(),
-                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped())));
-    const std::optional<recording::WindowValues>& values = session_->atCursor()[group].values;
+                 unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit.toHtmlEscaped()),
+                 standIn.toHtmlEscaped()));
+    const std::optional<recording::WindowValues>& values = window.values;
     if (!values) {
+        const std::string reason = recording::gapReasonText(window, session_->filter(),
+                                                            session_->analysis().frequencyHz());
         showNoFigures(session_->cursor() < session_->firstWholeWindow()
                           ? QStringLiteral("No whole window at the cursor: it lies before the "
                                            "first whole cycle.")
-                          : QStringLiteral("The window at the cursor touches missing samples."));
+                      : reason.empty()
+                          ? QStringLiteral("The window at the cursor touches missing samples.")
+                          : QStringLiteral("No phasors at the cursor: %1.").arg(text(reason)));
+        return;
+    }
+    if (values->noSignal) {
+        // Noise drawn to the diagram's full length would pass for phasors.
+        showNoFigures(QStringLiteral("No signal in %1 at the cursor: A %2, B %3, C %4%5 is below "
+                                     "what the record resolves, so its ratios would be those of "
+                                     "noise.")
+                          .arg(text(chosen.name), twoDecimals(values->phases[0].magnitude),
+                               twoDecimals(values->phases[1].magnitude),
+                               twoDecimals(values->phases[2].magnitude),
+                               unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
         return;
     }
     const SequenceComponents components = shownComponents(*values);
@@ -358,8 +682,12 @@ void RecordingWindow::copyFigures() {
     if (!values || figures_.isEmpty()) {
         return;
     }
-    QGuiApplication::clipboard()->setMimeData(
-        resultsMimeData(resultsTable(values->phases, shownComponents(*values))));
+    QMimeData* mime = resultsMimeData(resultsTable(values->phases, shownComponents(*values)));
+    // What happened goes with the figures, so a pasted window keeps its context.
+    const QString events = eventText();
+    mime->setText(mime->text() + QStringLiteral("\n") + events);
+    mime->setHtml(mime->html() + QStringLiteral("<pre>%1</pre>").arg(events.toHtmlEscaped()));
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void RecordingWindow::moveCursorTo(std::size_t index) {
@@ -388,6 +716,21 @@ void RecordingWindow::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right:
             stepCursor(1, shift);
             break;
+        case Qt::Key_Home:
+            moveCursorTo(0);
+            break;
+        case Qt::Key_End:
+            moveCursorTo(session_->samples().size() - 1);
+            break;
+        // A page is the stretch of time in view.
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const double page = time_->end() - time_->start();
+            const double to =
+                session_->cursorSeconds() + (event->key() == Qt::Key_PageUp ? -page : page);
+            moveCursorTo(session_->sampleNearest(to));
+            break;
+        }
         default:
             QWidget::keyPressEvent(event);
     }
@@ -417,6 +760,7 @@ void RecordingWindow::chooseFilter(PhasorFilter filter) {
     }
     filterChoice_->setCurrentIndex(filterChoice_->findData(int(session_->filter())));
     showTraces();
+    showEvents();
     showCursor();
 }
 
@@ -428,6 +772,20 @@ void RecordingWindow::chooseBasis(ValueBasis basis) {
     }
     basisChoice_->setCurrentIndex(basisChoice_->findData(int(session_->basis())));
     showTraces();
+    showEvents();
+    showCursor();
+}
+
+void RecordingWindow::chooseRmsScaled(bool rmsScaled) {
+    try {
+        session_->setRmsScaled(rmsScaled);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Values"), QString::fromStdString(error.what()));
+    }
+    const QSignalBlocker quiet(rmsScaled_);
+    rmsScaled_->setChecked(session_->rmsScaled());
+    showTraces();
+    showEvents();
     showCursor();
 }
 
@@ -486,17 +844,21 @@ void RecordingWindow::exportTable() {
     const QString caption = QStringLiteral("Export");
     const QFileInfo record(text(session_->source().configFile));
     QString chosenFilter;
-    const QString path =
-        desktop_.saveFileName(this, caption,
-                              record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
-                                  QStringLiteral(".csv"),
-                              QStringLiteral("CSV files (*.csv)"), chosenFilter);
+    const QString path = desktop_.saveFileName(
+        this, caption,
+        record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
+            QStringLiteral(".csv"),
+        QStringLiteral("CSV files (*.csv);;Summary of what happened (*.txt)"), chosenFilter);
     if (path.isEmpty()) {
         return;
     }
     std::string table;
+    std::string breaksOff;
     try {
-        table = recordTableCsv(*session_, 2);
+        table = chosenFilter.startsWith(QStringLiteral("Summary")) ||
+                        path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                    ? eventText().toStdString()
+                    : recordTableCsv(*session_, 2, &breaksOff);
     } catch (const recording::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;
@@ -504,6 +866,12 @@ void RecordingWindow::exportTable() {
     const QString failure = platform::saveFileWhole(path, QByteArray::fromStdString(table));
     if (!failure.isEmpty()) {
         reportFailure(caption, failure);
+        return;
+    }
+    if (!breaksOff.empty()) {
+        reportFailure(caption, QStringLiteral("The table holds the windows before the record's "
+                                              "data breaks off:\n%1")
+                                   .arg(text(breaksOff)));
     }
 }
 

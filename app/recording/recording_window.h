@@ -9,10 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/recording/line_data_dialog.h"
 #include "recording/recording_session.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class TGUI_F;
@@ -24,6 +27,8 @@ class Desktop;
 namespace trivane::app {
 
 class PhasorDiagramView;
+class LineDataDialog;
+class StatusPlot;
 class TimeView;
 class TracePlot;
 
@@ -48,6 +53,8 @@ public:
     void chooseGroup(int group);
     void chooseFilter(recording::PhasorFilter filter);
     void chooseBasis(recording::ValueBasis basis);
+    /// Takes the samples as peaks that read RMS (multiplied by √2), or not.
+    void chooseRmsScaled(bool rmsScaled);
 
     /// Writes the cursor's phasors of the chosen group into the calculator
     /// and runs Calculate, or says why not and changes nothing.
@@ -55,8 +62,36 @@ public:
     /// Puts the cursor's figures on the clipboard as Copy Results puts the
     /// calculator's: as cells and as an HTML table.
     void copyFigures();
-    /// Asks where, then writes the table of windows as CSV.
+    /// Asks where, then writes the table of windows as CSV, or the summary
+    /// of what happened as text.
     void exportTable();
+
+    /// Puts the cursor on the window the fault summary measured the fault
+    /// in, for the chosen group's first fault or else the record's first;
+    /// false where no fault was found.
+    bool goToFault();
+    /// Asks for the line faults are located on (a dialog that does not block).
+    LineDataDialog* editLine();
+    /// Locates faults on `line` (none: no location) and remembers it for the
+    /// station's records.
+    void setLine(const std::optional<recording::LineModel>& line);
+    /// Counts times from the trigger rather than the first sample.
+    void countFromTrigger(bool fromTrigger);
+    /// Shows only the status channels whose names hold `filter`; with `all`,
+    /// also those that never change.
+    void filterStatus(const QString& filter, bool all);
+
+    /// Puts the reference cursor where the cursor is, or takes it away when
+    /// it is already there; the cursor's text then gives the time between
+    /// them and the values table the differences.
+    void toggleReferenceCursor();
+    /// Each analog channel's sample at the cursor (and at the reference
+    /// cursor, with the difference), one row per channel, cells tab-separated.
+    QString valuesText() const;
+
+    /// What happened, as the summary text shows it.
+    QString eventText() const;
+    const StatusPlot& statusPlot() const { return *status_; }
 
     int chosenGroup() const { return group_; }
     /// The figures as shown, one row per line, cells tab-separated; empty
@@ -76,6 +111,11 @@ private:
     void showFigures();
     void showNoFigures(const QString& why);
     void reportFailure(const QString& caption, const QString& text);
+    void buildMenu(QVBoxLayout* layout);
+    void showEvents();
+    void showStatus();
+    void showValues();
+    QString station() const;
 
     std::unique_ptr<recording::RecordingSession> session_;
     QPointer<TGUI_F> calculator_;
@@ -86,6 +126,7 @@ private:
     QComboBox* groupChoice_;
     QComboBox* filterChoice_;
     QComboBox* basisChoice_;
+    QCheckBox* rmsScaled_;
     std::vector<TracePlot*> waveforms_;
     TracePlot* sequence_;
     QLabel* cursorText_;
@@ -95,6 +136,13 @@ private:
     QPushButton* useInCalculator_;
     QPushButton* copy_;
     QPushButton* export_;
+    QComboBox* timeOrigin_;
+    QLineEdit* statusFilter_;
+    QCheckBox* allStatus_;
+    StatusPlot* status_;
+    QLabel* eventText_;
+    QLabel* values_;
+    std::optional<LineTexts> lineTexts_;
 };
 
 }  // namespace trivane::app

@@ -47,4 +47,23 @@ void TimeView::setCursor(double seconds, double windowSeconds) {
     emit cursorChanged();
 }
 
+void TimeView::setTrigger(std::optional<double> seconds) {
+    trigger_ = seconds;
+    emit rangeChanged();
+}
+
+void TimeView::setReference(std::optional<double> seconds) {
+    reference_ = seconds;
+    emit cursorChanged();
+}
+
+void TimeView::setOrigin(double seconds) {
+    if (seconds == origin_) {
+        return;
+    }
+    origin_ = seconds;
+    // The axes' labels change with it.
+    emit rangeChanged();
+}
+
 }  // namespace trivane::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 
 namespace trivane::app {
 
@@ -30,6 +31,17 @@ public:
 
     void setCursor(double seconds, double windowSeconds);
 
+    /// The recorder's trigger, marked on every pane; empty where the record
+    /// does not place it.
+    std::optional<double> trigger() const { return trigger_; }
+    void setTrigger(std::optional<double> seconds);
+    /// The second cursor measurements are taken against; empty: none.
+    std::optional<double> reference() const { return reference_; }
+    void setReference(std::optional<double> seconds);
+    /// The time the axes count from: the first sample (0) or the trigger.
+    double origin() const { return origin_; }
+    void setOrigin(double seconds);
+
 signals:
     void rangeChanged();
     void cursorChanged();
@@ -41,6 +53,9 @@ private:
     double end_;
     double cursor_ = 0.0;
     double windowSeconds_ = 0.0;
+    std::optional<double> trigger_;
+    std::optional<double> reference_;
+    double origin_ = 0.0;
 };
 
 }  // namespace trivane::app

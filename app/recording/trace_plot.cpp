@@ -16,13 +16,28 @@
 namespace trivane::app {
 namespace {
 
-constexpr int kLeftMargin = 64;
-constexpr int kRightMargin = 56;
+constexpr int kLeftMargin = kPlotLeftMargin;
+constexpr int kRightMargin = kPlotRightMargin;
 constexpr int kTopMargin = 18;
 constexpr int kBottomMargin = 18;
 constexpr double kCursorGrabPixels = 5.0;
 
 }  // namespace
+
+void drawTimeMarks(QPainter& painter, const TimeView& view, const QRect& area) {
+    const auto mark = [&](double seconds, const QColor& colour) {
+        const double x =
+            area.left() + (seconds - view.start()) / (view.end() - view.start()) * area.width();
+        painter.setPen(QPen(colour, 1.0, Qt::DashLine));
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    };
+    if (view.trigger()) {
+        mark(*view.trigger(), kTriggerColour);
+    }
+    if (view.reference()) {
+        mark(*view.reference(), kReferenceColour);
+    }
+}
 
 QString axisTickText(double value, double step) {
     const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
@@ -188,12 +203,12 @@ void TracePlot::drawAxes(QPainter& painter) const {
     const QRect area = plotArea();
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-    // Time in milliseconds from the first sample.
-    const double startMs = view_.start() * 1000.0;
-    const double endMs = view_.end() * 1000.0;
+    // Time in milliseconds from the first sample or from the trigger.
+    const double startMs = (view_.start() - view_.origin()) * 1000.0;
+    const double endMs = (view_.end() - view_.origin()) * 1000.0;
     const double step = tickStep(endMs - startMs, std::max(2, area.width() / 90));
     for (const double ms : ticksOver(startMs, endMs, step)) {
-        const double x = xOf(ms / 1000.0);
+        const double x = xOf(ms / 1000.0 + view_.origin());
         painter.setPen(QColor(0xe4, 0xe4, 0xe4));
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         painter.setPen(Qt::black);
@@ -282,6 +297,7 @@ void TracePlot::paintEvent(QPaintEvent* /*event*/) {
     const double windowX = xOf(view_.cursor() - view_.windowSeconds());
     painter.fillRect(QRectF(QPointF(windowX, area.top()), QPointF(cursorX, area.bottom())),
                      QColor(0x30, 0x70, 0xd0, 0x30));
+    drawTimeMarks(painter, view_, area);
     painter.setPen(QPen(QColor(0x20, 0x50, 0xb0), 1.5));
     painter.drawLine(QPointF(cursorX, area.top()), QPointF(cursorX, area.bottom()));
 }

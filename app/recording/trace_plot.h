@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+class QPainter;
+
 namespace trivane::app {
 
 class TimeView;
@@ -21,6 +23,20 @@ struct Trace {
     /// Scaled against the axis on the right (for a ratio beside magnitudes).
     bool rightAxis = false;
 };
+
+/// Where every pane's time axis begins and ends within it, so that panes
+/// stacked in one window share their time axis pixel for pixel.
+inline constexpr int kPlotLeftMargin = 64;
+inline constexpr int kPlotRightMargin = 56;
+
+/// The trigger's colour wherever it is marked.
+inline const QColor kTriggerColour{0xc6, 0x28, 0x28};
+/// The reference cursor's, apart from the cursor's blue.
+inline const QColor kReferenceColour{0x55, 0x55, 0x55};
+
+/// The trigger and the reference cursor as dashed lines across `area`, where
+/// `view` places them.
+void drawTimeMarks(QPainter& painter, const TimeView& view, const QRect& area);
 
 /// The label of the tick at `value` on an axis ticked every `step`: as many
 /// decimals as the step needs, the user's decimal separator, and no "-0".

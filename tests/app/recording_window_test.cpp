@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,11 +14,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -36,6 +39,7 @@
 #include "app/results/results_copy.h"
 #include "engine/sequence_components.h"
 #include "formats/window_table.h"
+#include "platform/frame_placement.h"
 #include "platform/result_format.h"
 #include "record_writer.h"
 #include "temp_dir.h"
@@ -402,7 +406,10 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
     for (const QStringList& row : table) {
         lines << row.join(QLatin1Char('\t'));
     }
-    EXPECT_EQ(data->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // The table first, as the calculator's Copy Results gives it; what
+    // happened in the record follows it.
+    EXPECT_EQ(data->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + QLatin1Char('\n') +
+                                window.eventText());
     ASSERT_TRUE(data->hasHtml());
     QTextDocument document;
     document.setHtml(data->html());
@@ -424,6 +431,64 @@ TEST_F(RecordingWindowTest, KeysStepOneSampleAndWithShiftOneCycle) {
     QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(&window, Qt::Key_Left);
     EXPECT_EQ(window.session().cursor(), start);
+}
+
+// The window and its frame fit the screen's free area: the headless screen
+// of 800x600, and (run again) a 1280x1024 screen with fonts at 144 dpi.
+TEST_F(RecordingWindowTest, OpensWithinTheScreensAvailableArea) {
+    RecordingWindow& window = openAt(writeFault({}), 0.2);
+    ASSERT_NE(window.screen(), nullptr);
+    const QRect available = window.screen()->availableGeometry();
+    const QMargins frame = trivane::platform::kTypicalFrame;
+    EXPECT_LE(window.width() + frame.left() + frame.right(), available.width())
+        << "minimum width " << window.minimumSizeHint().width();
+    EXPECT_LE(window.height() + frame.top() + frame.bottom(), available.height())
+        << "minimum height " << window.minimumSizeHint().height();
+}
+
+TEST_F(RecordingWindowTest, HomeEndAndPagesMoveTheCursorAcrossTheRecord) {
+    RecordingWindow& window = openAt(writeFault({}), 0.2);
+    QTest::keyClick(&window, Qt::Key_Home);
+    EXPECT_EQ(window.session().cursor(), 0U);
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_EQ(window.session().cursor(), window.session().samples().size() - 1);
+    // The whole record is in view: a page back from the end is its start.
+    QTest::keyClick(&window, Qt::Key_PageUp);
+    EXPECT_EQ(window.session().cursor(), 0U);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    EXPECT_EQ(window.session().cursor(), window.session().samples().size() - 1);
+}
+
+// Two cursors measure: the time between them and each channel's change.
+TEST_F(RecordingWindowTest, TheReferenceCursorGivesTimeAndSampleDifferences) {
+    RecordingWindow& window = openAt(writeFault({}), 0.05);
+    const auto& samples = window.session().samples();
+    const std::size_t before = window.session().cursor();
+    window.toggleReferenceCursor();
+    window.moveCursorTo(before + 25);
+    const auto* cursor = window.findChild<QLabel*>(QStringLiteral("cursorText"));
+    EXPECT_TRUE(cursor->text().contains(QStringLiteral("\u0394t = 25.000 ms")))
+        << cursor->text().toStdString();
+
+    const QStringList rows = window.valuesText().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 1 + static_cast<qsizetype>(samples.analog.size()));
+    EXPECT_EQ(rows[0],
+              QStringLiteral("Channel\tUnit\tAt the cursor\tAt the reference\tDifference"));
+    for (std::size_t c = 0; c < samples.analog.size(); ++c) {
+        const QStringList cells = rows[static_cast<qsizetype>(c) + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), 5);
+        EXPECT_NEAR(cells[2].toDouble(), samples.analog[c][before + 25], 1e-6 * 200);
+        EXPECT_NEAR(cells[3].toDouble(), samples.analog[c][before], 1e-6 * 200);
+        EXPECT_NEAR(cells[4].toDouble(), samples.analog[c][before + 25] - samples.analog[c][before],
+                    1e-6 * 200);
+    }
+
+    window.moveCursorTo(before);
+    window.toggleReferenceCursor();
+    EXPECT_FALSE(cursor->text().contains(QStringLiteral("\u0394t")))
+        << "toggled off where it stood";
+    EXPECT_EQ(window.valuesText().split(QLatin1Char('\n'))[0],
+              QStringLiteral("Channel\tUnit\tAt the cursor"));
 }
 
 TEST_F(RecordingWindowTest, UseInCalculatorFillsTheSixInputsAndCalculates) {
@@ -552,6 +617,61 @@ TEST_F(RecordingWindowTest, ExportWritesTheTableAsTheLibraryWritesIt) {
     // cosine filter (a cycle and a quarter: one fewer than full-cycle's 20),
     // for two groups: the export took the window's filter.
     EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 1 + 2 * 19);
+}
+
+// A record whose samples read a sine's RMS value at its peak: the switch
+// multiplies them by √2, and the figures are the currents the record holds.
+TEST_F(RecordingWindowTest, PeaksReadRmsSwitchGivesTheRecordedCurrents) {
+    rt::Scene scene;
+    scene.peaksReadRms = true;
+    RecordingWindow& window = openAt(rt::writeScene(dir.path(), scene), 0.2);
+    const auto figure = [&](int row) {
+        return window.figuresText().split(QLatin1Char('\n')).value(row);
+    };
+    EXPECT_EQ(figure(1), row("A", {100.0 / std::sqrt(2.0), 0.0})) << "as recorded";
+    auto* rmsScaled = window.findChild<QCheckBox*>(QStringLiteral("rmsScaled"));
+    ASSERT_NE(rmsScaled, nullptr);
+    rmsScaled->setChecked(true);
+    EXPECT_TRUE(window.session().rmsScaled());
+    EXPECT_EQ(figure(1), row("A", {100.0, 0.0}));
+    EXPECT_EQ(figure(2), row("B", {100.0, -120.0}));
+    EXPECT_EQ(figure(5), row("I1", {250.0 / 3, 0.0}));
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+// A data file cut short opens with what it holds; the header says where and
+// why it stops, and the export writes the windows before the break.
+TEST_F(RecordingWindowTest, CutDataFileShowsAndWritesWhatItHolds) {
+    const std::string path = writeFault({});
+    const std::string data = dir.path() + "/fault.dat";
+    const std::uintmax_t sampleBytes = 8 + 6 * 4 + 2;
+    std::filesystem::resize_file(data, 200 * sampleBytes + 5);
+    RecordingWindow* window = recordings().openRecording(QString::fromStdString(path));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    EXPECT_EQ(window->session().samples().size(), 200U);
+    const auto* header = window->findChild<QLabel*>(QStringLiteral("header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->text().contains(
+        QStringLiteral("sample 201: the data ends after 200 of the 400 samples")))
+        << header->text().toStdString();
+    window->moveCursorTo(window->session().sampleNearest(0.15));
+    EXPECT_FALSE(window->figuresText().isEmpty());
+
+    desktop.savePath = QString::fromStdString(dir.path() + "/table.csv");
+    window->exportTable();
+    QFile written(desktop.savePath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A window per cycle from 0.019 s up to the last sample, 0.199 s: ten,
+    // for two groups.
+    EXPECT_EQ(lines.size(), 1 + 2 * 10);
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("0.199000,I,")))
+        << lines.back().toStdString();
+    ASSERT_EQ(desktop.messageBoxes.size(), 1U);
+    EXPECT_TRUE(desktop.messageBoxes[0].text.contains(QStringLiteral("breaks off")))
+        << desktop.messageBoxes[0].text.toStdString();
 }
 
 }  // namespace

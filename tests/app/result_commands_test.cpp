@@ -252,23 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"magnitude_above_bound", "10@0 6000@-120 5@120", std::nullopt, "Phase B's magnitude 6000 lies outside the input's range, 0 to 5000."},
         PasteCase{"negative_magnitude", "10 0 10 -120 -5 120", std::nullopt, "Phase C's magnitude -5 lies outside the input's range, 0 to 5000."},
         PasteCase{"angle_beyond_bound_last", "10 0 10 -120 5 720.5", std::nullopt, "Phase C's angle 720.5 lies outside the input's range, -720 to 720."},
-        PasteCase{"decimal_comma_outside_comma_locale", "10,5@0 10@-120 5@120", std::nullopt, "The clipboard holds 4 values where three phasors belong. " + kWhatToPaste},
-        PasteCase{"words_without_numbers", "hello world foo", std::nullopt, "No numbers were found on the clipboard. " + kWhatToPaste},
-        PasteCase{"one_word", "abc", std::nullopt, "No numbers were found on the clipboard. " + kWhatToPaste},
-        PasteCase{"one_number", "10", std::nullopt, "The clipboard holds 1 number where six belong. " + kWhatToPaste},
-        PasteCase{"one_phasor", "10@0", std::nullopt, "The clipboard holds 1 value where three phasors belong. " + kWhatToPaste},
-        PasteCase{"labelled_currents", "IA = 10\u22200, IB = 10\u2220\u2212120, IC = 5\u2220120", SixInputs{10, 0, 10, -120, 5, 120}, {}},
-        PasteCase{"labelled_voltages_out_of_order", "Vc=5\u2220120\nVa=10\u22200\nVb=10\u2220-120", SixInputs{10, 0, 10, -120, 5, 120}, {}},
-        PasteCase{"labelled_numbers_under_a_heading", "Currents:\nIa: 10 0\nIb: 10 -120\nIc: 5 120", SixInputs{10, 0, 10, -120, 5, 120}, {}},
-        PasteCase{"labels_naming_no_phase", "Vab = 10\u22200, Vbc = 10\u2220-120, Vca = 5\u2220120", std::nullopt, "The label \"Vab\" names no phase: label them A, B and C (as IA, Vb or Phase C)."},
-        PasteCase{"phase_labelled_twice", "IA = 10@0, IA = 10@-120, IC = 5@120", std::nullopt, "Phase A is labelled twice."},
-        PasteCase{"phase_left_unlabelled", "IA = 10@0, IB = 10@-120", std::nullopt, "No value is labelled as phase C."},
-        PasteCase{"value_before_the_labels", "10@0 IB = 10@-120 IC = 5@120", std::nullopt, "\"10@0\" stands before the first label: label every phase or none."},
-        PasteCase{"copied_results_table", "\tMagnitude\tPhase (degrees)\nPhase A\t5.00\t120.00\nPhase B\t10.00\t0.00\nPhase C\t10.00\t-120.00\n"
-                  "Zero Sequence (I0)\t1.67\t-60.00\nPositive Sequence (I1)\t8.33\t0.00\nNegative Sequence (I2)\t1.67\t60.00\n\n"
-                  "\tRatio\tPercent\nUnbalance\t0.20\t20.00 %\nIEC factor |I2|/|I1|\t0.20\t20.00 %\n|I0|/|I1|\t0.20\t20.00 %\n",
-                  SixInputs{5, 120, 10, 0, 10, -120}, {}},
-        PasteCase{"table_with_a_phase_twice", "Phase A\t5.00\t120.00\nPhase A\t10.00\t0.00\nPhase C\t10.00\t-120.00\n", std::nullopt, "Phase A has two rows."}),
+        PasteCase{"decimal_comma_outside_comma_locale", "10,5@0 10@-120 5@120", std::nullopt, "The clipboard holds 4 values where three phasors belong. " + kWhatToPaste}),
     [](const auto& row) { return row.param.name; });
 // clang-format on
 

@@ -74,7 +74,7 @@ done
 
 # A wide page, so that no option is broken across lines.
 man_text=$(LC_ALL=C MANWIDTH=1000 man -l "$cli_page" 2>/dev/null)
-options() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
+options() { grep -o -- '--[a-z][a-z0-9-]*' | sort -u; }
 help_options=$("$cli" --help | options)
 man_options=$(options <<<"$man_text")
 [ -n "$help_options" ] || fail "trivane-cli --help names no options"

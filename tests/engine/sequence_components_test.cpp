@@ -267,16 +267,35 @@ TEST(ArithmeticFaults, CarryAReadableMessage) {
 
 // A fault flag that the caller had raised before is neither mistaken for a
 // fault of this calculation nor lost; one that the calculation raised does not
-// leak out to the caller.
+// leak out to the caller, also when the caller's own flags must be put back.
 TEST(ArithmeticFaults, LeaveTheCallersFlagsAsTheyWere) {
+#if defined(FE_INVALID) && defined(FE_OVERFLOW) && defined(FE_DIVBYZERO)
+    constexpr int kFaults = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+    const struct {
+        int callerFlags;
+        bool overflows;
+    } cases[] = {{0, false},
+                 {FE_INVALID, false},
+                 {0, true},
+                 {FE_INVALID, true},
+                 {FE_DIVBYZERO | FE_INVALID, true}};
+    for (const auto& c : cases) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (c.callerFlags != 0) {
+            std::feraiseexcept(c.callerFlags);
+        }
+        if (c.overflows) {
+            EXPECT_THROW(trivane::decompose({1e308, 0}, {1e308, 0}, {1e308, 0}), ArithmeticFault);
+        } else {
+            EXPECT_NO_THROW(trivane::decompose({10, 0}, {10, -120}, {5, 120}));
+        }
+        EXPECT_EQ(std::fetestexcept(kFaults), c.callerFlags)
+            << "caller's flags " << c.callerFlags << ", overflow " << c.overflows;
+    }
     std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(FE_INVALID);
-    EXPECT_NO_THROW(trivane::decompose({10, 0}, {10, -120}, {5, 120}));
-    EXPECT_TRUE(std::fetestexcept(FE_INVALID));
-
-    std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_THROW(trivane::decompose({1e308, 0}, {1e308, 0}, {1e308, 0}), ArithmeticFault);
-    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
+#else
+    GTEST_SKIP() << "this platform has no floating-point exception flags";
+#endif
 }
 
 // 1e20 is 280° beyond whole turns, so A is 10@-80 and alone makes I0 = I1 = I2.

@@ -59,7 +59,7 @@ RunOptions optionsOf(std::uint8_t knobs) {
     options.format = static_cast<RowFormat>((knobs & 0x03) % 3);
     options.decimals = (knobs >> 2) % 2 == 0 ? 2 : 15;
     options.reference =
-        knobs & 0x08 ? trivane::cli::Reference::LikeWindow : trivane::cli::Reference::PhaseA;
+        knobs & 0x08 ? trivane::ReportReference::LikeWindow : trivane::ReportReference::PhaseA;
     options.rules.rotation =
         knobs & 0x10 ? trivane::PhaseRotation::ACB : trivane::PhaseRotation::ABC;
     options.batch.decimalComma = (knobs & 0x20) != 0;

@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                     const double* first = block.values[0].data();
                     estimator.append(block.seconds.data(), &first, block.count);
                     if (estimator.ready()) {
+                        (void)estimator.check();
                         (void)estimator.estimate(0);
                     }
                 }
@@ -92,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 const double value = block.analogCount > 0 ? block.analogRow(i)[0] : 0.0;
                 estimator.push(block.seconds[i], &value);
                 if (estimator.ready()) {
+                    (void)estimator.check();
                     (void)estimator.estimate(0);
                 }
             }

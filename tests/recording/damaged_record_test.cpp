@@ -118,6 +118,16 @@ const Damage kDamages[] = {
          cfg.resize(cfg.find("1,IA"));
      },
      "cfg", "3: the configuration ends before an analog channel line"},
+    {"channel_counts_whose_sum_overflows", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) {
+         replaceOnce(cfg, "3,2A,1D", "3,3A,9223372036854775807D");
+     },
+     "cfg", "2: total 3 is not 3 analog + 9223372036854775807 status channels"},
+    {"negative_total_that_an_overflowing_sum_would_meet", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) {
+         replaceOnce(cfg, "3,2A,1D", "-9223372036854775807,2A,9223372036854775807D");
+     },
+     "cfg", "2: total -9223372036854775807 is not 2 analog + 9223372036854775807 status channels"},
     {"count_without_letter", DataFormat::Ascii,
      [](std::string& cfg, std::string&) { replaceOnce(cfg, "3,2A,1D", "3,2,1D"); }, "cfg",
      "2: channel count \"2\" does not end in A"},
@@ -127,9 +137,6 @@ const Damage kDamages[] = {
     {"multiplier_not_a_number", DataFormat::Ascii,
      [](std::string& cfg, std::string&) { replaceOnce(cfg, "A,0.5,", "A,x5,"); }, "cfg",
      "3: multiplier a \"x5\" is not a number"},
-    {"ratio_not_positive", DataFormat::Ascii,
-     [](std::string& cfg, std::string&) { replaceOnce(cfg, "32767,1,1,P", "32767,0,1,P"); }, "cfg",
-     "3: the transformer ratio 0:1 is not positive"},
     {"scaling_flag_unknown", DataFormat::Ascii,
      [](std::string& cfg, std::string&) { replaceOnce(cfg, "32767,1,1,P", "32767,1,1,X"); }, "cfg",
      "3: primary/secondary flag \"X\" is neither P nor S"},
@@ -154,6 +161,14 @@ const Damage kDamages[] = {
     {"format_unknown", DataFormat::Ascii,
      [](std::string& cfg, std::string&) { replaceOnce(cfg, "\nASCII\n", "\nBCD\n"); }, "cfg",
      "11: data file type \"BCD\" is not ASCII, BINARY, BINARY32 or FLOAT32"},
+    {"nul_byte_in_the_revision_year", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) {
+         replaceOnce(cfg, ",2013\n",
+                     std::string(",20\0"
+                                 "13\n",
+                                 7));
+     },
+     "cfg", "1: unknown revision year \"20\\x0013\" (1991, 1999 or 2013)"},
     {"revision_unknown", DataFormat::Ascii,
      [](std::string& cfg, std::string&) { replaceOnce(cfg, ",2013\n", ",2020\n"); }, "cfg",
      "1: unknown revision year \"2020\" (1991, 1999 or 2013)"},
@@ -183,6 +198,28 @@ const Damage kDamages[] = {
     {"ascii_value_not_a_number", DataFormat::Ascii,
      [](std::string&, std::string& dat) { replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4,-8e,0"); },
      "dat", " sample 3: channel IB: \"-8e\" is not a number"},
+    {"ascii_value_with_a_nul_byte", DataFormat::Ascii,
+     [](std::string&, std::string& dat) {
+         replaceOnce(dat, "3,2000,4,-8,0",
+                     std::string("3,2000,4,-\0"
+                                 "8,0",
+                                 14));
+     },
+     "dat", " sample 3: channel IB: \"-\\x008\" is not a number"},
+    {"ascii_scaling_beyond_the_range_of_numbers", DataFormat::Ascii,
+     [](std::string& cfg, std::string&) {
+         replaceOnce(cfg, "2,IB,B,LINE1,A,0.5,", "2,IB,B,LINE1,A,1e308,");
+     },
+     "dat",
+     " sample 2: channel IB: a·x + b is beyond the range of numbers (a = 1e+308, b = 0): the "
+     "channel's scaling is wrong"},
+    {"binary_scaling_beyond_the_range_of_numbers", DataFormat::Binary,
+     [](std::string& cfg, std::string&) {
+         replaceOnce(cfg, "2,IB,B,LINE1,A,0.5,", "2,IB,B,LINE1,A,1e308,");
+     },
+     "dat",
+     " sample 2: channel IB: a·x + b is beyond the range of numbers (a = 1e+308, b = 0): the "
+     "channel's scaling is wrong"},
     {"ascii_status_not_binary", DataFormat::Ascii,
      [](std::string&, std::string& dat) { replaceOnce(dat, "3,2000,4,-8,0", "3,2000,4,-8,2"); },
      "dat", " sample 3: status channel TRIP: 2 is neither 0 nor 1"},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <tuple>
 
 #include "record_writer.h"
 #include "recording/analysis.h"
@@ -281,6 +282,274 @@ TEST(Estimation, NoFrequencyAnywhereIsAnError) {
     analysis.run([&](const GroupWindow&) { ++windows; });
     EXPECT_GT(windows, 0);
 }
+
+}  // namespace
+}  // namespace trivane::recording
+
+namespace trivane::recording {
+namespace {
+
+// What the current group's windows must be over a span of window ends.
+struct Span {
+    enum class Kind { Truth, NoSignal, Gap };
+    Kind kind = Kind::Truth;
+    double from = 0.0;
+    double to = 1e9;
+    GapReason gap = GapReason::None;
+    /// Truth: the channel the angles are measured from, and its angle.
+    std::string reference = "IA";
+    double referenceAngle = 0.0;
+};
+
+using testing::Scene;
+
+struct SceneCase {
+    const char* name;
+    Scene scene;
+    bool rmsScaled = false;  ///< the analysis is told the peaks read RMS
+    std::vector<Span> spans;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KnownCurrents : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(KnownCurrents, GiveTheirTruthOrSayWhyNot) {
+    const SceneCase& c = GetParam();
+    TempDir dir;
+    const RecordSource source = openRecord(testing::writeScene(dir.path(), c.scene));
+    AnalysisSettings settings;
+    settings.rmsScaled = c.rmsScaled;
+    const RecordingAnalysis analysis(source, settings);
+    const std::size_t current = analysis.groups().size() - 1;
+    ASSERT_EQ(analysis.groups()[current].name, "I");
+    std::vector<GroupWindow> windows;
+    analysis.run([&](const GroupWindow& w) {
+        if (w.group == current) {
+            windows.push_back(w);
+        }
+    });
+    const auto truth = testing::unbalancedCurrents();
+    std::vector<int> seen(c.spans.size(), 0);
+    for (const GroupWindow& w : windows) {
+        for (std::size_t k = 0; k < c.spans.size(); ++k) {
+            const Span& span = c.spans[k];
+            if (w.seconds < span.from || w.seconds > span.to) {
+                continue;
+            }
+            ++seen[k];
+            switch (span.kind) {
+                case Span::Kind::Gap:
+                    EXPECT_FALSE(w.values) << w.seconds;
+                    EXPECT_EQ(w.gap, span.gap) << w.seconds;
+                    break;
+                case Span::Kind::NoSignal:
+                    ASSERT_TRUE(w.values) << w.seconds;
+                    EXPECT_TRUE(w.values->noSignal) << w.seconds;
+                    EXPECT_FALSE(w.values->figures.components.unbalance) << w.seconds;
+                    EXPECT_FALSE(w.values->figures.phaseVoltageUnbalance) << w.seconds;
+                    EXPECT_FALSE(w.values->figures.components.zeroToPositive) << w.seconds;
+                    EXPECT_LT(w.values->phases[0].magnitude, c.scene.noise + 1e-9) << w.seconds;
+                    break;
+                case Span::Kind::Truth: {
+                    ASSERT_TRUE(w.values) << w.seconds;
+                    EXPECT_FALSE(w.values->noSignal) << w.seconds;
+                    EXPECT_EQ(source.config.analog[w.reference].name, span.reference) << w.seconds;
+                    const double largest = 100.0 * c.scene.amperes;
+                    for (std::size_t p = 0; p < 3; ++p) {
+                        const Phasor expected{truth[p].phasor.magnitude * c.scene.amperes,
+                                              truth[p].phasor.angleDegrees - span.referenceAngle};
+                        EXPECT_LT(
+                            std::abs(rectangular(w.values->phases[p]) - rectangular(expected)),
+                            1e-4 * largest)
+                            << w.seconds << " phase " << p << ": " << w.values->phases[p].magnitude
+                            << "@" << w.values->phases[p].angleDegrees;
+                    }
+                    const auto& components = w.values->figures.components;
+                    EXPECT_NEAR(components.positive.magnitude, 250.0 / 3 * c.scene.amperes,
+                                1e-4 * largest);
+                    EXPECT_NEAR(components.negative.magnitude, 50.0 / 3 * c.scene.amperes,
+                                1e-4 * largest);
+                    ASSERT_TRUE(components.unbalance);
+                    EXPECT_NEAR(*components.unbalance, 0.2, 1e-4) << w.seconds;
+                    break;
+                }
+            }
+        }
+    }
+    for (std::size_t k = 0; k < c.spans.size(); ++k) {
+        EXPECT_GT(seen[k], 0) << "no window in span " << k;
+    }
+}
+
+Scene scene(void (*change)(Scene&)) {
+    Scene s;
+    change(s);
+    return s;
+}
+
+using Kind = Span::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, KnownCurrents,
+    ::testing::Values(
+        SceneCase{"as_recorded", Scene{}, false, {{Kind::Truth}}},
+        SceneCase{"channel_sampled_late_by_its_skew",
+                  scene([](Scene& s) { s.ibLateSeconds = 1e-3; }),
+                  false,
+                  {{Kind::Truth}}},
+        SceneCase{"skew_of_32_microseconds",
+                  scene([](Scene& s) { s.ibLateSeconds = 32e-6; }),
+                  false,
+                  {{Kind::Truth}}},
+        SceneCase{"later_section_too_slow_to_estimate",
+                  scene([](Scene& s) {
+                      s.sections = {{1920.0, 64}, {120.0, 100}};
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 64.0 / 1920 + 1e-9},
+                   {Kind::Gap, 64.0 / 1920 + 1.0 / 240, 1e9, GapReason::TooFewSamples}}},
+        SceneCase{"timestamps_repeat_within_a_millisecond",
+                  scene([](Scene& s) {
+                      s.rate = 3840.0;
+                      s.timestamped = true;
+                      s.stampSeconds = 1e-3;
+                  }),
+                  false,
+                  {{Kind::Gap, 0.0, 1e9, GapReason::SharedInstant}}},
+        SceneCase{"opened_line_keeps_an_offset",
+                  scene([](Scene& s) { s.openAt = 0.1; }),
+                  false,
+                  {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
+        SceneCase{"noise_on_an_opened_line_after_a_2500_a_fault",
+                  scene([](Scene& s) {
+                      s.amperes = 25.0;
+                      s.openAt = 0.1;
+                      s.noise = 0.8;
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
+        SceneCase{"noise_in_floats_where_no_step_tells",
+                  scene([](Scene& s) {
+                      s.format = DataFormat::Float32;
+                      s.amperes = 25.0;
+                      s.openAt = 0.1;
+                      s.noise = 0.8;
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
+        SceneCase{"peaks_read_rms",
+                  scene([](Scene& s) { s.peaksReadRms = true; }),
+                  true,
+                  {{Kind::Truth}}},
+        SceneCase{"reference_voltage_dead",
+                  scene([](Scene& s) {
+                      s.voltages = true;
+                      s.deadVa = true;
+                  }),
+                  false,
+                  {{Kind::Truth, 0.0, 1e9, GapReason::None, "VB", -120.0}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A record timed by its timestamps alone is held to the samples per cycle a
+// rated one is.
+TEST(KnownCurrents, TooSlowTimestampsAreRefusedAsATooSlowRateIs) {
+    TempDir dir;
+    Scene slow;
+    slow.timestamped = true;
+    slow.rate = 100.0;  // 10 ms apart
+    slow.seconds = 1.0;
+    const RecordSource source = openRecord(testing::writeScene(dir.path(), slow));
+    try {
+        const RecordingAnalysis analysis(source, AnalysisSettings{});
+        FAIL() << "estimated";
+    } catch (const RecordError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  source.configFile +
+                      ": 1.66667 samples per cycle at 60 Hz (from the timestamps): phasors need "
+                      "between 4 and 1048576");
+    }
+}
+
+// The accuracy bound: every window a filter gives is within 0.1 % (vector
+// error, of the largest phase) of the sines the record holds, or it is a gap
+// that says there are too few samples per cycle. Below 13.5 samples per
+// cycle only whole numbers that the filter fits are estimated.
+struct BoundCase {
+    PhasorFilter filter;
+    double samplesPerCycle;
+    bool estimated;  ///< whether the windows are estimated or gaps
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << static_cast<int>(c.filter) << "@" << c.samplesPerCycle;
+}
+
+class AccuracyBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(AccuracyBound, HoldsOrTheWindowIsAGap) {
+    const BoundCase& c = GetParam();
+    Scene pure;
+    pure.format = DataFormat::Float32;
+    pure.rate = c.samplesPerCycle * testing::kSceneFrequency;
+    pure.seconds = 0.3;
+    TempDir dir;
+    const RecordSource source = openRecord(testing::writeScene(dir.path(), pure));
+    AnalysisSettings settings;
+    settings.filter = c.filter;
+    settings.step = {WindowStep::Kind::Samples, 1};
+    const RecordingAnalysis analysis(source, settings);
+    const auto truth = testing::unbalancedCurrents();
+    int estimated = 0;
+    int gaps = 0;
+    double worst = 0.0;
+    analysis.run([&](const GroupWindow& w) {
+        if (!w.values) {
+            ++gaps;
+            EXPECT_EQ(w.gap, GapReason::TooFewSamples) << w.seconds;
+            EXPECT_NEAR(w.samplesPerCycle, c.samplesPerCycle, 1e-6) << w.seconds;
+            return;
+        }
+        ++estimated;
+        for (std::size_t p = 0; p < 3; ++p) {
+            worst = std::max(
+                worst,
+                std::abs(rectangular(w.values->phases[p]) - rectangular(truth[p].phasor)) / 100.0);
+        }
+    });
+    // The record holds 18 cycles: windows at every sample of the last 16.
+    const int windows = static_cast<int>(16 * c.samplesPerCycle);
+    if (c.estimated) {
+        EXPECT_GE(estimated, windows);
+        EXPECT_EQ(gaps, 0);
+        EXPECT_LE(worst, PhasorEstimator::kAccuracyBound);
+    } else {
+        EXPECT_EQ(estimated, 0) << "worst error " << worst * 100 << " %";
+        EXPECT_GE(gaps, windows);
+    }
+}
+
+std::vector<BoundCase> boundCases() {
+    std::vector<BoundCase> cases;
+    for (const PhasorFilter filter :
+         {PhasorFilter::FullCycle, PhasorFilter::HalfCycle, PhasorFilter::Cosine}) {
+        for (const double perCycle : {4.0, 4.5, 5.0, 5.5, 6.0, 7.5, 8.0, 9.6, 10.0, 12.0, 12.2,
+                                      13.0, 13.5, 14.2, 16.6667}) {
+            const double whole = std::round(perCycle);
+            const bool fits = perCycle == whole &&
+                              (filter == PhasorFilter::FullCycle ||
+                               (filter == PhasorFilter::HalfCycle && std::fmod(whole, 2) == 0) ||
+                               std::fmod(whole, 4) == 0);
+            cases.push_back({filter, perCycle,
+                             fits || perCycle >= PhasorEstimator::kInterpolatedSamplesPerCycle});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FiltersAndRates, AccuracyBound, ::testing::ValuesIn(boundCases()));
 
 }  // namespace
 }  // namespace trivane::recording

@@ -28,6 +28,9 @@ struct HeldCase {
     double frequency;
     double rate;
     bool gap;
+    /// The breaker opens at 0.2 s: the currents fall to noise far below the
+    /// fault's peak, a group without signal by what came long before.
+    bool opens = false;
 };
 
 class HeldWindowsMatchStreaming : public ::testing::TestWithParam<HeldCase> {};
@@ -38,11 +41,23 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
     scenario.frequency = c.frequency;
     scenario.rate = c.rate;
     scenario.seconds = 0.3;
-    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    // Floats have no step, so only the peaks reached tell noise from signal.
+    const DataFormat format = c.opens ? DataFormat::Float32 : DataFormat::Binary32;
+    auto record = testing::faultRecord(scenario, format);
     if (c.gap) {
         record.values[150][4] = std::nan("");
     }
+    if (c.opens) {
+        for (std::size_t i = static_cast<std::size_t>(0.2 * c.rate); i < record.values.size();
+             ++i) {
+            for (std::size_t phase = 0; phase < 3; ++phase) {
+                record.values[i][3 + phase] =
+                    0.01 * std::sin(1.3 * static_cast<double>(i) + static_cast<double>(phase));
+            }
+        }
+    }
     testing::WriterOptions options;
+    options.format = format;
     options.frequency = c.frequency;
     options.rates = {{c.rate, record.values.size()}};
     TempDir dir;
@@ -59,6 +74,7 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
     const HeldWindows windows(held, analysis);
     std::size_t next = 0;
     std::size_t gaps = 0;
+    std::size_t noSignal = 0;
     for (std::size_t i = 0; i < held.size() && next < streamed.size(); ++i) {
         if (held.seconds[i] != streamed[next].seconds) {
             continue;
@@ -69,10 +85,13 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
             const GroupWindow& want = streamed[next++];
             ASSERT_EQ(got.group, want.group);
             ASSERT_EQ(got.values.has_value(), want.values.has_value()) << "t=" << want.seconds;
+            EXPECT_EQ(got.reference, want.reference) << "t=" << want.seconds;
             if (!want.values) {
                 ++gaps;
                 continue;
             }
+            EXPECT_EQ(got.values->noSignal, want.values->noSignal) << "t=" << want.seconds;
+            noSignal += want.values->noSignal ? 1 : 0;
             for (int p = 0; p < 3; ++p) {
                 EXPECT_NEAR(got.values->phases[p].magnitude, want.values->phases[p].magnitude,
                             1e-9 * want.values->phases[p].magnitude + 1e-12)
@@ -84,6 +103,7 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
     }
     EXPECT_EQ(next, streamed.size()) << "every streamed window was met";
     EXPECT_EQ(gaps > 0, c.gap);
+    EXPECT_EQ(noSignal > 0, c.opens);
 
     // Before the first whole window there is nothing to show.
     for (const GroupWindow& w : windows.at(2)) {
@@ -97,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"cosine", PhasorFilter::Cosine, 50, 1000, false},
                       HeldCase{"half_cycle_with_a_gap", PhasorFilter::HalfCycle, 50, 1000, true},
                       HeldCase{"interpolated_7678_48_hz", PhasorFilter::FullCycle, 60, 7678.48,
-                               false}),
+                               false},
+                      HeldCase{"line_opened_long_after_the_fault", PhasorFilter::FullCycle, 50,
+                               1000, false, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HeldWindows, EveryStrideFollowsTheSamples) {

@@ -101,6 +101,12 @@ struct ReaderCase {
     const char* name;
     WriterOptions options;
     double firstRate = 4000.0;  ///< for the expected times of rate sections
+    /// Changes the small record before it is written.
+    void (*adjust)(WriterRecord&) = nullptr;
+    /// A part of the warnings the record must give; "" for none at all.
+    const char* warning = "";
+    /// A part of the error that converting to secondary values must give.
+    const char* secondaryError = "";
 };
 
 WriterOptions options(int revision, DataFormat format) {
@@ -122,18 +128,43 @@ TEST_P(ReaderTable, ReadsBackWhatWasWritten) {
     const ReaderCase& c = GetParam();
     TempDir dir;
     WriterRecord record = smallRecord(40, c.options.format);
+    if (c.adjust != nullptr) {
+        c.adjust(record);
+    }
     const std::string path = testing::writeRecord(dir.path(), "rec", record, c.options);
 
     const ReadBack back = readAll(path);
     const RecordConfig& config = back.source.config;
     EXPECT_EQ(config.revision, c.options.omitYear ? 1991 : c.options.revision);
     EXPECT_EQ(config.format, c.options.format);
+    EXPECT_EQ(config.station, c.options.latin1Station ? "Esta\xC3\xA7\xC3\xA3o" : "TEST STATION");
     ASSERT_EQ(config.analog.size(), 3U);
     ASSERT_EQ(config.status.size(), 18U);
     EXPECT_EQ(config.analog[0].name, "IA");
-    EXPECT_EQ(config.start.day, 24);
-    EXPECT_EQ(config.start.month, 3);
-    EXPECT_EQ(config.start.year, 2011);
+    EXPECT_EQ(config.start.given, !c.options.blankStartTime);
+    if (config.start.given) {
+        EXPECT_EQ(config.start.day, 24);
+        EXPECT_EQ(config.start.month, 3);
+        EXPECT_EQ(config.start.year, 2011);
+    }
+    std::string warnings;
+    for (const std::string& warning : config.warnings) {
+        warnings += warning + "\n";
+    }
+    if (std::string(c.warning).empty()) {
+        EXPECT_TRUE(config.warnings.empty()) << warnings;
+    } else {
+        EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    }
+    if (!std::string(c.secondaryError).empty()) {
+        try {
+            readAll(path, ValueBasis::Secondary);
+            ADD_FAILURE() << "converted without a ratio or a side to convert from";
+        } catch (const RecordError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.secondaryError), std::string::npos)
+                << error.what();
+        }
+    }
     ASSERT_EQ(back.values.size(), record.values.size());
     for (std::size_t n = 0; n < record.values.size(); ++n) {
         for (std::size_t ch = 0; ch < 3; ++ch) {
@@ -216,6 +247,69 @@ std::vector<ReaderCase> readerCases() {
          })});
     cases.push_back({"latin1_station", with(options(2013, DataFormat::Ascii),
                                             [](WriterOptions& o) { o.latin1Station = true; })});
+
+    // What real writers do that no number needs: read, and said once.
+    for (const DataFormat format : {DataFormat::Ascii, DataFormat::Binary}) {
+        names.push_back("cr_only_line_ends_" + std::string(formatName(format)));
+        cases.push_back({names.back().c_str(),
+                         with(options(1999, format), [](WriterOptions& o) { o.crOnly = true; })});
+    }
+    cases.push_back({"utf16_configuration", with(options(2013, DataFormat::Binary32),
+                                                 [](WriterOptions& o) { o.utf16 = true; })});
+    cases.push_back(
+        {"utf8_mark_before_the_configuration",
+         with(options(2013, DataFormat::Ascii), [](WriterOptions& o) { o.byteOrderMark = true; })});
+    cases.push_back({"utf8_mark_before_a_combined_file",
+                     with(options(2013, DataFormat::Float32), [](WriterOptions& o) {
+                         o.byteOrderMark = true;
+                         o.combined = true;
+                     })});
+    cases.push_back({"data_file_named_in_other_letter_case",
+                     with(options(1999, DataFormat::Binary),
+                          [](WriterOptions& o) { o.upperCaseConfig = true; })});
+    cases.push_back({"eight_end_of_file_bytes_after_the_data",
+                     with(options(1999, DataFormat::Binary),
+                          [](WriterOptions& o) { o.trailing = std::string(8, '\x1A'); }),
+                     4000.0, nullptr, "8 bytes of padding (0x1A) after the 40 samples"});
+    cases.push_back(
+        {"zero_padding_to_a_block",
+         with(options(2013, DataFormat::Binary32), [](WriterOptions& o) { o.padToBlock = 512; }),
+         4000.0, nullptr, "bytes of padding (0x00) after the 40 samples"});
+    cases.push_back({"text_range_that_holds_99999", options(1999, DataFormat::Ascii), 4000.0,
+                     [](WriterRecord& r) {
+                         // Six-digit text: 99999 is a sample, not the missing mark.
+                         r.analog[0].minimum = 0;
+                         r.analog[0].maximum = 999900;
+                         r.values[5][0] = r.analog[0].a * 99999 + r.analog[0].b;
+                     }});
+    cases.push_back(
+        {"date_month_first_in_a_later_revision",
+         with(options(2013, DataFormat::Ascii), [](WriterOptions& o) { o.dateMonthFirst = true; }),
+         4000.0, nullptr, "is not day/month/year; read as month/day/year"});
+    cases.push_back(
+        {"blank_start_time",
+         with(options(1999, DataFormat::Binary), [](WriterOptions& o) { o.blankStartTime = true; }),
+         4000.0, nullptr, "start time is blank"});
+    cases.push_back({"blank_primary_secondary_flag", options(2013, DataFormat::Binary32), 4000.0,
+                     [](WriterRecord& r) { r.analog[1].scaling = ' '; },
+                     "channel IB: the primary/secondary flag is blank",
+                     "IB (configuration line 4) does not say whether its values are primary or "
+                     "secondary"});
+    cases.push_back({"ratio_0_0", options(2013, DataFormat::Ascii), 4000.0,
+                     [](WriterRecord& r) {
+                         r.analog[0].primary = 0;
+                         r.analog[0].secondary = 0;
+                     },
+                     "channel IA: the transformer ratio 0:0 is not positive",
+                     "channel IA (configuration line 3) gives no transformer ratio"});
+    cases.push_back(
+        {"text_lines_ending_in_a_comma",
+         with(options(1999, DataFormat::Ascii), [](WriterOptions& o) { o.trailingComma = true; }),
+         4000.0, nullptr, "sample lines end in a comma"});
+    cases.push_back({"fractional_timestamps_beside_a_rate",
+                     with(options(2013, DataFormat::Ascii),
+                          [](WriterOptions& o) { o.fractionalTimestamps = true; }),
+                     4000.0, nullptr, "the timestamp \"0.5\" is not a whole number"});
     return cases;
 }
 

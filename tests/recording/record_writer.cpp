@@ -2,11 +2,14 @@
 #include "record_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace trivane::recording::testing {
 namespace {
@@ -24,8 +27,12 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     }
 }
 
+const char* lineEnd(const WriterOptions& options) {
+    return options.crOnly ? "\r" : options.crlf ? "\r\n" : "\n";
+}
+
 std::string configText(const WriterRecord& record, const WriterOptions& options) {
-    const char* end = options.crlf ? "\r\n" : "\n";
+    const char* end = lineEnd(options);
     std::ostringstream cfg;
     cfg << (options.latin1Station ? "Esta\xE7\xE3o" : "TEST STATION") << ",RECORDER";
     if (!options.omitYear) {
@@ -37,9 +44,11 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
     for (std::size_t i = 0; i < record.analog.size(); ++i) {
         const WriterChannel& c = record.analog[i];
         cfg << i + 1 << "," << c.name << "," << c.phase << ",LINE1," << c.unit << "," << number(c.a)
-            << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ",0,-32767,32767";
+            << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ","
+            << number(c.skewMicroseconds) << "," << number(c.minimum) << "," << number(c.maximum);
         if (options.revision != 1991) {
-            cfg << "," << number(c.primary) << "," << number(c.secondary) << "," << c.scaling;
+            cfg << "," << number(c.primary) << "," << number(c.secondary) << ","
+                << (c.scaling == ' ' ? std::string() : std::string(1, c.scaling));
         }
         cfg << end;
     }
@@ -58,9 +67,15 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
     for (const RateSection& section : options.rates) {
         cfg << number(section.rateHz) << "," << section.lastSample << end;
     }
-    const char* date = options.revision == 1991 ? "03/24/11" : "24/03/2011";
+    const char* date = options.revision == 1991 ? "03/24/11"
+                       : options.dateMonthFirst ? "03/24/2011"
+                                                : "24/03/2011";
     const char* fraction = options.nanoseconds ? "12:30:00.000000000" : "12:30:00.000000";
-    cfg << date << "," << fraction << end;
+    if (options.blankStartTime) {
+        cfg << "," << end;
+    } else {
+        cfg << date << "," << fraction << end;
+    }
     cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000") << end;
     cfg << formatName(options.format) << end;
     if (options.revision != 1991) {
@@ -96,11 +111,12 @@ std::vector<std::vector<double>> quantise(WriterRecord& record, DataFormat forma
 std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<double>>& raws,
                       const WriterOptions& options) {
     std::string out;
-    const char* end = options.crlf ? "\r\n" : "\n";
+    const char* end = lineEnd(options);
     for (std::size_t i = 0; i < raws.size(); ++i) {
         const std::int64_t stamp = record.timestamps[i];
         if (options.format == DataFormat::Ascii) {
-            out += std::to_string(i + 1) + "," + std::to_string(stamp);
+            out += std::to_string(i + 1) + "," + std::to_string(stamp) +
+                   (options.fractionalTimestamps ? ".5" : "");
             for (const double raw : raws[i]) {
                 out += "," + (std::isnan(raw) ? std::string("99999")
                                               : std::to_string(static_cast<long long>(raw)));
@@ -108,6 +124,7 @@ std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<
             for (const int bit : record.statusValues[i]) {
                 out += "," + std::to_string(bit);
             }
+            out += options.trailingComma ? "," : "";
             out += end;
             continue;
         }
@@ -149,6 +166,21 @@ std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<
     if (options.eofByte) {
         out.push_back('\x1A');
     }
+    out += options.trailing;
+    if (options.padToBlock > 0 && out.size() % options.padToBlock != 0) {
+        out.append(options.padToBlock - out.size() % options.padToBlock, '\0');
+    }
+    return out;
+}
+
+// UTF-16 little-endian with its mark; the tests' configurations hold ASCII
+// and Latin-1 only, which map one byte to one unit.
+std::string utf16(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char c : text) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
     return out;
 }
 
@@ -164,21 +196,37 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
                         const WriterOptions& options) {
-    const std::string cfg = configText(record, options);
+    std::string cfg = configText(record, options);
+    if (options.utf16) {
+        cfg = utf16(cfg);
+    }
+    if (options.byteOrderMark) {
+        cfg = "\xEF\xBB\xBF" + cfg;
+    }
     const auto raws = quantise(record, options.format);
     const std::string data = dataBytes(record, raws, options);
     if (!options.combined) {
-        writeFile(dir + "/" + stem + ".cfg", cfg);
+        std::string cfgPath = dir + "/" + stem + ".cfg";
+        if (options.upperCaseConfig) {
+            std::string upper = stem;
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            cfgPath = dir + "/" + upper + ".CFG";
+        }
+        writeFile(cfgPath, cfg);
         writeFile(dir + "/" + stem + ".dat", data);
-        return dir + "/" + stem + ".cfg";
+        return cfgPath;
     }
-    const char* end = options.crlf ? "\r\n" : "\n";
-    std::string cff = std::string("--- file type: CFG ---") + end + cfg;
+    const char* end = lineEnd(options);
+    std::string cff = std::string(options.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                      "--- file type: CFG ---" + end +
+                      (options.byteOrderMark ? cfg.substr(3) : cfg);
     cff += std::string("--- file type: INF ---") + end + end;
     cff += std::string("--- file type: HDR ---") + end + end;
     cff += "--- file type: DAT " + std::string(formatName(options.format));
     if (options.format != DataFormat::Ascii) {
-        cff += ": " + std::to_string(data.size() - (options.eofByte ? 1 : 0));
+        cff += ": " +
+               std::to_string(data.size() - (options.eofByte ? 1 : 0) - options.trailing.size());
     }
     cff += std::string(" ---") + end + data;
     writeFile(dir + "/" + stem + ".cff", cff);
@@ -231,6 +279,195 @@ WriterRecord faultRecord(const FaultScenario& s, DataFormat format) {
         record.timestamps.push_back(std::llround(t * 1e6));
     }
     return record;
+}
+
+WriterRecord waveRecord(const WaveScenario& s, DataFormat format) {
+    const std::size_t stretches = s.stretches.size();
+    const auto count = static_cast<std::size_t>(std::llround(s.seconds * s.rate));
+    // Each current's offset at the start of each stretch: what the waveform
+    // was just before, less what the new sine is there.
+    std::vector<std::vector<std::array<double, 3>>> offsets(s.groups.size());
+    for (std::size_t g = 0; g < s.groups.size(); ++g) {
+        const WaveGroup& group = s.groups[g];
+        offsets[g].assign(stretches, {0.0, 0.0, 0.0});
+        for (std::size_t k = 1; k < stretches && !group.voltage; ++k) {
+            if (!s.stretches[k].continuous) {
+                continue;
+            }
+            const double t = s.stretches[k].fromSeconds;
+            const double since = t - s.stretches[k - 1].fromSeconds;
+            for (std::size_t p = 0; p < 3; ++p) {
+                const double before =
+                    instantaneous(group.phasors[k - 1][p], s.frequency, t) +
+                    offsets[g][k - 1][p] * (s.offsetTau > 0 ? std::exp(-since / s.offsetTau) : 0.0);
+                offsets[g][k][p] = s.offsetTau > 0
+                                       ? before - instantaneous(group.phasors[k][p], s.frequency, t)
+                                       : 0.0;
+            }
+        }
+    }
+    WriterRecord record;
+    std::vector<double> peaks(s.groups.size() * 3, 0.0);
+    for (std::size_t n = 0; n < count; ++n) {
+        const double t = static_cast<double>(n) / s.rate;
+        std::size_t k = 0;
+        while (k + 1 < stretches && t >= s.stretches[k + 1].fromSeconds) {
+            ++k;
+        }
+        std::vector<double> sample;
+        for (std::size_t g = 0; g < s.groups.size(); ++g) {
+            for (std::size_t p = 0; p < 3; ++p) {
+                const double since = t - s.stretches[k].fromSeconds;
+                const double decay = s.offsetTau > 0 ? std::exp(-since / s.offsetTau) : 0.0;
+                const double x = instantaneous(s.groups[g].phasors[k][p], s.frequency, t) +
+                                 offsets[g][k][p] * decay;
+                peaks[g * 3 + p] = std::max(peaks[g * 3 + p], std::abs(x));
+                sample.push_back(x);
+            }
+        }
+        record.values.push_back(std::move(sample));
+        std::vector<int> bits;
+        for (const auto& toggles : s.toggles) {
+            const auto changes = std::count_if(toggles.begin(), toggles.end(),
+                                               [n](std::size_t at) { return at <= n; });
+            bits.push_back(static_cast<int>(changes % 2));
+        }
+        bits.resize(s.status.size(), 0);
+        record.statusValues.push_back(std::move(bits));
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    const double span = format == DataFormat::Binary ? 30000.0 : 1e9;
+    const char* phases[] = {"A", "B", "C"};
+    for (std::size_t g = 0; g < s.groups.size(); ++g) {
+        const WaveGroup& group = s.groups[g];
+        for (std::size_t p = 0; p < 3; ++p) {
+            const double peak = std::max(peaks[g * 3 + p], 1e-6);
+            const double a = format == DataFormat::Float32 ? 1.0 : peak * 1.05 / span;
+            record.analog.push_back({group.prefix + (group.voltage ? "V" : "I") + phases[p],
+                                     phases[p], group.voltage ? "kV" : "kA", a, 0.0});
+        }
+    }
+    record.status = s.status;
+    return record;
+}
+
+
+std::vector<SineChannel> unbalancedCurrents() {
+    return {{{"IA", "A", "A"}, {100.0, 0.0}},
+            {{"IB", "B", "A"}, {100.0, -120.0}},
+            {{"IC", "C", "A"}, {50.0, 120.0}}};
+}
+
+WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequency,
+                        const std::vector<double>& times, DataFormat format, double steps) {
+    WriterRecord record;
+    double peak = 0.0;
+    for (const SineChannel& c : channels) {
+        peak = std::max(peak, c.phasor.magnitude * std::sqrt(2.0));
+    }
+    for (const SineChannel& c : channels) {
+        WriterChannel channel = c.channel;
+        // Each value a whole number of steps that holds the largest peak.
+        if (format != DataFormat::Float32 && peak > 0.0) {
+            channel.a = peak * 1.05 / steps;
+        }
+        record.analog.push_back(channel);
+    }
+    for (const double t : times) {
+        std::vector<double> sample;
+        for (const SineChannel& c : channels) {
+            sample.push_back(instantaneous(c.phasor, frequency, t + c.lateSeconds));
+        }
+        record.values.push_back(std::move(sample));
+        record.statusValues.emplace_back();
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    return record;
+}
+
+std::vector<double> evenTimes(double rate, std::size_t count) {
+    std::vector<double> times(count);
+    for (std::size_t n = 0; n < count; ++n) {
+        times[n] = static_cast<double>(n) / rate;
+    }
+    return times;
+}
+
+namespace {
+
+std::vector<double> sceneTimes(const Scene& scene) {
+    if (scene.sections.empty()) {
+        return evenTimes(scene.rate, static_cast<std::size_t>(scene.seconds * scene.rate));
+    }
+    std::vector<double> times;
+    double start = 0.0;
+    std::uint64_t first = 1;
+    for (const RateSection& section : scene.sections) {
+        for (std::uint64_t n = first; n <= section.lastSample; ++n) {
+            times.push_back(start + static_cast<double>(n - first) / section.rateHz);
+        }
+        start += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+        first = section.lastSample + 1;
+    }
+    return times;
+}
+
+}  // namespace
+
+std::string writeScene(const std::string& dir, const Scene& scene) {
+    std::vector<SineChannel> channels;
+    if (scene.voltages) {
+        for (const auto& [name, phase, angle] :
+             {std::tuple{"VA", "A", 0.0}, {"VB", "B", -120.0}, {"VC", "C", 120.0}}) {
+            channels.push_back({{name, phase, "V"}, {63.5, angle}});
+        }
+    }
+    for (SineChannel c : unbalancedCurrents()) {
+        c.phasor.magnitude *= scene.amperes;
+        if (c.channel.name == "IB") {
+            c.lateSeconds = scene.ibLateSeconds;
+            c.channel.skewMicroseconds = scene.ibLateSeconds * 1e6;
+        }
+        channels.push_back(c);
+    }
+    const std::vector<double> times = sceneTimes(scene);
+    WriterRecord record = sineRecord(channels, kSceneFrequency, times, scene.format);
+    const std::size_t firstCurrent = scene.voltages ? 3 : 0;
+    // A constant offset, which an opened line keeps: its window is then
+    // noise of the order of 1e-17, not zero.
+    for (std::size_t c = firstCurrent; c < record.analog.size(); ++c) {
+        record.analog[c].b = 0.37;
+    }
+    std::uint32_t seed = 12345;
+    for (std::size_t n = 0; n < times.size(); ++n) {
+        std::vector<double>& sample = record.values[n];
+        if (scene.deadVa) {
+            sample[0] = 0.0;
+        }
+        if (times[n] >= scene.openAt) {
+            for (std::size_t c = firstCurrent; c < sample.size(); ++c) {
+                seed = seed * 1664525U + 1013904223U;
+                const double share = static_cast<double>(seed >> 8) / 16777216.0;  // [0, 1)
+                sample[c] = 0.37 + scene.noise * (2.0 * share - 1.0);
+            }
+        }
+        if (scene.peaksReadRms) {
+            for (double& value : sample) {
+                value /= std::numbers::sqrt2;
+            }
+        }
+        record.timestamps[n] =
+            std::llround(std::round(times[n] / scene.stampSeconds) * scene.stampSeconds * 1e6);
+    }
+    WriterOptions options;
+    options.format = scene.format;
+    options.frequency = kSceneFrequency;
+    if (!scene.timestamped) {
+        options.rates = scene.sections.empty()
+                            ? std::vector<RateSection>{{scene.rate, times.size()}}
+                            : scene.sections;
+    }
+    return writeRecord(dir, "scene", record, options);
 }
 
 }  // namespace trivane::recording::testing

@@ -24,19 +24,32 @@ struct WriterChannel {
     double b = 0.0;
     double primary = 1.0;
     double secondary = 1.0;
-    char scaling = 'P';
+    char scaling = 'P';  ///< ' ' writes the flag blank
+    double skewMicroseconds = 0.0;
+    double minimum = -32767;  ///< the raw range
+    double maximum = 32767;
 };
 
 struct WriterOptions {
     int revision = 2013;
     DataFormat format = DataFormat::Binary32;
-    bool combined = false;     ///< one .cff instead of .cfg + .dat
-    bool crlf = false;         ///< CR LF line ends
-    bool eofByte = false;      ///< a trailing 0x1A after the data
-    bool blankOffset = false;  ///< write b = 0 as an empty field
-    bool omitYear = false;     ///< station line without a revision (1991)
+    bool combined = false;       ///< one .cff instead of .cfg + .dat
+    bool crlf = false;           ///< CR LF line ends
+    bool crOnly = false;         ///< CR line ends, as old Mac files have them
+    bool eofByte = false;        ///< a trailing 0x1A after the data
+    std::string trailing;        ///< bytes after the data (and after eofByte's)
+    std::size_t padToBlock = 0;  ///< zero bytes up to a multiple of this size
+    bool blankOffset = false;    ///< write b = 0 as an empty field
+    bool omitYear = false;       ///< station line without a revision (1991)
     bool latin1Station = false;
-    bool nanoseconds = false;  ///< 2013 nanosecond start time
+    bool nanoseconds = false;           ///< 2013 nanosecond start time
+    bool byteOrderMark = false;         ///< a UTF-8 byte-order mark before the configuration
+    bool utf16 = false;                 ///< the configuration in UTF-16 (little-endian, marked)
+    bool upperCaseConfig = false;       ///< STEM.CFG beside stem.dat
+    bool dateMonthFirst = false;        ///< dates mm/dd/yyyy whatever the revision
+    bool blankStartTime = false;        ///< the start time line left blank (",")
+    bool trailingComma = false;         ///< text sample lines end in a comma
+    bool fractionalTimestamps = false;  ///< text timestamps written with ".5"
     double timeMultiplier = 1.0;
     double frequency = 50.0;
     /// Empty: nrates = 0, the samples timed by their timestamps.
@@ -75,11 +88,94 @@ struct FaultScenario {
 /// The scenario's samples, with channel scaling that suits `format`.
 WriterRecord faultRecord(const FaultScenario& scenario, DataFormat format);
 
+/// One three-phase group of a WaveScenario: channels named prefix + V or I +
+/// A, B, C (kV or kA), one set of phasors per stretch.
+struct WaveGroup {
+    std::string prefix;  ///< before the quantity letter: "" or "L2 "
+    bool voltage = false;
+    std::vector<std::array<Phasor, 3>> phasors;
+};
+
+/// Where a stretch of a WaveScenario starts, and how its currents begin.
+struct Stretch {
+    double fromSeconds = 0.0;
+    /// Each current goes on from where it was, the difference decaying with
+    /// the scenario's offsetTau, as in an inductive circuit at a fault's
+    /// inception; otherwise it steps (a breaker opening at the instant).
+    bool continuous = false;
+};
+
+/// Records of steady sines that change at known instants: faults of any
+/// kind on any groups, sags, the breaker opening, status channels that
+/// toggle at known samples.
+struct WaveScenario {
+    double frequency = 50.0;
+    double rate = 1000.0;
+    double seconds = 0.4;
+    std::vector<Stretch> stretches{{0.0, false}};
+    double offsetTau = 0.03;
+    std::vector<WaveGroup> groups;
+    std::vector<std::string> status;
+    /// Per status channel, the 0-based samples at which it changes value
+    /// (every channel starts at 0).
+    std::vector<std::vector<std::size_t>> toggles;
+};
+
+/// The scenario's samples, with channel scaling that suits `format`.
+WriterRecord waveRecord(const WaveScenario& scenario, DataFormat format);
+
+/// Steady sines of known RMS phasors, one channel each, at `frequency`.
+struct SineChannel {
+    WriterChannel channel;
+    Phasor phasor;
+    /// Where the recorder takes this channel's samples later than their time
+    /// says (what the channel's skew describes).
+    double lateSeconds = 0.0;
+};
+
+/// The phasors the tests take as a feeder's currents: IA 100∠0, IB 100∠−120,
+/// IC 50∠120 A, whose I1 is 83.33, I2 16.67 and unbalance 20 %.
+std::vector<SineChannel> unbalancedCurrents();
+
+/// Samples of `channels` at `times` (seconds; the timestamps are their
+/// microseconds), scaled as `format` suits: the a factor gives `steps` steps
+/// to the largest peak in the integer formats.
+WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequency,
+                        const std::vector<double>& times, DataFormat format,
+                        double steps = 30000.0);
+
+/// `count` times `1 / rate` apart from 0.
+std::vector<double> evenTimes(double rate, std::size_t count);
+
 /// The RMS phasor value of `p` as the waveform √2·|p|·cos(ωt + angle).
 inline double instantaneous(const Phasor& p, double frequency, double t) {
     constexpr double pi = 3.141592653589793;
     return std::sqrt(2.0) * p.magnitude *
            std::cos(2.0 * pi * frequency * t + p.angleDegrees * pi / 180.0);
 }
+
+// Records of the feeder currents the tests know (IA 100∠0, IB 100∠−120,
+// IC 50∠120 A at 60 Hz), each bent as real records bend them.
+struct Scene {
+    double rate = 1920.0;  ///< 32 samples per cycle
+    double seconds = 0.25;
+    /// Rate sections; empty: one section at `rate`.
+    std::vector<RateSection> sections;
+    bool timestamped = false;    ///< no rate: timed by the timestamps alone
+    double stampSeconds = 1e-6;  ///< what the timestamps count in whole units
+    DataFormat format = DataFormat::Binary;
+    double amperes = 1.0;        ///< scales the currents
+    double ibLateSeconds = 0.0;  ///< IB sampled late, as its skew says
+    bool peaksReadRms = false;   ///< samples written divided by √2
+    bool voltages = false;       ///< VA, VB, VC of 63.5 V, before the currents
+    bool deadVa = false;         ///< VA reads 0 (a blown fuse)
+    double openAt = 1e9;         ///< the breaker opens: currents go to noise
+    double noise = 0.0;          ///< amperes of noise on an opened line
+};
+
+inline constexpr double kSceneFrequency = 60.0;
+
+/// Writes `scene` as "scene".cfg + .dat into `dir` and returns the path.
+std::string writeScene(const std::string& dir, const Scene& scene);
 
 }  // namespace trivane::recording::testing

@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
@@ -55,7 +57,16 @@ public:
         return savePath;
     }
 
+    QVariant remembered(const QString& key) const override { return memory.value(key); }
+    void remember(const QString& key, const QVariant& value) override {
+        if (value.isValid()) {
+            memory.insert(key, value);
+        } else {
+            memory.remove(key);
+        }
+    }
     bool openSucceeds = true;
+    QMap<QString, QVariant> memory;
     QMessageBox::StandardButton messageBoxAnswer = QMessageBox::Ok;
     std::vector<MessageBoxRequest> messageBoxes;
     std::vector<OpenRequest> opened;

@@ -102,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "line 1: field 2 (phase B): \"10\u2220x\" is not a phasor: the angle \"x\" is "
                    "not a number\n1 of 1 lines skipped\n"},
+        // Two stray quotes join the lines between them into one record: it
+        // is named by all its lines, and every line is counted.
+        HeaderCase{
+            "StrayQuotesJoinLines",
+            kSet + "10,\"0,10,-120,5,120\n" + kSet + kSet + kSet + "10,0\",10,-120,5,120\n" + kSet,
+            {"1", "7"},
+            "lines 2\u20136: field 2 (angA): \"0,10,-120,5,120\\x0A10,0,10,-120,5,120\\x0A10,"
+            "0,...\" is not a number\n5 of 7 lines skipped\n"},
+        HeaderCase{
+            "LinesEndingInCrAlone", "10,0,10,-120,5,120\r10,0,10,-120,5,120\r", {"1", "2"}, ""},
         HeaderCase{"QuotedFieldsHoldDelimitersAndQuotes",
                    "\"10\" , \"0\",\"1e1\",\"-120\",\" 5 \",120\n\"10,5\",0,10,-120,5,120\n",
                    {"1"},
@@ -196,6 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
             {{"A", "B", "C"}, {"Timestamp", "Meter", "Comment"}, std::nullopt, false, false}}),
     [](const auto& row) { return row.param.name; });
 
+// An export in Latin-1 (as older meters write it) carries its text into
+// JSON, which must be UTF-8.
+TEST(Exports, KeepLatin1FieldsAsUtf8InJson) {
+    RunOptions options{RowFormat::Json};
+    options.batch.columns = {"2", "3", "4", "5", "6", "7"};
+    options.batch.keep = {"Ort"};
+    const auto run = captureBatch(
+        "Ort,magA,angA,magB,angB,magC,angC\nStra\xDF"
+        "e,10,0,10,-120,5,120\n",
+        options);
+    const auto rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 1U) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(rows[0]).at("Ort"), "Stra\u00DFe");
+}
+
 TEST(Exports, NameAColumnTheHeaderLacks) {
     RunOptions options{RowFormat::Csv};
     options.batch.columns = {"Ia", "PhiA", "Ib", "PhiB", "Ic", "Phi C"};
@@ -259,7 +284,7 @@ TEST(Summary, NamesTwentyBadLinesAndCountsTheRest) {
 }
 
 TEST(AsWindowBatch, SaysWhichPhaseLeadsInEveryRow) {
-    RunOptions options{RowFormat::Json, 2, trivane::cli::Reference::LikeWindow};
+    RunOptions options{RowFormat::Json, 2, trivane::ReportReference::LikeWindow};
     const auto run = captureBatch("10,0,10,-120,5,120\n5,120,10,0,10,-120\n", options);
     const auto rows = linesOf(run.out);
     ASSERT_EQ(rows.size(), 2U);

@@ -94,6 +94,21 @@ TEST_F(CliProcess, ReportsAnOutputThatCannotBeWritten) {
     EXPECT_NE(result.err.find("cannot write the output"), std::string::npos) << result.err;
 }
 
+class UnwritableOutput : public CliProcess,
+                         public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+// Every mode, --help and --version too, says that its output was lost.
+TEST_P(UnwritableOutput, ExitsWithTheFileCode) {
+    const ProcessRun result = run(GetParam(), {}, "/dev/full");
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.err, "trivane-cli: cannot write the output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnwritableOutput,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"10@0", "10@-120", "5@120"}));
+
 // A pipe that pauses: the first result must be out before the second line
 // is even written. The read blocks (with a generous bound), so the test
 // cannot pass or fail by timing.
@@ -249,7 +264,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1e308@0", "1e308@0", "1e308@0"},
                     1,
                     "",
-                    "calculation failed: floating-point overflow"}),
+                    "calculation failed: floating-point overflow"},
+        // A time that is not a number picks no window; the range check of
+        // the option parser says what it says with the program's name and
+        // a bound of a few digits.
+        CommandCase{"AtNotANumber",
+                    {"--recording", "r.cfg", "--at", "nan"},
+                    2,
+                    "",
+                    "trivane-cli: --at: nan is not a number of seconds\n"},
+        CommandCase{"FromNotANumber",
+                    {"--recording", "r.cfg", "--from", "nan"},
+                    2,
+                    "",
+                    "trivane-cli: --from: nan is not a number of seconds\n"},
+        CommandCase{"ToInfinite",
+                    {"--recording", "r.cfg", "--to", "inf"},
+                    2,
+                    "",
+                    "trivane-cli: --to: inf is not a number of seconds\n"},
+        CommandCase{"SnapBeyondItsRange",
+                    {"--snap", "1e301", "1", "2", "3"},
+                    2,
+                    "",
+                    "trivane-cli: --snap: Value 1e301 not in range 0 to 1e300\n"},
+        CommandCase{
+            "HelpNamesThePartialRecordCode", {"--help"}, 0, "  5  a record's data breaks off", ""}),
     [](const auto& row) { return row.param.name; });
 
 class AsWindowProcess : public CliProcess,

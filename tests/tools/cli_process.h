@@ -32,12 +32,13 @@ inline std::string shellQuoted(const std::string& text) {
 
 /// Runs trivane-cli with `arguments` and `input` on its standard input,
 /// keeping its streams in `dir`. With `outputPath` its standard output goes
-/// there instead, and `out` stays empty.
+/// there instead, and `out` stays empty. `shellFirst` runs before it in the
+/// same shell (a memory limit, say).
 inline ProcessRun runCli(const std::filesystem::path& dir,
                          const std::vector<std::string>& arguments, const std::string& input = {},
-                         const std::string& outputPath = {}) {
+                         const std::string& outputPath = {}, const std::string& shellFirst = {}) {
     writeFile(dir / "stdin", input);
-    std::string command = shellQuoted(TRIVANE_CLI_PATH);
+    std::string command = shellFirst + shellQuoted(TRIVANE_CLI_PATH);
     for (const std::string& argument : arguments) {
         command += " " + shellQuoted(argument);
     }

@@ -295,6 +295,8 @@ struct DamageCase {
     // Damages the record at `stem` (.cfg and .dat beside each other).
     void (*damage)(const std::string& stem);
     std::string message;  // after the directory
+    /// 4: refused; 5: the windows before the break written, then the message.
+    int code = 4;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -307,7 +309,9 @@ TEST_P(DamagedRecord, ExitsWithTheRecordCodeAndNamesWhere) {
     const std::string stem = (dir_ / "fault").string();
     GetParam().damage(stem);
     const ProcessRun result = run({"--recording", path_, "-f", "csv"});
-    EXPECT_EQ(result.code, 4) << result.err;
+    EXPECT_EQ(result.code, GetParam().code) << result.err;
+    // A partial record's rows are there, up to the break.
+    EXPECT_EQ(linesOf(result.out).size() > 1, GetParam().code == 5) << result.out;
     EXPECT_NE(result.err.find(dir_.string() + "/" + GetParam().message), std::string::npos)
         << result.err;
 }
@@ -331,11 +335,32 @@ TEST_F(RecordingCli, TextDataCutShortKeepsTheWindowsBeforeTheCut) {
     trivane::cli::test::writeFile(data.string(), whole.substr(0, cut));
 
     const ProcessRun result = run({"--recording", path, "-f", "csv"});
-    EXPECT_EQ(result.code, 4) << result.err;
+    EXPECT_EQ(result.code, 5) << result.err;
     EXPECT_NE(result.err.find("text.dat: sample 9001:"), std::string::npos) << result.err;
+    // Every window up to the cut, 9 s at 50 Hz for two groups, even those of
+    // the block the cut lies in.
     const auto rows = std::count(result.out.begin(), result.out.end(), '\n') - 1;
-    EXPECT_GT(rows, 0) << result.out;
+    EXPECT_EQ(rows, 2 * 450) << result.err;
     EXPECT_EQ(result.out.back(), '\n');
+}
+
+// Where the data breaks off, --svg still draws what was read, as the rows
+// are written, and the picture says where it stops; a whole record's does not.
+TEST_F(RecordingCli, CutDataStillDrawsTheTimelineOfWhatWasRead) {
+    const fs::path svg = dir_ / "timeline.svg";
+    const ProcessRun whole = run({"--recording", path_, "-f", "csv", "--svg", svg.string()});
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    EXPECT_EQ(contentOf(svg).find("breaks off"), std::string::npos);
+
+    fs::remove(svg);
+    fs::resize_file(dir_ / "fault.dat", 34 * 100 + 5);
+    const ProcessRun cut = run({"--recording", path_, "-f", "csv", "--svg", svg.string()});
+    EXPECT_EQ(cut.code, 5) << cut.err;
+    ASSERT_TRUE(fs::exists(svg)) << cut.err;
+    const std::string picture = contentOf(svg);
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
+    // Samples 1 to 100 at 1 kHz: the last at 0.099 s.
+    EXPECT_NE(picture.find(">data breaks off after 0.099 s<"), std::string::npos) << picture;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"ShortData",
                    [](const std::string& stem) { fs::resize_file(stem + ".dat", 34 * 100 + 5); },
-                   "fault.dat: sample 101: the data ends after 100 of the 300 samples"},
+                   "fault.dat: sample 101: the data ends after 100 of the 300 samples", 5},
         DamageCase{"BadChannelCount",
                    [](const std::string& stem) {
                        std::string cfg = contentOf(fs::path(stem + ".cfg"));
@@ -361,6 +386,272 @@ INSTANTIATE_TEST_SUITE_P(
                        trivane::cli::test::writeFile(stem + ".cfg", cfg);
                    },
                    "fault.cfg:1: unknown revision year \"20\\x1B[2J13\""}),
+    [](const auto& row) { return row.param.name; });
+
+// Records of known currents (IA 100∠0, IB 100∠−120, IC 50∠120 A at 60 Hz)
+// bent as real records bend them: each is read right, or refused or marked
+// with its reason, never a wrong number with exit 0.
+struct RecordRunCase {
+    std::string name;
+    rt::Scene scene;
+    std::vector<std::string> arguments;  ///< after --recording FILE
+    int code;
+    std::vector<std::string> out;              ///< parts of standard output
+    std::vector<std::string> err;              ///< parts of standard error; none: it stays empty
+    void (*bend)(std::string& cfg) = nullptr;  ///< changes the configuration text
+    /// Writes the record instead of the scene; returns its path.
+    std::string (*write)(const std::string& dir) = nullptr;
+    std::string shellFirst = "";  ///< run before the program, in its shell
+};
+
+void PrintTo(const RecordRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordRuns : public ::testing::TestWithParam<RecordRunCase> {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("trivane_runs_" + GetParam().name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+TEST_P(RecordRuns, ReadRightOrSayWhy) {
+    const RecordRunCase& c = GetParam();
+    const std::string path =
+        c.write ? c.write(dir_.string()) : rt::writeScene(dir_.string(), c.scene);
+    if (c.bend != nullptr) {
+        std::string cfg = contentOf(fs::path(path));
+        c.bend(cfg);
+        trivane::cli::test::writeFile(path, cfg);
+    }
+    std::vector<std::string> arguments = {"--recording", path};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessRun result = runCli(dir_, arguments, {}, {}, c.shellFirst);
+    EXPECT_EQ(result.code, c.code) << result.err;
+    for (const std::string& part : c.out) {
+        EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+    }
+    if (c.err.empty()) {
+        EXPECT_EQ(result.err, "");
+    }
+    for (const std::string& part : c.err) {
+        EXPECT_NE(result.err.find(part), std::string::npos) << part << "\n" << result.err;
+    }
+}
+
+rt::Scene scene(void (*change)(rt::Scene&)) {
+    rt::Scene s;
+    change(s);
+    return s;
+}
+
+// The window ending at 0.2 s as a CSV row: the phases, then I0, I1, I2 and
+// the unbalance of the truth.
+const std::string kTruthRow =
+    "0.200000,I,100.00,0.00,100.00,-120.00,50.00,120.00,16.67,-60.00,83.33,0.00,16.67,60.00,0.20,"
+    "20.00,";
+
+// Replaces the number that follows `field` in the configuration.
+void replaceNumberAfter(std::string& cfg, const std::string& field, const std::string& number) {
+    const auto at = cfg.find(field);
+    ASSERT_NE(at, std::string::npos) << field;
+    const auto from = at + field.size();
+    cfg.replace(from, cfg.find_first_of(",\n", from) - from, number);
+}
+
+// 40,000 channels, every one of them in a group, and 16 samples.
+std::string manyChannels(const std::string& dir) {
+    rt::WriterRecord record;
+    for (int g = 0; g < 13333; ++g) {
+        for (const char* phase : {"A", "B", "C"}) {
+            record.analog.push_back({"I" + std::string(phase) + std::to_string(g), phase});
+        }
+    }
+    record.analog.push_back({"X", ""});
+    for (std::size_t n = 0; n < 16; ++n) {
+        const double t = static_cast<double>(n) / 240.0;
+        std::vector<double> sample;
+        for (std::size_t c = 0; c < record.analog.size(); ++c) {
+            sample.push_back(
+                rt::instantaneous({100.0, -120.0 * static_cast<double>(c % 3)}, 60.0, t));
+        }
+        record.values.push_back(std::move(sample));
+        record.statusValues.emplace_back();
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    rt::WriterOptions options;
+    options.format = DataFormat::Binary32;
+    options.frequency = 60.0;
+    options.rates = {{240.0, 16}};
+    return rt::writeRecord(dir, "many", record, options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bent, RecordRuns,
+    ::testing::Values(
+        RecordRunCase{"as_recorded", {}, {"--at", "0.2", "-f", "csv"}, 0, {kTruthRow}, {}},
+        RecordRunCase{"skew_turned_back",
+                      scene([](rt::Scene& s) { s.ibLateSeconds = 1e-3; }),
+                      {"--at", "0.2", "-f", "csv"},
+                      0,
+                      {kTruthRow},
+                      {}},
+        RecordRunCase{"later_section_too_slow",
+                      scene([](rt::Scene& s) {
+                          s.sections = {{1920.0, 64}, {120.0, 100}};
+                      }),
+                      {"-f", "csv"},
+                      0,
+                      {"0.032813,I,100.00,0.00,100.00,-120.00,50.00,120.00,", "0.050000,I,,,"},
+                      {"windows from 0.05 s on are gaps: their samples lie up to 8.33333 ms apart, "
+                       "2 samples per cycle at 60 Hz; the full-cycle estimate holds to 0.1 % from "
+                       "13.5 samples per cycle, or at a whole number of them the filter fits"}},
+        RecordRunCase{"timestamps_too_slow",
+                      scene([](rt::Scene& s) {
+                          s.timestamped = true;
+                          s.rate = 100.0;
+                          s.seconds = 1.0;
+                      }),
+                      {},
+                      4,
+                      {},
+                      {"scene.cfg: 1.66667 samples per cycle at 60 Hz (from the timestamps): "
+                       "phasors need between 4 and 1048576"}},
+        RecordRunCase{"half_cycle_at_5_samples_per_cycle",
+                      scene([](rt::Scene& s) { s.rate = 300.0; }),
+                      {"--filter", "half", "-f", "csv"},
+                      1,
+                      {},
+                      {"are gaps: their samples lie up to 3.33333 ms apart, 5 samples per cycle at "
+                       "60 Hz; the half-cycle estimate holds to 0.1 % from 13.5",
+                       "scene.cfg: no window of the record could be estimated"}},
+        RecordRunCase{"opened_line_in_json",
+                      scene([](rt::Scene& s) { s.openAt = 0.1; }),
+                      {"--at", "0.2", "-f", "json"},
+                      0,
+                      {"\"a_magnitude\":0.00,",
+                       "\"unbalance\":null,\"unbalance_percent\":null,"
+                       "\"iec_vuf_percent\":null,\"i0_i1_percent\":null,\"nema_lvur_percent\":null,"
+                       "\"ieee_pvur_percent\":null,"},
+                      {}},
+        RecordRunCase{"opened_line_in_csv_and_text",
+                      scene([](rt::Scene& s) { s.openAt = 0.1; }),
+                      {"--from", "0.18", "--to", "0.2", "-f", "csv"},
+                      0,
+                      {",\u2014,\u2014,\u2014,\u2014,\u2014,\u2014,"},
+                      {}},
+        RecordRunCase{"opened_line_at_a_time",
+                      scene([](rt::Scene& s) { s.openAt = 0.1; }),
+                      {"--at", "0.2"},
+                      0,
+                      {"Unbalance, min(|I1|,|I2|) / max(|I1|,|I2|)   \u2014\n",
+                       "no signal: the group's largest phase is below what the record resolves"},
+                      {}},
+        RecordRunCase{"noise_after_a_2500_a_fault",
+                      scene([](rt::Scene& s) {
+                          s.amperes = 25.0;
+                          s.openAt = 0.1;
+                          s.noise = 0.8;
+                      }),
+                      {"--at", "0.2", "-f", "json"},
+                      0,
+                      {"\"unbalance\":null,"},
+                      {}},
+        RecordRunCase{"peaks_read_rms",
+                      scene([](rt::Scene& s) { s.peaksReadRms = true; }),
+                      {"--rms-scaled", "--at", "0.2", "-f", "csv"},
+                      0,
+                      {kTruthRow},
+                      {}},
+        RecordRunCase{"peaks_read_rms_said_in_the_report",
+                      scene([](rt::Scene& s) { s.peaksReadRms = true; }),
+                      {"--rms-scaled", "--from", "0.19", "--to", "0.21"},
+                      0,
+                      {"Samples            peaks read RMS: multiplied by \u221A2 (--rms-scaled)"},
+                      {}},
+        RecordRunCase{
+            "dead_reference_voltage",
+            scene(
+                [](rt::Scene& s) {
+                    s.voltages = true;
+                    s.deadVa = true;
+                }),
+            {"--at", "0.2", "-f", "csv"},
+            0,
+            {"0.200000,I,100.00,120.00,100.00,0.00,50.00,-120.00,16.67,60.00,83.33,120.00,"
+             "16.67,180.00,0.20,20.00,"},
+            {}},
+        RecordRunCase{"dead_reference_voltage_said",
+                      scene(
+                          [](rt::Scene& s) {
+                              s.voltages = true;
+                              s.deadVa = true;
+                          }),
+                      {"-f", "csv"},
+                      0,
+                      {},
+                      {"scene.cfg: from 0.0161458 s, angles are measured from channel VB: the "
+                       "reference channel VA has no signal\n"}},
+        RecordRunCase{"timestamps_repeat",
+                      scene(
+                          [](rt::Scene& s) {
+                              s.rate = 3840.0;
+                              s.timestamped = true;
+                              s.stampSeconds = 1e-3;
+                          }),
+                      {"-f", "csv"},
+                      1,
+                      {},
+                      {"are gaps: two of their samples share one timestamp, so the timestamps "
+                       "cannot place the samples",
+                       "no window of the record could be estimated"}},
+        RecordRunCase{
+            "scaling_beyond_the_range_of_numbers",
+            {},
+            {"-f", "csv"},
+            4,
+            {},
+            {"scene.dat: sample 1: channel IB: a\u00B7x + b is beyond the range of numbers "
+             "(a = 1e+308, b = 0.37)"},
+            [](std::string& cfg) { replaceNumberAfter(cfg, "2,IB,B,LINE1,A,", "1e308"); }},
+        RecordRunCase{
+            "blank_start_time_warned",
+            {},
+            {"--from", "0.19", "--to", "0.21"},
+            0,
+            {"Start              not given"},
+            {"trivane-cli: warning: ", "scene.cfg:9: start time is blank\n"},
+            [](std::string& cfg) { cfg.replace(cfg.find("24/03/2011,12:30:00.000000"), 26, ","); }},
+        RecordRunCase{"rate_of_1e300",
+                      {},
+                      {},
+                      4,
+                      {},
+                      {"scene.cfg: 1.66667e+298 samples per cycle at 60 Hz: phasors need between 4 "
+                       "and 1048576\n"},
+                      [](std::string& cfg) { cfg.replace(cfg.find("\n1920,"), 6, "\n1e300,"); }},
+        RecordRunCase{
+            "frequency_of_1e_minus_300",
+            {},
+            {"--frequency", "1e-300"},
+            4,
+            {},
+            {"scene.cfg: 1.92e+303 samples per cycle at 1e-300 Hz: phasors need between 4 "
+             "and 1048576\n"}},
+        RecordRunCase{"forty_thousand_channels_under_a_memory_limit",
+                      {},
+                      {"--at", "0.05", "-f", "json"},
+                      0,
+                      {"\"group\":\"I13332\","},
+                      {},
+                      nullptr,
+                      manyChannels,
+                      "ulimit -v 600000; "}),
     [](const auto& row) { return row.param.name; });
 
 }  // namespace

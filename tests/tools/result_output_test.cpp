@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/set_report.h"
 #include "tests/tools/captured_run.h"
-#include "tools/cli/report.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using trivane::cli::test::linesOf;
 using trivane::Phasor;
 using trivane::RowFormat;
 using trivane::cli::ExitCode;
-using trivane::cli::Reference;
+using Reference = trivane::ReportReference;
 using trivane::cli::RunOptions;
 using trivane::cli::test::captureBatch;
 using trivane::cli::test::captureSingle;

@@ -6,14 +6,17 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/line_text.h"
 #include "formats/phasor_text.h"
 #include "tools/cli/input.h"
 #include "tools/cli/recording_run.h"
@@ -110,6 +113,9 @@ constexpr const char* kFooter =
     "  some-export | trivane-cli --input - --format json\n"
     "  trivane-cli --recording fault.cfg --format csv > fault.csv\n"
     "  trivane-cli --recording fault.cfg --at 0.1 --svg at100ms.svg\n"
+    "  trivane-cli --recording fault.cfg --summary --line-z1 32.4@84.3 \\\n"
+    "      --line-z0 97.2@78 --line-length 80km\n"
+    "  trivane-cli --recording fault.cfg --events --channels TRIP,52A -f csv\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -121,6 +127,25 @@ constexpr const char* kFooter =
     "  JSON, \"-\" in text), and the rows go on. A component below 1e-9 of its\n"
     "  group's largest phase is zero (--snap does not apply). The text report\n"
     "  starts with what the record says about itself and the groups found.\n"
+    "  Accuracy: on a pure sine at the frequency used, every estimate is within\n"
+    "  0.1 % (vector error) of the sine's RMS value. Windows of a whole number\n"
+    "  of evenly spaced samples per cycle that the filter fits (at least 4; even\n"
+    "  for half, a multiple of 4 for cosine) are exact; others are interpolated,\n"
+    "  which holds the bound from 13.5 samples per cycle. A window below it is a\n"
+    "  gap, as is one where two samples share a timestamp; standard error says\n"
+    "  why, once. A record timed by its timestamps is refused, as a rated one\n"
+    "  is, where its samples lie fewer than 4 to the cycle.\n"
+    "  No signal: where a group's largest phase is not above ten steps of its\n"
+    "  channels' a factor (BINARY and BINARY32 records) nor above 0.1 % of the\n"
+    "  largest sample the group has reached so far, its magnitudes are given\n"
+    "  but its ratios are \"\u2014\" (null in JSON). Where the reference channel\n"
+    "  has no signal (a blown fuse), the angles are measured from the next\n"
+    "  channel that has, and standard error says which and from when.\n"
+    "  Each channel's skew is applied: a channel sampled late has its phasor\n"
+    "  turned back by 360 * f * skew degrees.\n"
+    "  What a record gets wrong in fields no number needs (a blank time, a date\n"
+    "  in the other order, a blank P/S flag, a 0:0 ratio, padding after binary\n"
+    "  data) is read past and named as a warning on standard error.\n"
     "  --step cycle|half|sample|N  windows one cycle (default), half a cycle,\n"
     "                          one sample or N samples apart\n"
     "  --at SECONDS            only the window ending there (the last sample at\n"
@@ -128,16 +153,56 @@ constexpr const char* kFooter =
     "                          the first group's phasor diagram\n"
     "  --svg FILE without --at draws the first group's waveforms and |I0|, |I1|,\n"
     "                          |I2| over time\n"
+    "  --summary               what happened, as text or one JSON object (-f json):\n"
+    "                          the trigger (trigger_s); from when faults were looked\n"
+    "                          for (faults_looked_for_from_s: two cycles after the\n"
+    "                          first sample; null if the record is shorter); per\n"
+    "                          current group each fault: fault_type (AG, BG, CG,\n"
+    "                          AB, BC, CA, ABG, BCG, CAG or ABC), faulted_phases\n"
+    "                          (channel names),\n"
+    "                          inception_s, clearing_s, duration_s, and the\n"
+    "                          prefault and fault windows' figures under the row\n"
+    "                          fields (the fault's from its largest current a cycle\n"
+    "                          or more after inception, a full-cycle window's\n"
+    "                          decaying offset taken out); per voltage group each\n"
+    "                          sag or swell (kind) as IEC 61000-4-30 measures it\n"
+    "                          (one-cycle RMS every half cycle, 90 % and 110 % of\n"
+    "                          the reference, 2 % hysteresis; start and end are\n"
+    "                          those windows'): phases, start_s, end_s, duration_s\n"
+    "                          (null if not ended), residual (the lowest value; a\n"
+    "                          swell's highest), residual_percent and reference\n"
+    "  --line-z1 Z --line-z0 Z --line-length L\n"
+    "                          with --summary, the fault's distance from this end\n"
+    "                          (location, in L's unit: --line-length 42.5km), by\n"
+    "                          the reactance method, or by the Takagi method where\n"
+    "                          the record holds pre-fault load (location_method);\n"
+    "                          the loop used (location_loop; ground loops\n"
+    "                          compensated by k0 = (Z0-Z1)/(3 Z1)) and its\n"
+    "                          apparent_impedance. Z1 and Z0 are the whole\n"
+    "                          line's, in the ohms of the values shown (primary or\n"
+    "                          secondary, see --primary), written 4.1@84.3 or\n"
+    "                          0.4+j4.08\n"
+    "  --events                one row per change of a status channel, in time\n"
+    "                          order: time_s, channel, value (0 or 1); --channels\n"
+    "                          NAME,... keeps those channels only\n"
+    "  --rms-scaled            the record's samples are its values divided by\n"
+    "                          sqrt(2), so that a sine's peak reads its RMS value:\n"
+    "                          they are multiplied by sqrt(2) before estimation\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
     "  1  some sets could not be calculated (each is named on standard error);\n"
-    "     with --recording, no whole window ends in the record or the range;\n"
-    "     with --at, the window is a gap or no whole window ends there\n"
+    "     with --recording, no whole window ends in the record or the range, or\n"
+    "     every window is a gap; with --at, the window is a gap or no whole\n"
+    "     window ends there\n"
     "  2  the command line is wrong\n"
-    "  3  a file could not be opened, read or written\n"
+    "  3  a file could not be opened, read or written (also --help and\n"
+    "     --version)\n"
     "  4  a record (--recording) cannot be read or analysed as asked; the\n"
-    "     message names the file and the line or sample\n";
+    "     message names the file and the line or sample\n"
+    "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
+    "     message names): the windows before the break were written, and\n"
+    "     --svg's timeline of them\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
@@ -193,7 +258,7 @@ int run(const CommandLine& line) {
     const trivane::cli::RunOptions options{
         line.format,
         line.precision,
-        line.asWindow ? trivane::cli::Reference::LikeWindow : trivane::cli::Reference::PhaseA,
+        line.asWindow ? trivane::ReportReference::LikeWindow : trivane::ReportReference::PhaseA,
         {line.snap, line.rotation},
         line.batch,
         line.jobs};
@@ -266,10 +331,23 @@ int main(int argc, char** argv) {
         ->transform(CLI::CheckedTransformer(rotations).description(""))
         ->transform(CLI::IsMember({"abc", "acb"}))
         ->type_name("ORDER");
+    // The option parser's own range check would write its bounds with all
+    // three hundred digits.
+    const CLI::Validator snapRange(
+        [](std::string& text) {
+            double value = 0.0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool number = error == std::errc() && end == text.data() + text.size();
+            return number && value >= 0.0 && value <= 1e300
+                       ? std::string()
+                       : "Value " + text + " not in range 0 to 1e300";
+        },
+        "FLOAT in [0 - 1e+300]", "snap range");
     auto* snap =
         app.add_option("--snap", line.snap,
                        "Set components under VALUE to zero, as the window does at 0.005; 0: never")
-            ->check(CLI::Range(0.0, 1e300))
+            ->check(snapRange)
             ->type_name("VALUE")
             ->default_str("0.005");
     app.add_option("--columns", line.batch.columns,
@@ -376,7 +454,60 @@ int main(int argc, char** argv) {
                  "Values converted to secondary with each channel's ratio")
         ->needs(recording)
         ->excludes(primary);
+    app.add_flag("--rms-scaled", settings.rmsScaled,
+                 "The record's samples read a sine's RMS value at its peak: multiply them by "
+                 "sqrt(2)")
+        ->needs(recording);
     svg->excludes(input);
+
+    bool summary = false;
+    bool events = false;
+    auto* summaryFlag =
+        app.add_flag("--summary", summary,
+                     "What happened in the record: the trigger, each fault (type, phases, "
+                     "inception, clearing, figures, place on the line) and each voltage sag or "
+                     "swell, as text or JSON")
+            ->needs(recording);
+    auto* eventsFlag = app.add_flag("--events", events,
+                                    "Every change of the record's status channels: time_s, "
+                                    "channel, value, as text, CSV or JSON Lines")
+                           ->needs(recording)
+                           ->excludes(summaryFlag);
+    for (const char* name : {"--at", "--step", "--from", "--to", "--svg"}) {
+        summaryFlag->excludes(app.get_option(name));
+        eventsFlag->excludes(app.get_option(name));
+    }
+    std::string lineZ1;
+    std::string lineZ0;
+    std::string lineLength;
+    auto* z1 = app.add_option("--line-z1", lineZ1,
+                              "The line's positive-sequence impedance over its whole length, in "
+                              "the ohms of the values shown (primary or secondary)")
+                   ->type_name("MAG@DEG")
+                   ->needs(summaryFlag);
+    auto* z0 = app.add_option("--line-z0", lineZ0,
+                              "The line's zero-sequence impedance over its whole length")
+                   ->type_name("MAG@DEG")
+                   ->needs(summaryFlag);
+    auto* length = app.add_option("--line-length", lineLength,
+                                  "The line's length: a number and an optional unit word (42.5km, "
+                                  "26.4 mi); the fault's place is given in the same")
+                       ->type_name("LENGTH")
+                       ->needs(summaryFlag);
+    z1->needs(z0)->needs(length);
+    z0->needs(z1)->needs(length);
+    length->needs(z1)->needs(z0);
+    app.add_option("--reference-voltage", line.record.summary.referenceVoltage,
+                   "The voltage sags and swells are measured against (phase to neutral, RMS, in "
+                   "the unit of the values; default: the voltage before the first event)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("VALUE")
+        ->needs(summaryFlag);
+    app.add_option("--channels", line.record.statusChannels,
+                   "Only the changes of these status channels")
+        ->delimiter(',')
+        ->type_name("NAME,...")
+        ->needs(eventsFlag);
 
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
@@ -386,8 +517,27 @@ int main(int argc, char** argv) {
     try {
         app.parse(arguments);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? 0 : static_cast<int>(ExitCode::Usage);
+        if (error.get_exit_code() != 0) {
+            return usageError(error.what());
+        }
+        // --help or --version: written like any other output, and a failure
+        // to write it said like any other.
+        app.exit(error);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "trivane-cli: cannot write the output: %s\n",
+                         std::strerror(errno));
+            return static_cast<int>(ExitCode::Io);
+        }
+        return 0;
+    }
+    // A time that is not a number would pick a window no one asked for.
+    for (const auto& [name, value] :
+         {std::pair{"--at", line.record.at}, std::pair{"--from", settings.fromSeconds},
+          std::pair{"--to", settings.toSeconds}}) {
+        if (value && !std::isfinite(*value)) {
+            return usageError(std::string(name) + ": " + std::to_string(*value) +
+                              " is not a number of seconds");
+        }
     }
     if (!delimiter.empty()) {
         line.batch.delimiter = delimiters.at(delimiter);
@@ -405,10 +555,31 @@ int main(int argc, char** argv) {
     if (voltages.size() == 3) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
     }
+    if (summary) {
+        if (line.format == RowFormat::Csv) {
+            return usageError("--summary: the format is text or json");
+        }
+        line.record.mode = trivane::cli::RecordingMode::Summary;
+    } else if (events) {
+        line.record.mode = trivane::cli::RecordingMode::Events;
+    }
+    if (!lineZ1.empty()) {
+        const trivane::LineReading lineModel = trivane::readLine(
+            {"--line-z1", lineZ1}, {"--line-z0", lineZ0}, {"--line-length", lineLength});
+        if (!lineModel.model) {
+            return usageError(lineModel.problem);
+        }
+        line.record.summary.line = *lineModel.model;
+    }
     if (primaryBasis) {
         settings.basis = trivane::recording::ValueBasis::Primary;
     } else if (secondaryBasis) {
         settings.basis = trivane::recording::ValueBasis::Secondary;
     }
-    return run(line);
+    try {
+        return run(line);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "trivane-cli: there is not enough memory\n");
+        return static_cast<int>(line.recording.empty() ? ExitCode::SetsFailed : ExitCode::Record);
+    }
 }

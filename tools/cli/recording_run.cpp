@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/cli/recording_run.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "engine/number_conversion.h"
 #include "formats/phasor_diagram.h"
+#include "formats/record_header.h"
+#include "formats/set_report.h"
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
 #include "formats/window_table.h"
@@ -13,6 +18,7 @@
 #include "recording/record_error.h"
 #include "recording/text_fields.h"
 #include "tools/cli/streams.h"
+#include "tools/cli/summary_run.h"
 
 namespace trivane::cli {
 namespace {
@@ -26,15 +32,8 @@ using recording::visibleText;
 // The shortest text that reads back as `value`: 50, 4800, 7678.48.
 std::string shortest(double value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto end = trivane::numberToChars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
-}
-
-// Six significant digits: 0.0333333 rather than every digit of a third.
-std::string seconds(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
 }
 
 std::string_view quantityName(recording::Quantity quantity) {
@@ -69,11 +68,89 @@ std::string windowHeading(const GroupWindow& window, const RecordingAnalysis& an
                       std::string(quantityName(group.quantity)) + "), the window ending at ";
     appendResultNumber(out, static_cast<long double>(window.seconds), recording::kTimeDecimals);
     out += " s\nPhases (angles from channel ";
-    out += visibleText(analysis.source().config.analog[analysis.referenceChannel()].name);
+    out += visibleText(analysis.source().config.analog[window.reference].name);
     out += ", rotation ";
     out += rotationName(analysis.settings().rotation);
     out += ")";
     return out;
+}
+
+// What a report says once, after its rows, about windows that are not what
+// they seem: gaps for a reason beyond missing data, and the channel the
+// angles are measured from where the reference has no signal.
+class WindowNotes {
+public:
+    WindowNotes(const RecordingAnalysis& analysis) : analysis_(analysis) {}
+
+    void take(const GroupWindow& window) {
+        estimated_ = estimated_ || window.values.has_value();
+        if (window.gap == recording::GapReason::TooFewSamples ||
+            window.gap == recording::GapReason::SharedInstant) {
+            Gap& gap = gaps_[static_cast<std::size_t>(window.gap)];
+            if (gap.count++ == 0) {
+                gap.first = window;
+            }
+        }
+        if (window.values && window.reference != reference_) {
+            if (changes_++ < kNamedChanges) {
+                const auto& analog = analysis_.source().config.analog;
+                const std::size_t own = analysis_.referenceChannel();
+                text_ += "from " + seconds(window.seconds) + " s, angles are measured from " +
+                         (window.reference == own
+                              ? "the reference channel " + visibleText(analog[own].name) + " again"
+                              : "channel " + visibleText(analog[window.reference].name) +
+                                    ": the reference channel " + visibleText(analog[own].name) +
+                                    " has no signal");
+                text_ += '\n';
+            }
+            reference_ = window.reference;
+        }
+    }
+
+    bool anyEstimated() const { return estimated_; }
+
+    void write(std::FILE* errors, const std::string& file) const {
+        for (const Gap& gap : gaps_) {
+            if (gap.count > 0) {
+                std::fprintf(errors, "trivane-cli: %s: %llu windows from %s s on are gaps: %s\n",
+                             file.c_str(), static_cast<unsigned long long>(gap.count),
+                             seconds(gap.first.seconds).c_str(),
+                             recording::gapReasonText(gap.first, analysis_.settings().filter,
+                                                      analysis_.frequencyHz())
+                                 .c_str());
+            }
+        }
+        std::size_t start = 0;
+        for (std::size_t end = text_.find('\n'); end != std::string::npos;
+             start = end + 1, end = text_.find('\n', start)) {
+            std::fprintf(errors, "trivane-cli: %s: %s\n", file.c_str(),
+                         text_.substr(start, end - start).c_str());
+        }
+        if (changes_ > kNamedChanges) {
+            std::fprintf(errors, "trivane-cli: %s: and %llu more changes of that channel\n",
+                         file.c_str(), static_cast<unsigned long long>(changes_ - kNamedChanges));
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kNamedChanges = 20;
+    struct Gap {
+        std::uint64_t count = 0;
+        GroupWindow first;
+    };
+
+    const RecordingAnalysis& analysis_;
+    std::array<Gap, 4> gaps_{};
+    std::size_t reference_ = analysis_.referenceChannel();
+    std::uint64_t changes_ = 0;
+    std::string text_;
+    bool estimated_ = false;
+};
+
+void writeWarnings(const RecordSource& source, std::FILE* errors) {
+    for (const std::string& warning : source.config.warnings) {
+        std::fprintf(errors, "trivane-cli: warning: %s\n", warning.c_str());
+    }
 }
 
 ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options, std::FILE* output,
@@ -92,6 +169,12 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
                          source.configFile.c_str(), shortest(first.seconds).c_str());
             return ExitCode::SetsFailed;
         }
+        // Noise drawn to the diagram's full length would pass for phasors.
+        if (first.values->noSignal) {
+            std::fprintf(errors, "trivane-cli: %s: the window at %s s has no signal: no diagram\n",
+                         source.configFile.c_str(), shortest(first.seconds).c_str());
+            return ExitCode::SetsFailed;
+        }
         writeFile(options.svgPath,
                   phasorDiagramSvg(recording::diagramSetOf(*first.values, options.settings.rotation,
                                                            options.decimals)));
@@ -106,12 +189,22 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
             }
             const std::string heading = windowHeading(window, analysis);
             if (!window.values) {
-                out.text() += heading + "\n  a gap: the window touches missing data\n";
+                const std::string reason = recording::gapReasonText(window, options.settings.filter,
+                                                                    analysis.frequencyHz());
+                out.text() += heading + "\n  a gap: " +
+                              (reason.empty() ? "the window touches missing data" : reason) + "\n";
                 anyGap = true;
                 continue;
             }
+            const bool noSignal = window.values->noSignal;
             out.text() +=
-                describeSet(heading, {window.values->phases}, layout, window.values->figures, 0.0);
+                describeSet(heading, {window.values->phases}, layout, window.values->figures, 0.0,
+                            noSignal ? kNoSignalText : kInvalidText);
+            if (noSignal) {
+                out.text() +=
+                    "  no signal: the group's largest phase is below what the record resolves,\n"
+                    "  so its ratios would be those of noise\n";
+            }
         }
     } else {
         const recording::WindowRows rows(options.format, analysis, options.decimals);
@@ -131,24 +224,36 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
     const recording::WindowRows rows(options.format, analysis, options.decimals);
     BufferedOutput out(output);
     if (options.format == RowFormat::Text) {
-        out.text() += describeRecord(recording::summarize(analysis));
+        out.text() += recording::describeRecord(recording::summarize(analysis));
         out.text() += '\n';
     }
     rows.appendHeader(out.text());
     std::uint64_t written = 0;
+    WindowNotes notes(analysis);
     try {
         analysis.run([&](const GroupWindow& window) {
             rows.appendRow(out.text(), window);
             out.writeIfFull();
+            notes.take(window);
             ++written;
         });
-    } catch (const recording::RecordError&) {
+    } catch (const recording::RecordError& error) {
         // The windows before the damage are sound: they are written, and the
         // message after them says where the record breaks off.
         out.finish();
-        throw;
+        if (written == 0) {
+            throw;
+        }
+        notes.write(errors, source.configFile);
+        std::fprintf(errors, "trivane-cli: %s\n", error.what());
+        if (!options.svgPath.empty()) {
+            // The picture of what was read, as the rows are.
+            writeFile(options.svgPath, recording::timelineSvg(recording::timelineOf(analysis, 0)));
+        }
+        return ExitCode::Partial;
     }
     out.finish();
+    notes.write(errors, source.configFile);
     if (written == 0) {
         // An empty table would pass for a record without events.
         std::fprintf(errors,
@@ -163,65 +268,26 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
     if (!options.svgPath.empty()) {
         writeFile(options.svgPath, recording::timelineSvg(recording::timelineOf(analysis, 0)));
     }
+    if (!notes.anyEstimated()) {
+        std::fprintf(errors, "trivane-cli: %s: no window of the record could be estimated\n",
+                     source.configFile.c_str());
+        return ExitCode::SetsFailed;
+    }
     return ExitCode::Ok;
 }
 
 }  // namespace
 
-std::string describeRecord(const recording::RecordSummary& summary) {
-    std::string out;
-    const auto line = [&](std::string_view label, const std::string& value) {
-        out += label;
-        out.append(label.size() < 19 ? 19 - label.size() : 1, ' ');
-        out += value;
-        out += '\n';
-    };
-    line("Record", summary.file);
-    line("Station", visibleText(summary.station));
-    line("Device", visibleText(summary.device));
-    line("Revision", std::to_string(summary.revision));
-    line("Data format", std::string(recording::formatName(summary.format)));
-    std::string frequency =
-        summary.nominalFrequencyHz ? shortest(*summary.nominalFrequencyHz) + " Hz" : "none given";
-    if (!summary.nominalFrequencyHz || *summary.nominalFrequencyHz != summary.frequencyHz) {
-        frequency += ", " + shortest(summary.frequencyHz) + " Hz used";
-    }
-    line("Nominal frequency", frequency);
-    std::string rates;
-    if (summary.rates.empty()) {
-        rates = "none: timed by the timestamps";
-    }
-    for (const recording::RateSection& section : summary.rates) {
-        if (!rates.empty()) {
-            rates += "; ";
-        }
-        rates += shortest(section.rateHz) + " Hz to sample " + std::to_string(section.lastSample);
-    }
-    line(summary.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
-    line("Samples", std::to_string(summary.samples));
-    line("Start", summary.start.isoText());
-    line("Duration", summary.durationSeconds ? seconds(*summary.durationSeconds) + " s"
-                                             : "timed by the timestamps");
-    std::string groups;
-    for (const recording::SummaryGroup& group : summary.groups) {
-        if (!groups.empty()) {
-            groups += "; ";
-        }
-        groups +=
-            visibleText(group.name) + " (" + std::string(quantityName(group.quantity)) + "): ";
-        for (std::size_t p = 0; p < 3; ++p) {
-            groups += visibleText(group.channels[p]);
-            groups += p < 2 ? ", " : "";
-        }
-    }
-    line(summary.groups.size() > 1 ? "Groups" : "Group", groups);
-    line("Reference", visibleText(summary.referenceChannel));
-    return out;
-}
-
 ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
     try {
         const RecordSource source = recording::openRecord(options.path);
+        writeWarnings(source, errors);
+        if (options.mode == RecordingMode::Summary) {
+            return writeSummary(source, options, output);
+        }
+        if (options.mode == RecordingMode::Events) {
+            return writeEvents(source, options, output);
+        }
         if (options.at) {
             return writeAt(source, options, output, errors);
         }
@@ -232,6 +298,10 @@ ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std
     } catch (const StreamError& error) {
         std::fprintf(errors, "trivane-cli: %s\n", error.what());
         return ExitCode::Io;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(errors, "trivane-cli: %s: there is not enough memory to analyse the record\n",
+                     options.path.c_str());
+        return ExitCode::Record;
     }
 }
 

@@ -2,14 +2,9 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
-#include "recording/analysis.h"
-#include "recording/config.h"
-#include "recording/groups.h"
-#include "recording/record_summary.h"
-#include "tools/cli/report.h"
+#include "tools/cli/recording_options.h"
 #include "tools/cli/run.h"
 
 // The command line's --recording: a COMTRADE record's phasors and sequence
@@ -17,23 +12,6 @@
 // pictures of either.
 
 namespace trivane::cli {
-
-struct RecordingRunOptions {
-    std::string path;
-    recording::AnalysisSettings settings;
-    RowFormat format = RowFormat::Text;
-    int decimals = 2;
-    /// The one window ending at (or last before) this time, as a single set.
-    std::optional<double> at;
-    /// With `at`, its phasor diagram; without, the timeline picture.
-    std::string svgPath;
-};
-
-/// What a text report says about the record before its rows: station,
-/// device, revision, data format, frequency, rates, start, duration, groups
-/// and the reference channel. Names from the file are shown as visibleText
-/// shows them.
-std::string describeRecord(const recording::RecordSummary& summary);
 
 /// Reads the record and writes its rows (or the one window) to `output`. A
 /// record that cannot be read is named with its file and line or sample on

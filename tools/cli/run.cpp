@@ -19,8 +19,8 @@
 
 namespace trivane::cli {
 
-OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference) {
-    if (reference == Reference::PhaseA) {
+OrderedPhasors prepare(const std::array<Phasor, 3>& phases, ReportReference reference) {
+    if (reference == ReportReference::PhaseA) {
         return {phases};
     }
     const auto& [a, b, c] = phases;
@@ -35,7 +35,7 @@ SetFigures calculate(const OrderedPhasors& set, const DecompositionRules& rules)
 namespace {
 
 RowLayout rowLayoutOf(const RunOptions& options, std::vector<LeadingColumn> leading) {
-    if (options.reference == Reference::LikeWindow) {
+    if (options.reference == ReportReference::LikeWindow) {
         leading.push_back({"leading", false});
     }
     return {options.decimals, std::move(leading), options.rules.rotation,
@@ -57,7 +57,7 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
     const RowLayout layout = rowLayoutOf(options, {});
     try {
         if (!svgPath.empty()) {
-            const DiagramReference reference = options.reference == Reference::PhaseA
+            const DiagramReference reference = options.reference == ReportReference::PhaseA
                                                    ? DiagramReference::PhaseA
                                                    : DiagramReference::Leading;
             writeFile(svgPath,
@@ -73,7 +73,7 @@ ExitCode runSingle(const std::array<Phasor, 3>& phases, const std::string& svgPa
             writer->appendHeader(out.text());
             const char letter = letterOf(set.leading());
             const std::string_view leading[] = {std::string_view(&letter, 1)};
-            const bool saysWhichLeads = options.reference == Reference::LikeWindow;
+            const bool saysWhichLeads = options.reference == ReportReference::LikeWindow;
             writer->appendRow(out.text(), std::span(leading, saysWhichLeads ? 1 : 0), figures);
         }
         out.finish();
@@ -95,10 +95,12 @@ struct Chunk {
         std::size_t length;
         std::uint64_t line;
         InputLine::Problem problem;
+        std::uint64_t lines;
     };
     struct Message {
         std::size_t outOffset;
         std::uint64_t line;
+        std::uint64_t lines;
         std::string text;
     };
 
@@ -106,10 +108,11 @@ struct Chunk {
     std::vector<Entry> entries;
     std::string out;
     std::vector<Message> messages;
-    std::uint64_t sets = 0;
+    std::uint64_t setLines = 0;  ///< physical lines of the inputs that gave a row
 
     void add(const InputLine& input) {
-        entries.push_back({text.size(), input.text.size(), input.number, input.problem});
+        entries.push_back(
+            {text.size(), input.text.size(), input.number, input.problem, input.lines});
         text += input.text;
     }
 };
@@ -136,7 +139,8 @@ public:
         chunk.out.reserve(chunk.entries.size() * 200);
         for (const Chunk::Entry& entry : chunk.entries) {
             const auto report = [&](std::string text) {
-                chunk.messages.push_back({chunk.out.size(), entry.line, std::move(text)});
+                chunk.messages.push_back(
+                    {chunk.out.size(), entry.line, entry.lines, std::move(text)});
             };
             if (entry.problem == InputLine::Problem::TooLong) {
                 report("longer than " + std::to_string(LineReader::kMaxLineLength) + " bytes");
@@ -169,11 +173,11 @@ public:
                 static_cast<std::size_t>(
                     std::to_chars(number, number + sizeof number, entry.line).ptr - number));
             leading.insert(leading.end(), line.kept.begin(), line.kept.end());
-            if (reference_ == Reference::LikeWindow) {
+            if (reference_ == ReportReference::LikeWindow) {
                 leading.push_back(kLetters.substr(static_cast<std::size_t>(set.leading()), 1));
             }
             writer_->appendRow(chunk.out, leading, figures);
-            ++chunk.sets;
+            chunk.setLines += entry.lines;
         }
     }
 
@@ -193,7 +197,7 @@ private:
     }
 
     RowParser parser_;
-    Reference reference_;
+    ReportReference reference_;
     DecompositionRules rules_;
     std::unique_ptr<RowWriter> writer_;
 };
@@ -212,16 +216,26 @@ public:
         for (const Chunk::Message& message : chunk.messages) {
             out_.append(std::string_view(chunk.out).substr(written, message.outOffset - written));
             written = message.outOffset;
-            name(message.line, message.text);
+            name(message.line, message.lines, message.text);
             ++bad_;
+            badLines_ += message.lines;
         }
         out_.append(std::string_view(chunk.out).substr(written));
-        sets_ += chunk.sets;
+        setLines_ += chunk.setLines;
     }
 
-    /// A message that is not about a bad line.
-    void note(std::uint64_t line, std::string_view text) {
+    /// A message that is not about a bad line; about the input that spans
+    /// `lines` physical lines from `line` on.
+    void note(std::uint64_t line, std::string_view text, std::uint64_t lines = 1) {
         out_.finish();
+        if (lines > 1) {
+            // A quoted field that spans lines: which lines it took in.
+            std::fprintf(errors_, "lines %llu\u2013%llu: %.*s\n",
+                         static_cast<unsigned long long>(line),
+                         static_cast<unsigned long long>(line + lines - 1),
+                         static_cast<int>(text.size()), text.data());
+            return;
+        }
         std::fprintf(errors_, "line %llu: %.*s\n", static_cast<unsigned long long>(line),
                      static_cast<int>(text.size()), text.data());
     }
@@ -230,24 +244,25 @@ public:
         out_.finish();
         if (bad_ > 0) {
             std::fprintf(errors_, "%llu of %llu lines skipped\n",
-                         static_cast<unsigned long long>(bad_),
-                         static_cast<unsigned long long>(bad_) + sets_);
+                         static_cast<unsigned long long>(badLines_),
+                         static_cast<unsigned long long>(badLines_) + setLines_);
         }
     }
 
     bool anyBad() const { return bad_ > 0; }
 
 private:
-    void name(std::uint64_t line, std::string_view text) {
+    void name(std::uint64_t line, std::uint64_t lines, std::string_view text) {
         if (bad_ < kNamedBadLines) {
-            note(line, text);
+            note(line, text, lines);
         }
     }
 
     BufferedOutput out_;
     std::FILE* errors_;
-    std::uint64_t bad_ = 0;
-    std::uint64_t sets_ = 0;
+    std::uint64_t bad_ = 0;  ///< inputs named or counted as bad
+    std::uint64_t badLines_ = 0;
+    std::uint64_t setLines_ = 0;
 };
 
 // A line kept whole until the layout is known.
@@ -255,8 +270,9 @@ struct HeldLine {
     std::string text;
     std::uint64_t number;
     InputLine::Problem problem;
+    std::uint64_t lines;
 
-    InputLine view() const { return {text, number, problem}; }
+    InputLine view() const { return {text, number, problem, lines}; }
 };
 
 class BatchRun {
@@ -301,7 +317,7 @@ private:
             add(input);
             return;
         }
-        held_.push_back({std::string(input.text), input.number, input.problem});
+        held_.push_back({std::string(input.text), input.number, input.problem, input.lines});
         if (input.problem != InputLine::Problem::None || !hasContent(input.text)) {
             return;
         }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/phase_order.h"
+#include "formats/set_report.h"
 #include "tools/cli/batch_rows.h"
-#include "tools/cli/report.h"
 
 // One run of the program once its command line is read: a single set or a
 // batch, from the inputs to the exit code.
@@ -21,12 +21,13 @@ enum class ExitCode : int {
     Usage = 2,       ///< the command line is wrong
     Io = 3,          ///< a file could not be opened, read or written
     Record = 4,      ///< a record (--recording) could not be read
+    Partial = 5,     ///< a record's data breaks off; the windows before the break were written
 };
 
 struct RunOptions {
     RowFormat format = RowFormat::Text;
     int decimals = 2;
-    Reference reference = Reference::PhaseA;
+    ReportReference reference = ReportReference::PhaseA;
     DecompositionRules rules{};
     BatchSettings batch{};
     unsigned jobs = 0;  ///< threads of a batch; 0 for one per core
@@ -37,7 +38,7 @@ constexpr std::size_t kNamedBadLines = 20;
 
 /// Phases A, B, C in the order they go to the engine: as given, or as the
 /// window orders them.
-OrderedPhasors prepare(const std::array<Phasor, 3>& phases, Reference reference);
+OrderedPhasors prepare(const std::array<Phasor, 3>& phases, ReportReference reference);
 
 /// Every figure of one set. Throws ArithmeticFault.
 SetFigures calculate(const OrderedPhasors& set, const DecompositionRules& rules);

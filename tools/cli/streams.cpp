@@ -47,7 +47,7 @@ bool LineReader::extract(InputLine& line) {
     char* const data = buffer_.data();
     if (skipping_) {
         const auto* newline =
-            static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
+            static_cast<const char*>(std::memchr(data + begin_, lineEnd_, end_ - begin_));
         if (newline == nullptr) {
             begin_ = scanned_ = end_;
             skipping_ = !endOfFile_;
@@ -58,7 +58,8 @@ bool LineReader::extract(InputLine& line) {
     }
     for (;;) {
         const char* const from = data + scanned_;
-        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - scanned_));
+        const auto* newline =
+            static_cast<const char*>(std::memchr(from, lineEnd_, end_ - scanned_));
         const char* const lineEnd = newline != nullptr ? newline : data + end_;
         for (const char* quote = from;
              (quote = static_cast<const char*>(
@@ -114,7 +115,7 @@ bool LineReader::extract(InputLine& line) {
     // The quote opened on the line's first line is taken for a stray one:
     // that line is reported, and reading goes on with the line after it.
     const auto* firstNewline =
-        static_cast<const char*>(std::memchr(data + begin_, '\n', end_ - begin_));
+        static_cast<const char*>(std::memchr(data + begin_, lineEnd_, end_ - begin_));
     const std::size_t firstEnd =
         firstNewline != nullptr ? static_cast<std::size_t>(firstNewline - data) : end_;
     const std::string_view text(data + begin_, firstEnd - begin_);
@@ -127,7 +128,7 @@ bool LineReader::extract(InputLine& line) {
 
 InputLine LineReader::finish(std::string_view text, std::uint64_t lines,
                              InputLine::Problem problem) {
-    InputLine line{{}, lineNumber_ + 1, problem};
+    InputLine line{{}, lineNumber_ + 1, problem, lines};
     lineNumber_ += lines;
     if (problem == InputLine::Problem::TooLong) {
         return line;
@@ -159,6 +160,17 @@ void LineReader::readBlock() {
     }
     if (read < 0) {
         throw StreamError(std::string("cannot read the input: ") + std::strerror(errno));
+    }
+    if (!lineEndKnown_ && read > 0) {
+        // Old Mac files end their lines with CR alone; a file with any LF
+        // ends them with LF.
+        const std::string_view block(buffer_.data() + end_, static_cast<std::size_t>(read));
+        if (block.find('\n') != std::string_view::npos) {
+            lineEndKnown_ = true;
+        } else if (block.find('\r') != std::string_view::npos) {
+            lineEnd_ = '\r';
+            lineEndKnown_ = true;
+        }
     }
     end_ += static_cast<std::size_t>(read);
     endOfFile_ = read == 0;

@@ -32,12 +32,14 @@ struct InputLine {
     std::string_view text;     ///< valid until the next call of LineReader::next
     std::uint64_t number = 0;  ///< the number of its first line
     Problem problem = Problem::None;
+    std::uint64_t lines = 1;  ///< the lines it spans: more where a quoted field holds breaks
 };
 
 /// Splits a stream into lines through one fixed buffer, so memory stays
 /// flat however long the input is; a line longer than the limit is reported
 /// as such and skipped, not collected. A UTF-8 byte order mark at the very
-/// start is dropped. Reads from the file descriptor directly, so that it can
+/// start is dropped. Lines end in LF or CR LF, or, in a file that holds no
+/// LF, in CR alone. Reads from the file descriptor directly, so that it can
 /// tell whether the next read would wait, and ends at the first end of file.
 class LineReader {
 public:
@@ -70,6 +72,8 @@ private:
     bool skipping_ = false;           ///< dropping the rest of an overlong line
     bool endOfFile_ = false;
     std::uint64_t lineNumber_ = 0;
+    char lineEnd_ = '\n';
+    bool lineEndKnown_ = false;
 };
 
 /// Collects output text and hands it to a stream in large blocks, so that a

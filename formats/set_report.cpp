@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/cli/report.h"
+#include "formats/set_report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "engine/decimal_format.h"
 #include "formats/figure_list.h"
 
-namespace trivane::cli {
+namespace trivane {
 
 namespace {
 
@@ -15,6 +15,13 @@ constexpr std::string_view kSnapMark = "*";
 
 void appendNumber(std::string& out, long double value, int decimals) {
     appendResultNumber(out, value, decimals);
+}
+
+// Columns a cell takes on a terminal: its UTF-8 characters, not its bytes.
+std::size_t columnsOf(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 // Rows of cells printed with every column as wide as its widest cell; the
@@ -28,13 +35,13 @@ public:
         for (const auto& row : rows_) {
             widths.resize(std::max(widths.size(), row.size()));
             for (std::size_t i = 0; i < row.size(); ++i) {
-                widths[i] = std::max(widths[i], row[i].size());
+                widths[i] = std::max(widths[i], columnsOf(row[i]));
             }
         }
         for (const auto& row : rows_) {
             std::string line(indent);
             for (std::size_t i = 0; i < row.size(); ++i) {
-                const std::size_t padding = widths[i] - row[i].size();
+                const std::size_t padding = widths[i] - columnsOf(row[i]);
                 if (i == 0) {
                     line += row[i];
                     line.append(padding, ' ');
@@ -66,14 +73,26 @@ std::string number(double value, int decimals) {
 
 }  // namespace
 
-std::string referenceCaption(Reference reference) {
-    return reference == Reference::PhaseA ? "phase A the reference"
-                                          : "angles folded and the phase nearest 0 deg leading";
+std::string snapLimitText(double snapLimit) {
+    std::string limit;
+    appendDecimal(limit, static_cast<long double>(snapLimit), 15, '.', Rounding::Once);
+    limit.erase(limit.find_last_not_of('0') + 1);
+    if (!limit.empty() && limit.back() == '.') {
+        limit.pop_back();
+    }
+    return limit;
 }
 
-std::string inputsHeading(const OrderedPhasors& set, Reference reference, PhaseRotation rotation) {
+std::string referenceCaption(ReportReference reference) {
+    return reference == ReportReference::PhaseA
+               ? "phase A the reference"
+               : "angles folded and the phase nearest 0 deg leading";
+}
+
+std::string inputsHeading(const OrderedPhasors& set, ReportReference reference,
+                          PhaseRotation rotation) {
     std::string out;
-    if (reference == Reference::PhaseA) {
+    if (reference == ReportReference::PhaseA) {
         out += "Inputs (phase A is the reference, rotation ";
     } else {
         out += "Inputs as the window orders them (angles folded, phase ";
@@ -86,7 +105,8 @@ std::string inputsHeading(const OrderedPhasors& set, Reference reference, PhaseR
 }
 
 std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& set,
-                        const RowLayout& layout, const SetFigures& figures, double snapLimit) {
+                        const RowLayout& layout, const SetFigures& figures, double snapLimit,
+                        std::string_view noRatio) {
     const int decimals = layout.decimals;
     const SequenceComponents& c = figures.components;
     std::string out(inputsHeading);
@@ -119,13 +139,7 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     components.appendTo(out, "  ");
     if (anySnapped) {
         out += "  * under ";
-        std::string limit;
-        appendDecimal(limit, static_cast<long double>(snapLimit), 15, '.', Rounding::Once);
-        limit.erase(limit.find_last_not_of('0') + 1);
-        if (!limit.empty() && limit.back() == '.') {
-            limit.pop_back();
-        }
-        out += limit;
+        out += snapLimitText(snapLimit);
         out += ", so set to zero (see --snap)\n";
     }
 
@@ -135,13 +149,12 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     AlignedTable ratios;
     for (std::size_t i = 0; i < list.ratios.size(); ++i) {
         const RatioFigure& figure = list.ratios[i];
-        const std::string percent = figure.percent() ? number(*figure.percent(), decimals) + " %"
-                                                     : std::string(kInvalidText);
+        const std::string percent =
+            figure.percent() ? number(*figure.percent(), decimals) + " %" : std::string(noRatio);
         if (i == 0) {
-            ratios.addRow(
-                {std::string(figure.description),
-                 figure.ratio ? number(*figure.ratio, decimals) : std::string(kInvalidText),
-                 figure.ratio ? percent : std::string()});
+            ratios.addRow({std::string(figure.description),
+                           figure.ratio ? number(*figure.ratio, decimals) : std::string(noRatio),
+                           figure.ratio ? percent : std::string()});
         } else {
             ratios.addRow({std::string(figure.description), "", percent});
         }
@@ -150,4 +163,4 @@ std::string describeSet(std::string_view inputsHeading, const OrderedPhasors& se
     return out;
 }
 
-}  // namespace trivane::cli
+}  // namespace trivane

@@ -1,0 +1,537 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/event_summary_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "formats/result_fields.h"
+#include "formats/window_table.h"
+
+namespace trivane::recording {
+namespace {
+
+constexpr std::string_view kUnknown = "-";
+
+std::string number(long double value, int decimals) {
+    std::string text;
+    appendResultNumber(text, value, decimals);
+    return text;
+}
+
+void appendJsonNumber(std::string& out, std::optional<long double> value, int decimals) {
+    if (value && std::isfinite(static_cast<double>(*value))) {
+        appendResultNumber(out, *value, decimals);
+    } else {
+        out += "null";
+    }
+}
+
+void appendKey(std::string& out, std::string_view key) {
+    appendJsonString(out, key);
+    out += ':';
+}
+
+std::string channelName(const RecordingAnalysis& analysis, std::size_t group, std::size_t phase) {
+    return analysis.source().config.analog[analysis.groups()[group].channels[phase]].name;
+}
+
+std::vector<std::string> phaseNames(const RecordingAnalysis& analysis, std::size_t group,
+                                    const std::array<bool, 3>& phases) {
+    std::vector<std::string> names;
+    for (std::size_t p = 0; p < 3; ++p) {
+        if (phases[p]) {
+            names.push_back(channelName(analysis, group, p));
+        }
+    }
+    return names;
+}
+
+void appendJsonNames(std::string& out, const std::vector<std::string>& names) {
+    out += '[';
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += i > 0 ? "," : "";
+        appendJsonString(out, names[i]);
+    }
+    out += ']';
+}
+
+std::optional<double> durationOf(double start, const std::optional<double>& end) {
+    if (!end) {
+        return std::nullopt;
+    }
+    return *end - start;
+}
+
+// A window's figures under the window rows' field names.
+void appendJsonFigures(std::string& out, double seconds, const std::optional<WindowValues>& values,
+                       int decimals) {
+    if (!values) {
+        out += "null";
+        return;
+    }
+    out += '{';
+    appendKey(out, "time_s");
+    appendResultNumber(out, seconds, kTimeDecimals);
+    std::size_t p = 0;
+    for (const LeadingColumn& column : windowColumns()) {
+        if (!column.numeric || column.name == "time_s") {
+            continue;
+        }
+        out += ',';
+        appendKey(out, column.name);
+        const Phasor& phase = values->phases[p / 2];
+        appendResultNumber(out, p % 2 == 0 ? phase.magnitude : phase.angleDegrees, decimals);
+        ++p;
+    }
+    const ResultValues results = resultValuesOf(values->figures);
+    for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
+        out += ',';
+        appendKey(out, kResultKeys[i]);
+        appendJsonNumber(out, results[i], decimals);
+    }
+    out += '}';
+}
+
+void appendJsonFault(std::string& out, const FaultFinding& fault, const RecordingAnalysis& analysis,
+                     const EventSummarySettings& settings, int decimals) {
+    const DetectedFault& d = fault.detection;
+    out += '{';
+    appendKey(out, "group");
+    appendJsonString(out, analysis.groups()[fault.group].name);
+    out += ',';
+    appendKey(out, "fault_type");
+    if (fault.kind) {
+        appendJsonString(out, fault.kind->name());
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "faulted_phases");
+    appendJsonNames(out, fault.kind ? phaseNames(analysis, fault.group, fault.kind->phases)
+                                    : std::vector<std::string>{});
+    out += ',';
+    appendKey(out, "inception_s");
+    appendResultNumber(out, d.inceptionSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "clearing_s");
+    appendJsonNumber(out, d.clearingSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "duration_s");
+    appendJsonNumber(out, durationOf(d.inceptionSeconds, d.clearingSeconds), kTimeDecimals);
+    out += ',';
+    appendKey(out, "prefault");
+    appendJsonFigures(out, d.prefault ? d.prefault->seconds : 0.0, fault.prefault, decimals);
+    out += ',';
+    appendKey(out, "fault");
+    appendJsonFigures(out, d.fault.seconds, fault.fault, decimals);
+    const std::optional<FaultLocation>& at = fault.location;
+    out += ',';
+    appendKey(out, "location");
+    appendJsonNumber(out, at ? std::optional<long double>(at->distance) : std::nullopt, decimals);
+    out += ',';
+    appendKey(out, "location_unit");
+    if (at && !settings.line->unit.empty()) {
+        appendJsonString(out, settings.line->unit);
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "location_method");
+    if (at) {
+        appendJsonString(out, locationMethodName(at->method));
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "location_loop");
+    if (at) {
+        appendJsonString(out, at->loop);
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "apparent_impedance");
+    if (at) {
+        out += '{';
+        appendKey(out, "magnitude");
+        appendResultNumber(out, std::abs(at->apparentImpedance), decimals);
+        out += ',';
+        appendKey(out, "angle_deg");
+        appendResultNumber(out, std::arg(at->apparentImpedance) * 180.0 / std::numbers::pi,
+                           decimals);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    out += '}';
+}
+
+std::string_view kindName(VoltageEvent::Kind kind) {
+    return kind == VoltageEvent::Kind::Sag ? "sag" : "swell";
+}
+
+void appendJsonSag(std::string& out, const SagFinding& sag, const RecordingAnalysis& analysis,
+                   int decimals) {
+    const VoltageEvent& e = sag.event;
+    out += '{';
+    appendKey(out, "group");
+    appendJsonString(out, analysis.groups()[sag.group].name);
+    out += ',';
+    appendKey(out, "kind");
+    appendJsonString(out, kindName(e.kind));
+    out += ',';
+    appendKey(out, "phases");
+    appendJsonNames(out, phaseNames(analysis, sag.group, e.phases));
+    out += ',';
+    appendKey(out, "start_s");
+    appendResultNumber(out, e.startSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "end_s");
+    appendJsonNumber(out, e.endSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "duration_s");
+    appendJsonNumber(out, durationOf(e.startSeconds, e.endSeconds), kTimeDecimals);
+    out += ',';
+    appendKey(out, "residual");
+    appendResultNumber(out, e.extreme, decimals);
+    out += ',';
+    appendKey(out, "residual_percent");
+    appendResultNumber(out, toPercent(e.extreme / e.reference), decimals);
+    out += ',';
+    appendKey(out, "reference");
+    appendResultNumber(out, e.reference, decimals);
+    out += '}';
+}
+
+// --- text ------------------------------------------------------------------
+
+// Rows of cells, each column as wide as its widest cell; the first column
+// left-aligned, the others right.
+class Table {
+public:
+    void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+
+    void appendTo(std::string& out, std::string_view indent) const {
+        std::vector<std::size_t> widths;
+        for (const auto& row : rows_) {
+            widths.resize(std::max(widths.size(), row.size()));
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                widths[i] = std::max(widths[i], row[i].size());
+            }
+        }
+        for (const auto& row : rows_) {
+            std::string line(indent);
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const std::size_t padding = widths[i] - row[i].size();
+                if (i == 0) {
+                    line += row[i];
+                    line.append(padding, ' ');
+                } else {
+                    line.append(padding + 3, ' ');
+                    line += row[i];
+                }
+            }
+            line.erase(line.find_last_not_of(' ') + 1);
+            out += line;
+            out += '\n';
+        }
+    }
+
+private:
+    std::vector<std::vector<std::string>> rows_;
+};
+
+void appendLine(std::string& out, std::string_view label, const std::string& value,
+                std::string_view indent = "") {
+    out += indent;
+    out += label;
+    const std::size_t width = 21 - indent.size();
+    out.append(label.size() < width ? width - label.size() : 1, ' ');
+    out += value;
+    out += '\n';
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) {
+        out += (out.empty() ? "" : ", ") + name;
+    }
+    return out;
+}
+
+std::string secondsText(double seconds) {
+    return number(seconds, kTimeDecimals) + " s";
+}
+
+std::string groupsOf(const RecordingAnalysis& analysis, Quantity quantity) {
+    std::vector<std::string> names;
+    for (const ChannelGroup& group : analysis.groups()) {
+        if (group.quantity == quantity) {
+            names.push_back(group.name);
+        }
+    }
+    return joined(names);
+}
+
+void appendFigureRows(Table& table, const std::string& label, const Phasor* before,
+                      const Phasor& during, int decimals) {
+    table.add({label, before ? number(before->magnitude, decimals) : std::string(kUnknown),
+               before ? number(before->angleDegrees, decimals) : std::string(kUnknown),
+               number(during.magnitude, decimals), number(during.angleDegrees, decimals)});
+}
+
+void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& fault,
+                     const RecordingAnalysis& analysis, const EventSummarySettings& settings,
+                     int decimals) {
+    const DetectedFault& d = fault.detection;
+    const ChannelGroup& group = analysis.groups()[fault.group];
+    out += "\nFault " + std::to_string(ordinal) + " in group " + group.name + ": ";
+    if (fault.kind) {
+        const auto names = phaseNames(analysis, fault.group, fault.kind->phases);
+        out += fault.kind->name() + (names.size() > 1 ? " (phases " : " (phase ") + joined(names) +
+               ")\n";
+    } else {
+        out += "type unknown (the superimposed currents name no phase)\n";
+    }
+    const std::string indent = "  ";
+    appendLine(out, "Inception", secondsText(d.inceptionSeconds), indent);
+    if (d.clearingSeconds) {
+        const double duration = *d.clearingSeconds - d.inceptionSeconds;
+        appendLine(out, "Clearing", secondsText(*d.clearingSeconds), indent);
+        appendLine(out, "Duration",
+                   secondsText(duration) + ", " +
+                       number(duration * analysis.frequencyHz(), decimals) + " cycles",
+                   indent);
+    } else {
+        appendLine(out, "Clearing", "not within the record", indent);
+    }
+    if (settings.line) {
+        std::string where;
+        if (fault.location) {
+            const FaultLocation& at = *fault.location;
+            where = number(at.distance, decimals);
+            if (!settings.line->unit.empty()) {
+                where += " " + settings.line->unit;
+            }
+            where += std::string(" from this end (") +
+                     (at.method == LocationMethod::Takagi ? "Takagi" : "reactance") +
+                     " method, loop " + at.loop + ")";
+            if (at.perUnit < 0.0) {
+                where += ", behind the recording end";
+            } else if (at.perUnit > 1.0) {
+                where += ", beyond the line's far end";
+            }
+            appendLine(out, "Location", where, indent);
+            appendLine(
+                out, "Apparent impedance",
+                number(std::abs(at.apparentImpedance), decimals) + " ohm at " +
+                    number(std::arg(at.apparentImpedance) * 180.0 / std::numbers::pi, decimals) +
+                    " deg",
+                indent);
+        } else if (!fault.voltageGroup) {
+            appendLine(out, "Location", "none: the record has no voltages to go with", indent);
+        } else if (!fault.kind) {
+            appendLine(out, "Location", "none: the fault's loop is not known", indent);
+        } else {
+            appendLine(out, "Location", "none: the loop's current or the line's reactance is 0",
+                       indent);
+        }
+    }
+    if (!fault.fault) {
+        out += indent + "The fault's window is a gap: it touches missing data\n";
+        return;
+    }
+    const auto& config = analysis.source().config;
+    appendLine(out, "Windows ending",
+               (d.prefault ? secondsText(d.prefault->seconds) + " (pre-fault), "
+                           : std::string("no pre-fault window, ")) +
+                   secondsText(d.fault.seconds) + " (fault)",
+               indent);
+    if (d.window == FaultWindow::Whole) {
+        out += indent + "The fault lasts under two cycles: its figures come from its first cycle\n";
+    } else if (d.window == FaultWindow::Partial) {
+        out += indent +
+               "The fault is shorter than a window: its figures also hold pre-fault samples\n";
+    }
+    Table table;
+    table.add({"", "Pre-fault", "Angle (deg)", "Fault", "Angle (deg)"});
+    const std::optional<WindowValues>& pre = fault.prefault;
+    for (std::size_t p = 0; p < 3; ++p) {
+        appendFigureRows(table, config.analog[group.channels[p]].name,
+                         pre ? &pre->phases[p] : nullptr, fault.fault->phases[p], decimals);
+    }
+    const SetFigures& f = fault.fault->figures;
+    const SetFigures* b = pre ? &pre->figures : nullptr;
+    appendFigureRows(table, "I0", b ? &b->components.zero : nullptr, f.components.zero, decimals);
+    appendFigureRows(table, "I1", b ? &b->components.positive : nullptr, f.components.positive,
+                     decimals);
+    appendFigureRows(table, "I2", b ? &b->components.negative : nullptr, f.components.negative,
+                     decimals);
+    appendFigureRows(table, "3I0", b ? &b->threeI0 : nullptr, f.threeI0, decimals);
+    appendFigureRows(table, "3I2", b ? &b->threeI2 : nullptr, f.threeI2, decimals);
+    table.appendTo(out, indent);
+    out += indent + "Angles from channel " + config.analog[analysis.referenceChannel()].name + "\n";
+}
+
+void appendTextSag(std::string& out, std::size_t ordinal, const SagFinding& sag,
+                   const RecordingAnalysis& analysis, int decimals) {
+    const VoltageEvent& e = sag.event;
+    const bool isSag = e.kind == VoltageEvent::Kind::Sag;
+    out += std::string("\n") + (isSag ? "Sag " : "Swell ") + std::to_string(ordinal) +
+           " in group " + analysis.groups()[sag.group].name + ": phases " +
+           joined(phaseNames(analysis, sag.group, e.phases)) + "\n";
+    const std::string indent = "  ";
+    appendLine(out, "Start", secondsText(e.startSeconds), indent);
+    if (e.endSeconds) {
+        const double duration = *e.endSeconds - e.startSeconds;
+        appendLine(out, "End", secondsText(*e.endSeconds), indent);
+        appendLine(out, "Duration",
+                   secondsText(duration) + ", " +
+                       number(duration * analysis.frequencyHz(), decimals) + " cycles",
+                   indent);
+    } else {
+        appendLine(out, "End", "not within the record", indent);
+        appendLine(out, "Duration", "at least " + secondsText(e.lastSeconds - e.startSeconds),
+                   indent);
+    }
+    const long double percent = toPercent(e.extreme / e.reference);
+    appendLine(out, isSag ? "Residual" : "Highest",
+               number(e.extreme, decimals) + ", " + number(percent, decimals) +
+                   " % of the reference " + number(e.reference, decimals),
+               indent);
+    if (isSag) {
+        appendLine(out, "Depth", number(100.0L - percent, decimals) + " %", indent);
+    }
+}
+
+}  // namespace
+
+std::string summaryJson(const EventSummary& summary, const RecordingAnalysis& analysis,
+                        const EventSummarySettings& settings, int decimals) {
+    std::string out = "{";
+    appendKey(out, "trigger_s");
+    appendJsonNumber(out, summary.triggerSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "faults_looked_for_from_s");
+    appendJsonNumber(out, summary.searchedFromSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "faults");
+    out += '[';
+    for (std::size_t i = 0; i < summary.faults.size(); ++i) {
+        out += i > 0 ? "," : "";
+        appendJsonFault(out, summary.faults[i], analysis, settings, decimals);
+    }
+    out += "],";
+    appendKey(out, "sags");
+    out += '[';
+    for (std::size_t i = 0; i < summary.sags.size(); ++i) {
+        out += i > 0 ? "," : "";
+        appendJsonSag(out, summary.sags[i], analysis, decimals);
+    }
+    out += "]}\n";
+    return out;
+}
+
+std::string summaryText(const EventSummary& summary, const RecordingAnalysis& analysis,
+                        const EventSummarySettings& settings, int decimals) {
+    std::string out;
+    appendLine(out, "Record", analysis.source().configFile);
+    appendLine(out, "Trigger",
+               summary.triggerSeconds
+                   ? secondsText(*summary.triggerSeconds) + " from the first sample"
+                   : std::string("not known: the record's dates are not on the calendar"));
+    const std::string currents = groupsOf(analysis, Quantity::Current);
+    const std::string voltages = groupsOf(analysis, Quantity::Voltage);
+    if (currents.empty()) {
+        appendLine(out, "Faults", "none looked for: the record has no current group");
+    } else if (!summary.searchedFromSeconds) {
+        appendLine(out, "Faults",
+                   "none looked for: the record is too short to know the quiet current (a fault "
+                   "is looked for from two cycles after the first sample)");
+    } else if (summary.faults.empty()) {
+        appendLine(out, "Faults",
+                   "no fault found in " + currents + " (looked for from " +
+                       secondsText(*summary.searchedFromSeconds) + ")");
+    } else {
+        appendLine(out, "Faults", std::to_string(summary.faults.size()) + " in " + currents);
+    }
+    if (voltages.empty()) {
+        appendLine(out, "Sags and swells", "none looked for: the record has no voltage group");
+    } else if (summary.sags.empty()) {
+        appendLine(out, "Sags and swells", "none in " + voltages);
+    } else {
+        appendLine(out, "Sags and swells", std::to_string(summary.sags.size()) + " in " + voltages);
+    }
+    for (std::size_t i = 0; i < summary.faults.size(); ++i) {
+        appendTextFault(out, i + 1, summary.faults[i], analysis, settings, decimals);
+    }
+    std::size_t sags = 0;
+    std::size_t swells = 0;
+    for (const SagFinding& sag : summary.sags) {
+        const bool isSag = sag.event.kind == VoltageEvent::Kind::Sag;
+        appendTextSag(out, isSag ? ++sags : ++swells, sag, analysis, decimals);
+    }
+    return out;
+}
+
+StatusRows::StatusRows(RowFormat format, const RecordConfig& config)
+    : format_(format), config_(config) {
+    for (const StatusChannel& channel : config.status) {
+        nameWidth_ = std::max(nameWidth_, channel.name.size());
+    }
+}
+
+void StatusRows::appendHeader(std::string& out) const {
+    if (format_ == RowFormat::Csv) {
+        out += "time_s,channel,value\n";
+    } else if (format_ == RowFormat::Text) {
+        std::string line = "      time_s  channel";
+        line.append(nameWidth_ - 7, ' ');
+        out += line + "  value\n";
+    }
+}
+
+void StatusRows::appendRow(std::string& out, const StatusChange& change) const {
+    const std::string& name = config_.status[change.channel].name;
+    const char value = change.value ? '1' : '0';
+    switch (format_) {
+        case RowFormat::Csv:
+            appendResultNumber(out, change.seconds, kTimeDecimals);
+            out += ',';
+            appendCsvField(out, name);
+            out += ',';
+            out += value;
+            out += '\n';
+            return;
+        case RowFormat::Json:
+            out += '{';
+            appendKey(out, "time_s");
+            appendResultNumber(out, change.seconds, kTimeDecimals);
+            out += ',';
+            appendKey(out, "channel");
+            appendJsonString(out, name);
+            out += ',';
+            appendKey(out, "value");
+            out += value;
+            out += "}\n";
+            return;
+        case RowFormat::Text: {
+            const std::string time = number(change.seconds, kTimeDecimals);
+            out.append(time.size() < 12 ? 12 - time.size() : 0, ' ');
+            out += time;
+            out += "  ";
+            for (const char c : name) {
+                // Control bytes would drive the terminal.
+                out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+            }
+            out.append(name.size() < nameWidth_ ? nameWidth_ - name.size() : 0, ' ');
+            out += "      ";
+            out += value;
+            out += '\n';
+            return;
+        }
+    }
+}
+
+}  // namespace trivane::recording

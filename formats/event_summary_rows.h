@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/result_rows.h"
+#include "recording/analysis.h"
+#include "recording/event_summary.h"
+#include "recording/status_events.h"
+
+// A record's summary and its status changes as the front ends write them: the
+// summary as one JSON object or a short text report, the status changes as
+// rows of time_s, channel and value (text, CSV or JSON Lines). Window figures
+// use the field names of the window rows, so a fault's figures read as a row
+// of --recording output does.
+
+namespace trivane::recording {
+
+/// The summary as one JSON object and a line end: trigger_s,
+/// faults_looked_for_from_s (null where the record is too short to look for
+/// one, or has no current group), faults (group,
+/// fault_type, faulted_phases, inception_s, clearing_s, duration_s, prefault,
+/// fault, location, location_unit, location_method, location_loop,
+/// apparent_impedance) and sags (group, kind, phases, start_s, end_s,
+/// duration_s, residual, residual_percent, reference); null where a figure
+/// is not known. Numbers have `decimals` places, times kTimeDecimals.
+std::string summaryJson(const EventSummary& summary, const RecordingAnalysis& analysis,
+                        const EventSummarySettings& settings, int decimals);
+
+/// The summary as a short report a person reads first.
+std::string summaryText(const EventSummary& summary, const RecordingAnalysis& analysis,
+                        const EventSummarySettings& settings, int decimals);
+
+/// Rows of status changes: time_s, channel, value (0 or 1).
+class StatusRows {
+public:
+    StatusRows(RowFormat format, const RecordConfig& config);
+
+    /// A header line (text and CSV), or nothing (JSON Lines).
+    void appendHeader(std::string& out) const;
+    void appendRow(std::string& out, const StatusChange& change) const;
+
+private:
+    RowFormat format_;
+    const RecordConfig& config_;
+    std::size_t nameWidth_ = 7;
+};
+
+}  // namespace trivane::recording

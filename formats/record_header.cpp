@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/record_header.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "engine/number_conversion.h"
+#include "recording/text_fields.h"
+
+namespace trivane::recording {
+namespace {
+
+// The shortest text that reads back as `value`: 50, 4800, 7678.48.
+std::string shortest(double value) {
+    char text[32];
+    return std::string(text, numberToChars(text, text + sizeof text, value).ptr);
+}
+
+// Six significant digits, as printf's %g: 0.0333333 rather than every digit
+// of a third.
+std::string seconds(double value) {
+    char text[32];
+    return std::string(
+        text, numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
+}
+
+std::string_view quantityName(Quantity quantity) {
+    return quantity == Quantity::Voltage ? "voltage" : "current";
+}
+
+}  // namespace
+
+std::string describeRecord(const RecordSummary& summary) {
+    std::string out;
+    const auto line = [&](std::string_view label, const std::string& value) {
+        out += label;
+        out.append(label.size() < 19 ? 19 - label.size() : 1, ' ');
+        out += value;
+        out += '\n';
+    };
+    line("Record", summary.file);
+    line("Station", visibleText(summary.station));
+    line("Device", visibleText(summary.device));
+    line("Revision", std::to_string(summary.revision));
+    line("Data format", std::string(formatName(summary.format)));
+    std::string frequency =
+        summary.nominalFrequencyHz ? shortest(*summary.nominalFrequencyHz) + " Hz" : "none given";
+    if (!summary.nominalFrequencyHz || *summary.nominalFrequencyHz != summary.frequencyHz) {
+        frequency += ", " + shortest(summary.frequencyHz) + " Hz used";
+    }
+    line("Nominal frequency", frequency);
+    std::string rates;
+    if (summary.rates.empty()) {
+        rates = "none: timed by the timestamps";
+    }
+    for (const RateSection& section : summary.rates) {
+        if (!rates.empty()) {
+            rates += "; ";
+        }
+        rates += shortest(section.rateHz) + " Hz to sample " + std::to_string(section.lastSample);
+    }
+    line(summary.rates.size() > 1 ? "Sample rates" : "Sample rate", rates);
+    line("Samples", std::to_string(summary.samples));
+    line("Start", summary.start.isoText());
+    line("Duration", summary.durationSeconds ? seconds(*summary.durationSeconds) + " s"
+                                             : "timed by the timestamps");
+    std::string groups;
+    for (const SummaryGroup& group : summary.groups) {
+        if (!groups.empty()) {
+            groups += "; ";
+        }
+        groups +=
+            visibleText(group.name) + " (" + std::string(quantityName(group.quantity)) + "): ";
+        for (std::size_t p = 0; p < 3; ++p) {
+            groups += visibleText(group.channels[p]);
+            groups += p < 2 ? ", " : "";
+        }
+    }
+    line(summary.groups.size() > 1 ? "Groups" : "Group", groups);
+    line("Reference", visibleText(summary.referenceChannel));
+    if (summary.rmsScaled) {
+        line("Samples", "peaks read RMS: multiplied by \u221A2 (--rms-scaled)");
+    }
+    return out;
+}
+
+}  // namespace trivane::recording

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// trivane-cli --recording --summary and --events from outside the process, on
+// a record written from a solved fault on a known line, with status channels
+// that change at known samples.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "fault_network.h"
+#include "formats/result_fields.h"
+#include "record_writer.h"
+#include "tests/tools/cli_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace rt = trivane::recording::testing;
+using trivane::cli::test::linesOf;
+using trivane::cli::test::ProcessRun;
+using trivane::cli::test::runCli;
+using trivane::recording::DataFormat;
+
+constexpr double kInception = 0.103;
+constexpr double kClearing = 0.183;
+constexpr double kLineKm = 80.0;
+
+class SummaryCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / ("trivane_summary_" + std::string(info->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        network_.loadAngleDegrees = 20.0;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The network's phase B to ground, 30 % down the line, cleared 80 ms on;
+    // TRIP sets 12 ms after the inception, the breaker contact 52A opens at
+    // the clearing.
+    std::string writeFault(bool withVoltages = true, bool withCurrents = true) {
+        const auto before = rt::beforeFault(network_);
+        const auto during = rt::duringFault(network_, {"BG", 0.3, 3.0});
+        rt::WaveScenario s;
+        s.seconds = 0.3;
+        s.stretches = {{0.0, false}, {kInception, true}, {kClearing, false}};
+        if (withVoltages) {
+            s.groups.push_back({"", true, {before.voltage, during.voltage, before.voltage}});
+        }
+        if (withCurrents) {
+            s.groups.push_back({"", false, {before.current, during.current, {}}});
+        }
+        s.status = {"TRIP", "52A", "ZONE1"};
+        s.toggles = {{115}, {0, 183}, {107, 120}};
+        rt::WriterRecord record = rt::waveRecord(s, DataFormat::Binary);
+        rt::WriterOptions options;
+        options.format = DataFormat::Binary;
+        options.rates = {{1000.0, record.values.size()}};
+        return rt::writeRecord(dir_.string(), "fault", record, options);
+    }
+
+    std::vector<std::string> lineOptions() const {
+        const auto polar = [](std::complex<double> z) {
+            return std::to_string(std::abs(z)) + "@" +
+                   std::to_string(std::arg(z) * 180.0 / 3.141592653589793);
+        };
+        return {"--line-z1",     polar(network_.lineZ1),
+                "--line-z0",     polar(network_.lineZ0),
+                "--line-length", "80 km"};
+    }
+
+    ProcessRun run(std::vector<std::string> arguments) const { return runCli(dir_, arguments); }
+
+    fs::path dir_;
+    rt::Network network_;
+};
+
+TEST_F(SummaryCli, JsonSummaryHoldsTheFaultItsPlaceAndTheSag) {
+    const std::string path = writeFault();
+    std::vector<std::string> arguments{"--recording", path, "--summary", "-f", "json", "-p", "4"};
+    for (const std::string& option : lineOptions()) {
+        arguments.push_back(option);
+    }
+    const ProcessRun result = run(arguments);
+    ASSERT_EQ(result.code, 0) << result.err;
+    ASSERT_EQ(linesOf(result.out).size(), 1U) << "one object";
+    const auto summary = nlohmann::json::parse(result.out);
+    EXPECT_NEAR(summary.at("trigger_s").get<double>(), 0.1, 1e-9);
+
+    ASSERT_EQ(summary.at("faults").size(), 1U);
+    const auto& fault = summary.at("faults")[0];
+    EXPECT_EQ(fault.at("group"), "I");
+    EXPECT_EQ(fault.at("fault_type"), "BG");
+    EXPECT_EQ(fault.at("faulted_phases"), nlohmann::json::array({"IB"}));
+    EXPECT_NEAR(fault.at("inception_s").get<double>(), kInception, 1.5e-3);
+    EXPECT_NEAR(fault.at("clearing_s").get<double>(), kClearing, 1.5e-3);
+    EXPECT_NEAR(fault.at("duration_s").get<double>(),
+                fault.at("clearing_s").get<double>() - fault.at("inception_s").get<double>(), 1e-9);
+    for (const char* window : {"prefault", "fault"}) {
+        const auto& figures = fault.at(window);
+        for (const char* key : {"time_s", "a_magnitude", "b_angle_deg", "c_magnitude"}) {
+            EXPECT_TRUE(figures.at(key).is_number()) << window << " " << key;
+        }
+        for (const std::string_view key : trivane::kResultKeys) {
+            EXPECT_TRUE(figures.contains(std::string(key))) << window << " " << key;
+        }
+    }
+    const auto during = rt::duringFault(network_, {"BG", 0.3, 3.0});
+    EXPECT_NEAR(fault.at("fault").at("b_magnitude").get<double>(), during.current[1].magnitude,
+                2e-3 * during.current[1].magnitude);
+    EXPECT_NEAR(fault.at("location").get<double>(), 0.3 * kLineKm, 0.005 * kLineKm);
+    EXPECT_EQ(fault.at("location_unit"), "km");
+    EXPECT_EQ(fault.at("location_method"), "takagi");
+    EXPECT_EQ(fault.at("location_loop"), "BG");
+    EXPECT_TRUE(fault.at("apparent_impedance").at("magnitude").is_number());
+
+    ASSERT_EQ(summary.at("sags").size(), 1U);
+    const auto& sag = summary.at("sags")[0];
+    EXPECT_EQ(sag.at("group"), "V");
+    EXPECT_EQ(sag.at("kind"), "sag");
+    EXPECT_EQ(sag.at("phases"), nlohmann::json::array({"VB"}));
+    const double reference = sag.at("reference").get<double>();
+    EXPECT_NEAR(sag.at("residual").get<double>(), during.voltage[1].magnitude, 1e-3 * reference);
+    EXPECT_NEAR(sag.at("residual_percent").get<double>(),
+                100.0 * sag.at("residual").get<double>() / reference, 1e-2);
+    EXPECT_TRUE(sag.at("end_s").is_number());
+
+    // Without the line, the place is not known.
+    const ProcessRun bare = run({"--recording", path, "--summary", "-f", "json"});
+    ASSERT_EQ(bare.code, 0) << bare.err;
+    const auto plain = nlohmann::json::parse(bare.out).at("faults")[0];
+    for (const char* key :
+         {"location", "location_unit", "location_method", "location_loop", "apparent_impedance"}) {
+        EXPECT_TRUE(plain.at(key).is_null()) << key;
+    }
+}
+
+TEST_F(SummaryCli, JsonEventsAreTheStatusChangesInTimeOrder) {
+    const std::string path = writeFault();
+    const ProcessRun all = run({"--recording", path, "--events", "-f", "json"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    struct Row {
+        double seconds;
+        std::string channel;
+        int value;
+    };
+    // 52A is set from the first sample: that is its state, not a change.
+    const std::vector<Row> expected = {
+        {0.107, "ZONE1", 1}, {0.115, "TRIP", 1}, {0.120, "ZONE1", 0}, {0.183, "52A", 0}};
+    const std::vector<std::string> lines = linesOf(all.out);
+    ASSERT_EQ(lines.size(), expected.size()) << all.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto row = nlohmann::json::parse(lines[i]);
+        EXPECT_NEAR(row.at("time_s").get<double>(), expected[i].seconds, 1e-9) << lines[i];
+        EXPECT_EQ(row.at("channel"), expected[i].channel) << lines[i];
+        EXPECT_EQ(row.at("value"), expected[i].value) << lines[i];
+    }
+
+    const ProcessRun some =
+        run({"--recording", path, "--events", "-f", "csv", "--channels", "trip,52A"});
+    ASSERT_EQ(some.code, 0) << some.err;
+    EXPECT_EQ(some.out, "time_s,channel,value\n0.115000,TRIP,1\n0.183000,52A,0\n");
+
+    const ProcessRun unknown = run({"--recording", path, "--events", "--channels", "CB OPEN"});
+    EXPECT_EQ(unknown.code, 4);
+    EXPECT_NE(unknown.err.find("no status channel named \"CB OPEN\""), std::string::npos)
+        << unknown.err;
+}
+
+TEST_F(SummaryCli, TextSaysWhatItFoundAndWhatItCouldNotLookFor) {
+    const struct {
+        const char* name;
+        bool voltages;
+        bool currents;
+        std::vector<const char*> parts;
+    } rows[] = {
+        {"both", true, true, {"Fault 1 in group I: BG (phase IB)", "Sag 1 in group V: phases VB"}},
+        {"voltages only",
+         true,
+         false,
+         {"none looked for: the record has no current group", "Sag 1 in group V"}},
+        {"currents only",
+         false,
+         true,
+         {"Fault 1 in group I: BG", "none looked for: the record has no voltage group",
+          "none: the record has no voltages to go with"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments{"--recording", writeFault(row.voltages, row.currents),
+                                           "--summary"};
+        for (const std::string& option : lineOptions()) {
+            arguments.push_back(option);
+        }
+        const ProcessRun result = run(arguments);
+        ASSERT_EQ(result.code, 0) << row.name << ": " << result.err;
+        for (const char* part : row.parts) {
+            EXPECT_NE(result.out.find(part), std::string::npos) << row.name << ": " << part << "\n"
+                                                                << result.out;
+        }
+    }
+}
+
+TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
+    rt::WaveScenario s;
+    s.seconds = 0.2;
+    const auto before = rt::beforeFault(network_);
+    s.groups = {{"", true, {before.voltage}}, {"", false, {before.current}}};
+    rt::WriterRecord record = rt::waveRecord(s, DataFormat::Binary32);
+    rt::WriterOptions options;
+    options.rates = {{1000.0, record.values.size()}};
+    const std::string path = rt::writeRecord(dir_.string(), "quiet", record, options);
+
+    const ProcessRun text = run({"--recording", path, "--summary"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(
+        text.out.find("Faults               no fault found in I (looked for from 0.040000 s)"),
+        std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Sags and swells      none in V"), std::string::npos) << text.out;
+    const ProcessRun json = run({"--recording", path, "--summary", "-f", "json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"trigger_s\":0.100000,\"faults_looked_for_from_s\":0.040000,\"faults\":[],"
+              "\"sags\":[]}\n");
+
+    // Two cycles hold no quiet cycle before a fault could start: nothing is
+    // looked for, and the summary says so rather than "no fault".
+    s.seconds = 0.04;
+    record = rt::waveRecord(s, DataFormat::Binary32);
+    options.rates = {{1000.0, record.values.size()}};
+    const std::string brief = rt::writeRecord(dir_.string(), "brief", record, options);
+    const ProcessRun shortText = run({"--recording", brief, "--summary"});
+    ASSERT_EQ(shortText.code, 0) << shortText.err;
+    EXPECT_NE(shortText.out.find("none looked for: the record is too short"), std::string::npos)
+        << shortText.out;
+    const ProcessRun shortJson = run({"--recording", brief, "--summary", "-f", "json"});
+    EXPECT_TRUE(nlohmann::json::parse(shortJson.out).at("faults_looked_for_from_s").is_null());
+}
+
+TEST_F(SummaryCli, LineAndModeOptionsAreCheckedBeforeTheRecordIsRead) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } rows[] = {
+        {{"--summary", "-f", "csv"}, "--summary: the format is text or json"},
+        {{"--summary", "--line-z1", "1@80"}, "--line-z1 requires --line-z0"},
+        {{"--summary", "--line-z1", "0", "--line-z0", "3@75", "--line-length", "9"},
+         "--line-z1: \"0\" is not an impedance"},
+        {{"--summary", "--line-z1", "1@80", "--line-z0", "3@75", "--line-length", "9 k m"},
+         "--line-length: \"9 k m\" is not a positive number"},
+        {{"--summary", "--at", "0.1"}, "--at excludes --summary"},
+        {{"--events", "--summary"}, "excludes"},
+        {{"--channels", "TRIP"}, "--channels requires --events"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments{"--recording", (dir_ / "none.cfg").string()};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const ProcessRun result = run(arguments);
+        EXPECT_EQ(result.code, 2) << row.message;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recording/analysis.h"
+#include "recording/event_summary.h"
+#include "formats/result_rows.h"
+
+// What the command line asks of a record, apart from the runs that answer it,
+// so that the rows and the summary can each be run from it.
+
+namespace trivane::cli {
+
+/// What --recording writes: the windows' rows, the summary (--summary) or
+/// the status changes (--events).
+enum class RecordingMode { Rows, Summary, Events };
+
+struct RecordingRunOptions {
+    RecordingMode mode = RecordingMode::Rows;
+    std::string path;
+    recording::AnalysisSettings settings;
+    RowFormat format = RowFormat::Text;
+    int decimals = 2;
+    /// The one window ending at (or last before) this time, as a single set.
+    std::optional<double> at;
+    /// With `at`, its phasor diagram; without, the timeline picture.
+    std::string svgPath;
+    /// The line, reference voltage and floors of --summary.
+    recording::EventSummarySettings summary;
+    /// The status channels --events keeps; empty: all.
+    std::vector<std::string> statusChannels;
+};
+
+}  // namespace trivane::cli

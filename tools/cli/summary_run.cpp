@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/cli/summary_run.h"
+
+#include <algorithm>
+
+#include "formats/event_summary_rows.h"
+#include "recording/event_summary.h"
+#include "recording/status_events.h"
+#include "tools/cli/streams.h"
+
+namespace trivane::cli {
+
+ExitCode writeSummary(const recording::RecordSource& source, const RecordingRunOptions& options,
+                      std::FILE* output) {
+    const recording::RecordingAnalysis analysis(source, options.settings);
+    const recording::EventSummary summary = recording::summariseEvents(analysis, options.summary);
+    BufferedOutput out(output);
+    out.text() +=
+        options.format == RowFormat::Json
+            ? recording::summaryJson(summary, analysis, options.summary, options.decimals)
+            : recording::summaryText(summary, analysis, options.summary, options.decimals);
+    out.finish();
+    return ExitCode::Ok;
+}
+
+ExitCode writeEvents(const recording::RecordSource& source, const RecordingRunOptions& options,
+                     std::FILE* output) {
+    const std::vector<std::size_t> wanted =
+        options.statusChannels.empty()
+            ? std::vector<std::size_t>{}
+            : recording::statusChannelsNamed(source.config, source.configFile,
+                                             options.statusChannels);
+    const recording::StatusRows rows(options.format, source.config);
+    BufferedOutput out(output);
+    rows.appendHeader(out.text());
+    for (const recording::StatusChange& change : recording::readStatusChanges(source)) {
+        if (wanted.empty() ||
+            std::find(wanted.begin(), wanted.end(), change.channel) != wanted.end()) {
+            rows.appendRow(out.text(), change);
+            out.writeIfFull();
+        }
+    }
+    out.finish();
+    return ExitCode::Ok;
+}
+
+}  // namespace trivane::cli

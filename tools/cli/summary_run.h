@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdio>
+
+#include "recording/record.h"
+#include "tools/cli/recording_options.h"
+#include "tools/cli/run.h"
+
+// The command line's --summary and --events: what happened in a record (its
+// trigger, faults and sags) and what its status channels did.
+
+namespace trivane::cli {
+
+/// The summary of the record as text or one JSON object (CSV is taken as
+/// text). Throws RecordError and StreamError.
+ExitCode writeSummary(const recording::RecordSource& source, const RecordingRunOptions& options,
+                      std::FILE* output);
+
+/// One row per status change, in time order, of every status channel or of
+/// those options.statusChannels names. Throws RecordError and StreamError.
+ExitCode writeEvents(const recording::RecordSource& source, const RecordingRunOptions& options,
+                     std::FILE* output);
+
+}  // namespace trivane::cli

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+
+// What the page calls in the WebAssembly module: plain C functions over the
+// libraries, with no command line to parse. Options come as one
+// "key=value&key=value" text (URLSearchParams builds it); every result is a
+// UTF-8 JSON text that the caller releases with free(). A result is
+// {"ok":true,...}, or {"ok":false,"error":"..."} with the message the
+// command line would print, without its "trivane-cli: " prefix.
+//
+// Record paths name files in the module's file system, where the page's
+// worker mounts the files the user chose; they are read in slices as the
+// analysis streams, never whole.
+
+extern "C" {
+
+/// One set of three phasors in any form the phasor-text reader takes.
+/// Options: rotation=abc|acb, precision=0..15, comma=1 (a "," is also a
+/// decimal point). The result holds "inputs" (phases A, B, C as they went to
+/// the engine), "figures" (rows of label and cells, every figure the command
+/// line prints), "notes", "report" (the command line's text report) and
+/// "svg" (the phasor diagram the command line draws); a phasor that cannot be
+/// read gives "phase" (0, 1 or 2) with the error.
+char* trivane_calculate(const char* a, const char* b, const char* c, const char* options);
+
+/// Text pasted into a phase box, read as the window's Paste Phasors reads
+/// the clipboard (three phasors or six numbers). Options: comma=1. The result
+/// holds "values" (how many the text split into) and "phases" (the text for
+/// the boxes of A, B and C), or the error that says why the text gives none.
+char* trivane_paste(const char* text, const char* options);
+
+/// What a record says about itself: "header" (the command line's text report
+/// header), "groups" and "analog" (channel names).
+/// Options: filter=full|half|cosine, step=cycle|half|sample|N,
+/// basis=recorded|primary|secondary, rotation=abc|acb, reference=CHANNEL,
+/// frequency=HZ, from=SECONDS, to=SECONDS, precision=0..15.
+char* trivane_record_describe(const char* path, const char* options);
+
+/// The record's table of windows, as trivane-cli --recording writes it
+/// (format=csv|json|text, and the options of trivane_record_describe). The
+/// text goes out in chunks through the module's onChunk(bytes, progress)
+/// (progress 0..1, or -1 where it cannot be told) as it is made; the result
+/// says how many rows there were. A record that breaks off gives the rows
+/// before the break, then the error.
+char* trivane_record_table(const char* path, const char* options);
+
+/// The timeline picture of group=N (from 0) of the record, as trivane-cli
+/// --recording --svg draws it: "svg".
+char* trivane_record_timeline(const char* path, const char* options);
+
+// The fault summary and the status-channel events join here, as
+// trivane_record_summary and trivane_record_events, once the recording
+// library gives them.
+}
