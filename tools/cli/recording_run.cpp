@@ -36,6 +36,15 @@ std::string shortest(double value) {
     return std::string(text, end);
 }
 
+// Six significant digits, as printf's %g: 0.0333333 rather than every digit
+// of a third.
+std::string seconds(double value) {
+    char text[32];
+    return std::string(
+        text,
+        trivane::numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
+}
+
 std::string_view quantityName(recording::Quantity quantity) {
     return quantity == recording::Quantity::Voltage ? "voltage" : "current";
 }
