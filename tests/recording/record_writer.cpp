@@ -351,7 +351,6 @@ WriterRecord waveRecord(const WaveScenario& s, DataFormat format) {
     return record;
 }
 
-
 std::vector<SineChannel> unbalancedCurrents() {
     return {{{"IA", "A", "A"}, {100.0, 0.0}},
             {{"IB", "B", "A"}, {100.0, -120.0}},

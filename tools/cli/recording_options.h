@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/result_rows.h"
 #include "recording/analysis.h"
 #include "recording/event_summary.h"
-#include "formats/result_rows.h"
 
 // What the command line asks of a record, apart from the runs that answer it,
 // so that the rows and the summary can each be run from it.
