@@ -35,7 +35,7 @@ constexpr std::array<LineStyle, 3> kComponentStyles = {
 std::string shortSeconds(double value) {
     char text[32];
     const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+        numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
     return std::string(text, end);
 }
 
