@@ -10,6 +10,14 @@ std::optional<long double> RatioFigure::percent() const {
     return toPercent(*ratio);
 }
 
+std::string componentOwnerText(Phase leading) {
+    if (leading == Phase::A) {
+        return {};
+    }
+    const char letter = letterOf(leading);
+    return std::string("Components of phase ") + letter + ", which leads";
+}
+
 FigureList figureListOf(const SetFigures& f) {
     const SequenceComponents& c = f.components;
     return {{{

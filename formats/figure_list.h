@@ -3,8 +3,10 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "engine/phase_order.h"
 #include "engine/set_figures.h"
 
 // The figures of one set as every front end lists them, each with its label
@@ -52,5 +54,11 @@ struct FigureList {
 };
 
 FigureList figureListOf(const SetFigures& figures);
+
+/// Whose components the figures are where the window let `leading` take
+/// phase A's place: "Components of phase B, which leads". Empty where phase
+/// A leads, whose components they are by custom. Angles stay on the inputs'
+/// 0° reference either way; only the phase they belong to changes.
+std::string componentOwnerText(Phase leading);
 
 }  // namespace trivane

@@ -6,6 +6,17 @@
 #include <span>
 
 namespace trivane {
+namespace {
+
+// count × 10^power, rounded once where 10^power is exact (|power| <= 22).
+double timesPowerOfTen(int count, int power) {
+    if (power >= 0 || power < -22) {
+        return count * std::pow(10.0, power);
+    }
+    return count / std::pow(10.0, -power);
+}
+
+}  // namespace
 
 double niceCeiling(double value, NiceSteps steps) {
     if (std::isinf(value) && value > 0.0) {
@@ -14,17 +25,22 @@ double niceCeiling(double value, NiceSteps steps) {
     if (!(value > 0.0)) {
         return 1.0;
     }
-    static constexpr std::array<double, 3> kTickFactors = {1.0, 2.0, 5.0};
-    static constexpr std::array<double, 4> kScaleFactors = {1.0, 2.0, 2.5, 5.0};
-    const std::span<const double> factors =
-        steps == NiceSteps::OneTwoFive ? std::span<const double>(kTickFactors) : kScaleFactors;
-    const double power = std::pow(10.0, std::floor(std::log10(value)));
-    for (const double factor : factors) {
-        if (factor * power >= value) {
-            return factor * power;
+    // In tenths, so that each round number is a whole number times a power
+    // of ten and can be formed with one correctly rounded operation.
+    static constexpr std::array<int, 4> kTickTenths = {10, 20, 50, 100};
+    static constexpr std::array<int, 11> kScaleTenths = {10, 12, 15, 20, 25, 30,
+                                                         40, 50, 60, 80, 100};
+    const std::span<const int> tenths =
+        steps == NiceSteps::OneTwoFive ? std::span<const int>(kTickTenths) : kScaleTenths;
+    // A tenth of the decade of `value`: log10 may land one decade low near a
+    // power of ten, and the last step then reaches it.
+    const int tenthPower = static_cast<int>(std::floor(std::log10(value))) - 1;
+    for (const int t : tenths) {
+        if (const double round = timesPowerOfTen(t, tenthPower); round >= value) {
+            return round;
         }
     }
-    return 10.0 * power;
+    return timesPowerOfTen(100, tenthPower);
 }
 
 double tickStep(double span, int count) {

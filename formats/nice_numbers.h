@@ -11,13 +11,16 @@ namespace trivane {
 
 /// Which multiples of a power of ten count as round.
 enum class NiceSteps {
-    OneTwoFive,            ///< 1, 2, 5: tick steps
-    OneTwoTwoHalfAndFive,  ///< 1, 2, 2.5, 5: a scale that keeps a drawing large
+    OneTwoFive,  ///< 1, 2, 5: tick steps
+    /// 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8: a scale circle that the largest
+    /// phasor fills to at least three quarters of its radius
+    ScaleCircle,
 };
 
-/// The smallest round number not below `value`. A value that is not a
-/// positive number gives 1; an infinite one stays infinite, so that no
-/// caller counts its way to it.
+/// The smallest round number not below `value`, as close to its decimal
+/// form as a double gets, so that it prints as written ("0.012", not
+/// "0.012000000000000002"). A value that is not a positive number gives 1;
+/// an infinite one stays infinite, so that no caller counts its way to it.
 double niceCeiling(double value, NiceSteps steps);
 
 /// A round step that divides `span` into about `count` parts.

@@ -10,6 +10,7 @@
 
 #include "engine/decimal_format.h"
 #include "engine/number_conversion.h"
+#include "formats/figure_list.h"
 #include "formats/label_layout.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
@@ -25,8 +26,9 @@ constexpr double kPanelTop = 70.0;
 constexpr double kPanelHeight = kPanelSize + 75.0;
 constexpr double kWidth = 2 * kMargin + 4 * kPanelSize;
 constexpr double kHeight = 480.0;
-// A phasor shorter than its arrowhead is drawn as a bare line, and its phase
-// is named in the panel's one label for the vanishing phasors.
+// A phasor shorter than its arrowhead is drawn as a bare line; it keeps its
+// label, for however short, it is there. Only phasors of no length at all
+// share the panel's one "=0" label.
 constexpr double kArrowLength = 12.0;
 constexpr double kLabelSize = 13.0;
 constexpr double kCaptionSize = 12.0;
@@ -131,7 +133,7 @@ void appendArrowhead(SvgDocument& svg, const PhaseStyle& style, double endX, dou
 struct PhasorGeometry {
     double length;  // pixels, never negative
     double dx, dy;  // unit direction on the page (y down)
-    bool vanishing() const { return length < kArrowLength; }
+    bool headFits() const { return length >= kArrowLength; }
 };
 
 PhasorGeometry geometryOf(const DrawnPhasor& p, double pixelsPerUnit) {
@@ -139,6 +141,36 @@ PhasorGeometry geometryOf(const DrawnPhasor& p, double pixelsPerUnit) {
     const double turn = p.magnitude < 0.0 ? 180.0 : 0.0;
     const double theta = (p.angleDegrees + turn) * std::numbers::pi / 180.0;
     return {std::fabs(p.magnitude) * pixelsPerUnit, std::cos(theta), -std::sin(theta)};
+}
+
+// Places for `text` around the centre (cx, cy), those farthest from every
+// drawn phasor's direction first.
+std::vector<PlacedText> clearOfPhasors(double cx, double cy, std::string_view text,
+                                       const std::vector<double>& drawnDirections) {
+    std::vector<std::pair<double, PlacedText>> ranked;
+    for (int k = 0; k < 8; ++k) {
+        const double direction = -std::numbers::pi / 4 * (k + 1);
+        double clearance = std::numbers::pi;
+        for (const double drawn : drawnDirections) {
+            const double apart = std::fabs(std::remainder(direction - drawn, 2 * std::numbers::pi));
+            clearance = std::min(clearance, apart);
+        }
+        const double dx = std::cos(direction);
+        const double dy = std::sin(direction);
+        for (const double radius : {14.0, 30.0, 50.0}) {
+            ranked.emplace_back(
+                clearance - radius / 1000.0,
+                placeBeside(cx + radius * dx, cy + radius * dy, dx, dy, text, kLabelSize, true));
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<PlacedText> candidates;
+    candidates.reserve(ranked.size());
+    for (const auto& entry : ranked) {
+        candidates.push_back(entry.second);
+    }
+    return candidates;
 }
 
 void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const Panel& panel,
@@ -154,7 +186,7 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
     for (const PhasorGroup& group : panel.groups) {
         for (const DrawnPhasor& p : group.phasors) {
             const PhasorGeometry g = geometryOf(p, pixelsPerUnit);
-            if (!g.vanishing()) {
+            if (p.magnitude != 0.0) {
                 lines.push_back({cx, cy, cx + g.length * g.dx, cy + g.length * g.dy});
             }
         }
@@ -197,9 +229,8 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
     }
 
     // Phasors first, then their labels, so that every label can avoid every line.
-    std::string vanishingLabel;
-    std::size_t vanishingPhase = 0;  // the last one named
-    bool allExactlyZero = true;
+    std::string zeroLabel;
+    std::size_t zeroPhase = 0;  // the last one named
     std::vector<std::pair<const DrawnPhasor*, PhasorGeometry>> labelled;
     std::vector<double> drawnDirections;
     for (const PhasorGroup& group : panel.groups) {
@@ -211,16 +242,19 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
             svg << "<line class=\"phasor phase-" << style.id << "\" x1=\"" << cx << "\" y1=\"" << cy
                 << "\" x2=\"" << cx + g.length * g.dx << "\" y2=\"" << cy + g.length * g.dy << '"';
             svg.stroke(style.line, "2.5") << "/>\n";
-            if (!g.vanishing()) {
-                appendArrowhead(svg, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx, g.dy);
-                drawnDirections.push_back(std::atan2(g.dy, g.dx));
+            if (p.magnitude == 0.0) {
                 if (!p.label.empty()) {
-                    labelled.emplace_back(&p, g);
+                    zeroLabel += (zeroLabel.empty() ? "" : "=") + p.label;
+                    zeroPhase = p.phase;
                 }
-            } else if (!p.label.empty()) {
-                vanishingLabel += (vanishingLabel.empty() ? "" : "=") + p.label;
-                vanishingPhase = p.phase;
-                allExactlyZero = allExactlyZero && p.magnitude == 0.0;
+                continue;
+            }
+            if (g.headFits()) {
+                appendArrowhead(svg, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx, g.dy);
+            }
+            drawnDirections.push_back(std::atan2(g.dy, g.dx));
+            if (!p.label.empty()) {
+                labelled.emplace_back(&p, g);
             }
         }
         svg << "</g>\n";
@@ -235,8 +269,11 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
                                              p->label, kLabelSize, true));
         }
         // Beside the shaft, on either side: where a long label or a
-        // neighbour leaves no room at the tip.
+        // neighbour leaves no room at the tip. A short shaft has no room.
         for (const double side : {1.0, -1.0}) {
+            if (!g.headFits()) {
+                break;
+            }
             const double nx = -g.dy * side;
             const double ny = g.dx * side;
             for (const double along : {0.5, 0.8}) {
@@ -246,45 +283,24 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
                     placeBeside(x + 8 * nx, y + 8 * ny, nx, ny, p->label, kLabelSize, true));
             }
         }
+        // A short phasor's tip is crowded by the others' roots: then around
+        // the centre, where no phasor runs.
+        const std::vector<PlacedText> clear = clearOfPhasors(cx, cy, p->label, drawnDirections);
+        candidates.insert(candidates.end(), clear.begin(), clear.end());
         const PlacedText placed = labels.choose(candidates);
         texts.append(placed, p->label,
                      fontAttributes(kLabelSize, true) + " fill=\"" +
                          std::string(kPhaseStyles[p->phase].line.colour) + "\"");
     }
 
-    if (!vanishingLabel.empty()) {
-        // One label for every phasor too short to draw, in the direction
-        // farthest from the drawn ones.
-        const std::string text = vanishingLabel + (allExactlyZero ? "=0" : "\u22480");
-        std::vector<std::pair<double, PlacedText>> ranked;
-        for (int k = 0; k < 8; ++k) {
-            const double direction = -std::numbers::pi / 4 * (k + 1);
-            double clearance = std::numbers::pi;
-            for (const double drawn : drawnDirections) {
-                const double apart =
-                    std::fabs(std::remainder(direction - drawn, 2 * std::numbers::pi));
-                clearance = std::min(clearance, apart);
-            }
-            const double dx = std::cos(direction);
-            const double dy = std::sin(direction);
-            for (const double radius : {14.0, 30.0, 50.0}) {
-                ranked.emplace_back(clearance - radius / 1000.0,
-                                    placeBeside(cx + radius * dx, cy + radius * dy, dx, dy, text,
-                                                kLabelSize, true));
-            }
-        }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::vector<PlacedText> candidates;
-        candidates.reserve(ranked.size());
-        for (const auto& entry : ranked) {
-            candidates.push_back(entry.second);
-        }
+    if (!zeroLabel.empty()) {
+        // One label for every phasor of no length.
+        const std::string text = zeroLabel + "=0";
         // One phase's own label in its colour; "A=B=C" and lists in grey.
-        const std::string colour = vanishingLabel.size() == 1
-                                       ? std::string(kPhaseStyles[vanishingPhase].line.colour)
+        const std::string colour = zeroLabel.size() == 1
+                                       ? std::string(kPhaseStyles[zeroPhase].line.colour)
                                        : std::string("#333333");
-        texts.append(labels.choose(candidates), text,
+        texts.append(labels.choose(clearOfPhasors(cx, cy, text, drawnDirections)), text,
                      fontAttributes(kLabelSize, true) + " fill=\"" + colour + "\"");
     }
     svg << "</g>\n";
@@ -401,7 +417,7 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
                           {std::move(group)},
                           {polarText(c, decimals, set.decimalPoint), sequence.rule}});
     }
-    const double scale = niceCeiling(largest, NiceSteps::OneTwoTwoHalfAndFive);
+    const double scale = niceCeiling(largest, NiceSteps::ScaleCircle);
 
     const std::string title = "Phasors and their symmetrical components";
     std::string subtitle;
@@ -412,6 +428,10 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
         case DiagramReference::Leading:
             subtitle = std::string("As the window orders them: angles folded, phase ") +
                        letterAt(0) + " leads";
+            if (const std::string owner = componentOwnerText(order.phases[0]); !owner.empty()) {
+                // The sequence panels are another phase's than the reader expects.
+                subtitle = "Angles folded as the window does. " + owner;
+            }
             break;
         case DiagramReference::RecordChannel:
             subtitle = "Angles from the record's reference channel";

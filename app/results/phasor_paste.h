@@ -20,6 +20,9 @@ struct PastedPhasors {
 /// and angle of A, B and C) or three phasors in any form the engine reads,
 /// separated by tabs, line breaks, semicolons, blanks, or commas where the
 /// locale's decimal point is not a comma (there a comma is a decimal point).
+/// Each phase's values may follow a label that names it ("IA = 10∠0",
+/// "Vb: 10 -120"), in any order; and the window's own Copy Results table
+/// gives its phase rows.
 PastedPhasors readPastedPhasors(const QString& text, const QLocale& locale);
 
 }  // namespace trivane::app

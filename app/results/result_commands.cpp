@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "app/results/result_figures.h"
 #include "app/results/results_copy.h"
 #include "app/results/stale_results.h"
+#include "formats/figure_list.h"
 #include "platform/desktop.h"
 
 namespace trivane::app {
@@ -54,7 +56,7 @@ ResultCommands::ResultCommands(TGUI_F& window)
 
     QMenu* const view = new QMenu(QStringLiteral("View"), menuBar);
     view->setObjectName(QStringLiteral("View1"));
-    QAction* const angles = view->addAction(QStringLiteral("Component Angles"));
+    QAction* const angles = componentAngles_ = view->addAction(QStringLiteral("Component Angles"));
     angles->setObjectName(QStringLiteral("ComponentAngles1"));
     angles->setCheckable(true);
     // The test build shows the angle rows whatever the menu says; the menu
@@ -68,6 +70,18 @@ ResultCommands::ResultCommands(TGUI_F& window)
     connect(diagram, &QAction::triggered, this, &ResultCommands::showPhasorDiagram);
     menuBar->insertMenu(help, view);
 
+    // Beside the menus, not among the window's own controls: whose
+    // components the angles are, where a phase other than A led.
+    componentOwner_ = new QLabel(menuBar);
+    componentOwner_->setObjectName(QStringLiteral("ComponentOwner1"));
+    componentOwner_->setContentsMargins(0, 0, 8, 0);
+    componentOwner_->setToolTip(QStringLiteral(
+        "The phase nearest 0\u00B0 took phase A's place in the formulas: the angles of I0, I1 "
+        "and I2 are that phase's components, measured from the same 0\u00B0 as the inputs."));
+    menuBar->setCornerWidget(componentOwner_, Qt::TopRightCorner);
+    componentOwner_->hide();
+    connect(angles, &QAction::toggled, this, &ResultCommands::showComponentOwner);
+
     connect(&window, &TGUI_F::calculated, this, &ResultCommands::calculated);
     connect(&window, &TGUI_F::cleared, this, &ResultCommands::cleared);
 }
@@ -79,6 +93,7 @@ void ResultCommands::calculated(const OrderedPhasors& phasors) {
     last_ = ShownCalculation{phasors, decompose(a, b, c)};
     copyResults_->setEnabled(true);
     staleResults_->markCalculated();
+    showComponentOwner();
     drawDiagram();
 }
 
@@ -86,7 +101,17 @@ void ResultCommands::cleared() {
     last_.reset();
     copyResults_->setEnabled(false);
     staleResults_->markCleared();
+    showComponentOwner();
     drawDiagram();
+}
+
+void ResultCommands::showComponentOwner() {
+    const QString owner =
+        last_ ? QString::fromStdString(componentOwnerText(last_->ordered.leading())) : QString();
+    componentOwner_->setText(owner);
+    // Magnitudes are the same whichever phase leads; only angles belong to one.
+    const bool anglesShown = window_.testMode() || componentAngles_->isChecked();
+    componentOwner_->setVisible(anglesShown && !owner.isEmpty());
 }
 
 void ResultCommands::showPhasorDiagram() {

@@ -9,6 +9,7 @@
 #include "app/results/shown_calculation.h"
 
 class QAction;
+class QLabel;
 class TGUI_F;
 
 namespace trivane::app {
@@ -40,10 +41,13 @@ private:
     void calculated(const OrderedPhasors& phasors);
     void cleared();
     void drawDiagram();
+    void showComponentOwner();
 
     TGUI_F& window_;
     StaleResultsMarker* staleResults_;
     QAction* copyResults_;
+    QAction* componentAngles_;
+    QLabel* componentOwner_;
     std::optional<ShownCalculation> last_;
     QPointer<PhasorDiagramWindow> diagram_;
 };

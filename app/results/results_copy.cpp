@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/results/result_figures.h"
+#include "engine/phase_order.h"
 #include "engine/set_figures.h"
 #include "formats/figure_list.h"
 
@@ -17,8 +18,8 @@ QString phaseName(Phase phase) {
 
 }  // namespace
 
-ResultsTable resultsTable(const std::array<Phasor, 3>& phases,
-                          const SequenceComponents& components) {
+ResultsTable resultsTable(const std::array<Phasor, 3>& phases, const SequenceComponents& components,
+                          const QString& componentOwner) {
     ResultsTable table;
     table.push_back({QString(), QStringLiteral("Magnitude"), QStringLiteral("Phase (degrees)")});
     for (const Phase phase : {Phase::A, Phase::B, Phase::C}) {
@@ -32,6 +33,9 @@ ResultsTable resultsTable(const std::array<Phasor, 3>& phases,
                                              QStringLiteral("Negative Sequence (I2)")};
     for (std::size_t i = 0; i < boxNames.size(); ++i) {
         table.push_back(phasorRow(boxNames[i], list.components[i].value));
+    }
+    if (!componentOwner.isEmpty()) {
+        table.push_back({componentOwner});
     }
     table.push_back({});
     table.push_back({QString(), QStringLiteral("Ratio"), QStringLiteral("Percent")});
@@ -49,7 +53,8 @@ ResultsTable resultsTable(const ShownCalculation& calculation) {
         phases[static_cast<std::size_t>(calculation.ordered.phases[i])] =
             calculation.ordered.phasors[i];
     }
-    return resultsTable(phases, calculation.components);
+    return resultsTable(phases, calculation.components,
+                        QString::fromStdString(componentOwnerText(calculation.ordered.leading())));
 }
 
 QMimeData* resultsMimeData(const ResultsTable& table) {
@@ -61,6 +66,12 @@ QMimeData* resultsMimeData(const ResultsTable& table) {
         text += row.join(QChar(u'\t')) + QChar(u'\n');
         if (row.isEmpty()) {
             html += QStringLiteral("<tr><td colspan=\"3\">&nbsp;</td></tr>\n");
+            continue;
+        }
+        if (row.size() == 1) {
+            // A note across the table, such as whose components they are.
+            html += QStringLiteral("<tr><td colspan=\"3\">%1</td></tr>\n")
+                        .arg(row.front().toHtmlEscaped());
             continue;
         }
         html += QStringLiteral("<tr>");

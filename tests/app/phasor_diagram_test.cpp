@@ -180,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         DiagramCase{"reversed_set_no_I1", {100, 0, 100, 120, 100, -120}, 2},
         DiagramCase{"all_zero", {0, 0, 0, 0, 0, 0}, 2},
         DiagramCase{"tiny_I2", {100, 0, 100, -120, 99, 120}, 2},
+        DiagramCase{"short_C_beside_a_long_A", {26.8328157, 63.4349488, 7.2111026, -123.6900675, 5, 90}, 2},
+        DiagramCase{"fault_currents_under_a_tenth_of_the_largest", {280, -20, 119, -140, 2400, 95}, 2},
         DiagramCase{"long_numbers", {4999.123456789012, -179.987654321098, 4998.5, 60.25, 1.5, 179.5}, 12}),
     [](const auto& row) { return row.param.name; });
 // clang-format on
@@ -214,7 +216,7 @@ TEST_F(DiagramWindow, DrawsTheLastCalculateRedrawsAndEmptiesOnClear) {
     EXPECT_FALSE(diagram.isModal());
     const QByteArray first = diagram.svg();
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_TRUE(first.contains("phase B leads"));
+    EXPECT_TRUE(first.contains("Components of phase B, which leads"));
     EXPECT_FALSE(diagram.picture().isNull()) << "Qt's SVG image plugin drew nothing";
     for (const char* figure : {"1.67", "8.33", "-60.00", "3I0", "5.00", "3I2", "IEC factor",
                                "|I0|/|I1|", "20.00 %", "NEMA LVUR", "IEEE PVUR"}) {

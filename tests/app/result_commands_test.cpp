@@ -19,7 +19,9 @@
 
 #include "app/calculator/GUI.h"
 #include "app/calculator_commands.h"
+#include "app/diagram/phasor_diagram_window.h"
 #include "app/results/phasor_paste.h"
+#include "app/results/result_commands.h"
 #include "app/results/stale_results.h"
 #include "tests/app/shown_window.h"
 
@@ -144,6 +146,7 @@ TEST_F(CopyResults, GiveTheDisplayedNumbersAsCellsAndAsAnHtmlTable) {
         "Zero Sequence (I0)\t1.67\t-60.00",
         "Positive Sequence (I1)\t8.33\t0.00",
         "Negative Sequence (I2)\t1.67\t60.00",
+        "Components of phase B, which leads",
         "\tRatio\tPercent",
         "Unbalance\t0.20\t20.00 %",
         "IEC factor |I2|/|I1|\t0.20\t20.00 %",
@@ -274,6 +277,80 @@ TEST_F(ShownWindowTest, PasteIntoTheTestBuildWritesTheOrderedPhasorsBack) {
     EXPECT_EQ(inputsOf(w), (SixInputs{10, 0, 10, -120, 5, 120}));
     EXPECT_EQ(w.pos_seq_mag_ST->text(), "8.33");
 }
+
+TEST_F(CopyResults, PasteBackAsTheInputsTheyWereCopiedFrom) {
+    TGUI_F& w = openWindow(false);
+    enterInputs(w, {12.5, -30, 7.25, 150, 3, 95.5});
+    click(w.Calculate_B);
+    action(w, "CopyResults1")->trigger();
+    const SixInputs copied = inputsOf(w);
+    enterInputs(w, kBefore);
+
+    action(w, "PastePhasors1")->trigger();
+
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    EXPECT_EQ(inputsOf(w), copied);
+}
+
+// Whose components: where another phase took phase A's place, every place
+// that shows the components' angles says whose they are.
+
+struct OwnerCase {
+    std::string name;
+    SixInputs inputs;
+    QString owner;  ///< empty: phase A's, said nowhere
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ComponentOwner : public ShownWindowTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(ComponentOwner, IsSaidBesideTheMenusInTheCopyAndInTheDiagram) {
+    const OwnerCase& c = GetParam();
+    TGUI_F& w = openWindow(false);
+    const QSize designed = w.centralWidget()->size();
+    const int menuHeight = w.menuBar()->height();
+    enterInputs(w, c.inputs);
+    click(w.Calculate_B);
+    auto* owner = w.findChild<QLabel*>(QStringLiteral("ComponentOwner1"));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(owner->isHidden()) << "no angle is shown yet";
+
+    action(w, "ComponentAngles1")->trigger();
+    EXPECT_EQ(owner->isHidden(), c.owner.isEmpty());
+    if (!c.owner.isEmpty()) {
+        EXPECT_EQ(owner->text(), c.owner);
+        EXPECT_EQ(owner->parentWidget(), w.menuBar()) << "not among the window's own controls";
+    }
+    EXPECT_EQ(w.centralWidget()->size(), designed + QSize(0, 30)) << "only the angle rows grow";
+    EXPECT_EQ(w.menuBar()->height(), menuHeight);
+
+    const QStringList said = c.owner.isEmpty() ? QStringList() : QStringList{c.owner};
+    action(w, "CopyResults1")->trigger();
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text().split(u'\n').filter(QStringLiteral("Components of")),
+        said);
+    action(w, "PhasorDiagram1")->trigger();
+    ASSERT_NE(commands->results.phasorDiagramWindow(), nullptr);
+    const QByteArray svg = commands->results.phasorDiagramWindow()->svg();
+    EXPECT_EQ(svg.contains("Components of"), !c.owner.isEmpty());
+    EXPECT_TRUE(svg.contains(c.owner.toUtf8()));
+
+    click(w.Clear_B);
+    EXPECT_TRUE(owner->isHidden());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Leaders, ComponentOwner,
+    ::testing::Values(
+        OwnerCase{"A_leads", {10, 0, 10, -120, 5, 120}, {}},
+        OwnerCase{"B_leads", {5, 120, 10, 0, 10, -120}, "Components of phase B, which leads"},
+        OwnerCase{"C_leads_after_folding", {10, -120, 5, 480, 10, 1.5}, "Components of phase C, which leads"}),
+    [](const auto& row) { return row.param.name; });
+// clang-format on
 
 // Stale results
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/phase_order.h"
 #include "formats/window_diagram.h"
@@ -167,5 +169,82 @@ INSTANTIATE_TEST_SUITE_P(Rotations, SequenceSets,
                                                    PhaseRotation::ACB,
                                                    Path::Record}),
                          [](const auto& row) { return row.param.name; });
+
+// What each panel names: every phasor with any length by its phase letter,
+// however short it is drawn, and only phasors of no length as "=0"; and the
+// scale circle the smallest round value that holds the largest phasor.
+struct LabelCase {
+    std::string name;
+    std::array<Phasor, 3> phases;  // A, B, C
+    std::string scale;
+    std::map<std::string, std::vector<std::string>> labels;  // by panel, sorted
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The markup of one panel, phasor groups and all.
+std::string panelOf(const std::string& svg, const std::string& id) {
+    const std::size_t start = svg.find("<g id=\"panel-" + id + "\"");
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::size_t end = svg.find("<g id=\"panel-", start + 1);
+    if (end == std::string::npos) {
+        end = svg.find("<g id=\"legend\"", start);
+    }
+    return svg.substr(start, end - start);
+}
+
+class PanelLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(PanelLabels, NameEveryPhasorAndTheScaleHoldsTheLargest) {
+    const LabelCase& c = GetParam();
+    const auto& [a, b, c3] = c.phases;
+    const std::string svg =
+        trivane::phasorDiagramSvg({c.phases,
+                                   {trivane::Phase::A, trivane::Phase::B, trivane::Phase::C},
+                                   trivane::decompose(a, b, c3),
+                                   DiagramReference::PhaseA,
+                                   2});
+    const std::regex label("<text[^>]* font-weight=\"bold\" fill=\"[^\"]*\">([^<]*)</text>");
+    const std::regex scale("<text[^>]* fill=\"#555555\">([^<]*)</text>");
+    for (const auto& [panel, expected] : c.labels) {
+        const std::string markup = panelOf(svg, panel);
+        ASSERT_FALSE(markup.empty()) << panel;
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(markup.begin(), markup.end(), label);
+             it != std::sregex_iterator(); ++it) {
+            found.push_back((*it)[1].str());
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected) << "in panel " << panel;
+        std::smatch circle;
+        ASSERT_TRUE(std::regex_search(markup, circle, scale)) << panel;
+        EXPECT_EQ(circle[1].str(), c.scale) << "in panel " << panel;
+    }
+}
+
+using Labels = std::vector<std::string>;
+const Labels kEach{"A", "B", "C"};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PanelLabels,
+    ::testing::Values(
+        // 12+24i, -4-6i, 5i: C is under a fifth of A.
+        LabelCase{"short_C_beside_a_long_A", {p(26.8328157, 63.4349488), p(7.2111026, -123.6900675), p(5, 90)},
+                  "30", {{"inputs", kEach}, {"i0", {"A=B=C"}}, {"i1", kEach}, {"i2", kEach}}},
+        LabelCase{"fault_currents_under_a_tenth_of_the_largest", {p(280, -20), p(119, -140), p(2400, 95)},
+                  "2500", {{"inputs", kEach}, {"i0", {"A=B=C"}}, {"i1", kEach}, {"i2", kEach}}},
+        LabelCase{"B_and_C_zero", {p(10, 0), p(0, 0), p(0, 0)},
+                  "10", {{"inputs", {"A", "B=C=0"}}, {"i0", {"A=B=C"}}, {"i1", kEach}}},
+        LabelCase{"balanced_leaves_no_I0_and_no_I2", {p(100, 0), p(100, -120), p(100, 120)},
+                  "100", {{"inputs", kEach}, {"i0", {"A=B=C=0"}}, {"i1", kEach}, {"i2", {"A=B=C=0"}}}},
+        LabelCase{"a_third_of_a_percent_I2", {p(100, 0), p(100, -120), p(99, 120)},
+                  "100", {{"i2", kEach}}}),
+    [](const auto& row) { return row.param.name; });
+// clang-format on
 
 }  // namespace

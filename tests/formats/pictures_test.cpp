@@ -93,7 +93,7 @@ struct CeilingCase {
     std::string name;
     double value;
     double tick;   // OneTwoFive
-    double scale;  // OneTwoTwoHalfAndFive
+    double scale;  // ScaleCircle
 };
 
 void PrintTo(const CeilingCase& c, std::ostream* os) {
@@ -102,11 +102,11 @@ void PrintTo(const CeilingCase& c, std::ostream* os) {
 
 class NiceCeiling : public ::testing::TestWithParam<CeilingCase> {};
 
+// Exactly the double nearest the round number, so that it prints as written.
 TEST_P(NiceCeiling, IsTheSmallestRoundNumberNotBelow) {
     const CeilingCase& tc = GetParam();
-    EXPECT_DOUBLE_EQ(trivane::niceCeiling(tc.value, trivane::NiceSteps::OneTwoFive), tc.tick);
-    EXPECT_DOUBLE_EQ(trivane::niceCeiling(tc.value, trivane::NiceSteps::OneTwoTwoHalfAndFive),
-                     tc.scale);
+    EXPECT_EQ(trivane::niceCeiling(tc.value, trivane::NiceSteps::OneTwoFive), tc.tick);
+    EXPECT_EQ(trivane::niceCeiling(tc.value, trivane::NiceSteps::ScaleCircle), tc.scale);
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -114,9 +114,14 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(Values, NiceCeiling,
                          ::testing::Values(CeilingCase{"round_already", 2, 2, 2},
                                            CeilingCase{"just_above_two", 2.1, 5, 2.5},
-                                           CeilingCase{"just_above_five", 5.01, 10, 10},
-                                           CeilingCase{"small", 0.0123, 0.02, 0.02},
-                                           CeilingCase{"large", 3.3e7, 5e7, 5e7},
+                                           CeilingCase{"just_above_five", 5.01, 10, 6},
+                                           CeilingCase{"just_above_eight", 8.01, 10, 10},
+                                           CeilingCase{"a_phase_of_26_83", 26.83, 50, 30},
+                                           CeilingCase{"a_power_of_ten", 1000, 1000, 1000},
+                                           CeilingCase{"small", 0.0123, 0.02, 0.015},
+                                           CeilingCase{"smaller", 0.0115, 0.02, 0.012},
+                                           CeilingCase{"thousandths", 0.0041, 0.005, 0.005},
+                                           CeilingCase{"large", 3.3e7, 5e7, 4e7},
                                            CeilingCase{"zero_gives_one", 0, 1, 1},
                                            CeilingCase{"negative_gives_one", -3, 1, 1},
                                            CeilingCase{"nan_gives_one", std::nan(""), 1, 1},

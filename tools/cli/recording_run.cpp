@@ -36,14 +36,6 @@ std::string shortest(double value) {
     return std::string(text, end);
 }
 
-// Six significant digits: 0.0333333 rather than every digit of a third.
-std::string seconds(double value) {
-    char text[32];
-    const auto end =
-        trivane::numberToChars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-    return std::string(text, end);
-}
-
 std::string_view quantityName(recording::Quantity quantity) {
     return quantity == recording::Quantity::Voltage ? "voltage" : "current";
 }
