@@ -165,7 +165,7 @@ RecordSource openCombined(const std::string& path) {
 // end of the file (0x00, 0x1A) cannot be a sample: they are left out and
 // said. One 0x1A byte is so common that the decoder takes it in silence.
 void leaveOutPadding(RecordSource& source) {
-    constexpr std::uint64_t kLongestPadding = 64 * 1024;
+    constexpr std::uint64_t kLongestPadding = std::uint64_t{64} * 1024;
     const RecordConfig& config = source.config;
     const std::uint64_t sampleBytes = SampleDecoder::binarySampleBytes(config);
     if (config.format == DataFormat::Ascii ||

@@ -546,13 +546,12 @@ private:
         }
         if (field == 1) {
             long long stamp = 0;
-            if (empty) {
-                block.timestamps[i] = kMissingTimestamp;
-            } else if (fastInteger(begin, end, stamp)) {
+            if (!empty && fastInteger(begin, end, stamp)) {
                 block.timestamps[i] = stamp;
-            } else if (!config_.rates.empty()) {
-                // The rate times the samples; a timestamp it does not need
-                // (written with a fraction, say) is not held against them.
+            } else if (empty || !config_.rates.empty()) {
+                // Missing; or, where the rate times the samples, a timestamp
+                // it does not need (written with a fraction, say), which is
+                // not held against them.
                 block.timestamps[i] = kMissingTimestamp;
             } else {
                 failField(field, begin, end);
