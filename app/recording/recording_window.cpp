@@ -168,7 +168,13 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     statusScroll->setFrameShape(QFrame::NoFrame);
     statusScroll->setVisible(!session_->source().config.status.empty());
 
-    auto* side = new QWidget(split);
+    // The figures scroll where the screen is short (a small screen, a large
+    // font), so that they never push the window past the screen's edge.
+    auto* sideScroll = new QScrollArea(split);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    auto* side = new QWidget(sideScroll);
+    sideScroll->setWidget(side);
     auto* sideLayout = new QVBoxLayout(side);
     cursorText_ = new QLabel(side);
     cursorText_->setObjectName(QStringLiteral("cursorText"));
@@ -247,10 +253,18 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     // Room for the plots and a readable diagram where the screen has it; on a
     // small screen or at a large font, what fits.
     const QSize wanted(1300, 800);
-    resize(screen() != nullptr
-               ? platform::sizeWithinScreen(wanted, minimumSizeHint(),
-                                            screen()->availableGeometry(), platform::kTypicalFrame)
-               : wanted);
+    if (screen() == nullptr) {
+        resize(wanted);
+    } else {
+        // Centred in the free area, frame and all, so that a window sized to
+        // fit is not pushed past the edge by where the window manager puts it.
+        const QRect available = screen()->availableGeometry();
+        const QMargins frame = platform::kTypicalFrame;
+        resize(platform::sizeWithinScreen(wanted, minimumSizeHint(), available, frame));
+        const QSize framed = size().grownBy(frame);
+        move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
+             available.top() + std::max(0, (available.height() - framed.height()) / 2));
+    }
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }

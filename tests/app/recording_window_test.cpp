@@ -433,8 +433,8 @@ TEST_F(RecordingWindowTest, KeysStepOneSampleAndWithShiftOneCycle) {
     EXPECT_EQ(window.session().cursor(), start);
 }
 
-// The window and its frame fit the screen's free area: the headless screen
-// of 800x600, and (run again) a 1280x1024 screen with fonts at 144 dpi.
+// The window and its frame fit the screen's free area, here the headless
+// screen of 800x600.
 TEST_F(RecordingWindowTest, OpensWithinTheScreensAvailableArea) {
     RecordingWindow& window = openAt(writeFault({}), 0.2);
     ASSERT_NE(window.screen(), nullptr);
