@@ -249,6 +249,7 @@ std::uint64_t samplesTheDataCanHold(const RecordSource& source) {
 
 RecordReader::RecordReader(const RecordSource& source, ValueBasis basis)
     : file_(source.dataFile, std::ios::binary) {
+    checkConvertible(source.config, basis, source.configFile);
     if (!file_) {
         throw RecordError::inFile(source.dataFile, "cannot be opened");
     }

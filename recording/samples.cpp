@@ -139,6 +139,10 @@ std::uint64_t SampleDecoder::binarySampleBytes(const RecordConfig& config) {
            (config.status.size() + 15) / 16 * 2;
 }
 
+void checkConvertible(const RecordConfig& config, ValueBasis basis, const std::string& configFile) {
+    channelScales(config, basis, configFile);
+}
+
 class SampleDecoder::Impl {
 public:
     Impl(const RecordConfig& config, std::istream& in, std::string file,

@@ -59,6 +59,11 @@ struct ChannelBlock {
     std::vector<std::vector<double>> values;
 };
 
+/// Throws RecordError, naming `configFile`, where a channel of `config` has
+/// no values in `basis` (no transformer ratio, or no side to convert from):
+/// a fault of the configuration, said before any data is read.
+void checkConvertible(const RecordConfig& config, ValueBasis basis, const std::string& configFile);
+
 /// Decodes samples from `in`. `byteLength` is how many bytes the data holds
 /// (the file's size, or a .cff section's declared size); it is required for the
 /// binary formats and checked against the sample count before anything is

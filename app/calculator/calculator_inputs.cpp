@@ -27,13 +27,14 @@ QString number(double value) {
 
 }  // namespace
 
-QString calculatorBoundsProblem(const TGUI_F& calculator, const std::array<Phasor, 3>& phases) {
+QString calculatorBoundsProblem(const TGUI_F& calculator, const std::array<Phasor, 3>& phases,
+                                const std::function<QString(double)>& valueText) {
+    const auto text = [&](double value) { return valueText ? valueText(value) : number(value); };
     QStringList problems;
     const auto check = [&](const TZemSpinEdit& input, const QString& name, double value) {
         if (!(value >= input.GetMin() && value <= input.GetMax())) {
             problems << QStringLiteral("%1 %2 lies outside the input's range, %3 to %4.")
-                            .arg(name, number(value), number(input.GetMin()),
-                                 number(input.GetMax()));
+                            .arg(name, text(value), text(input.GetMin()), text(input.GetMax()));
         }
     };
     const std::array<Input, 3> inputs = inputsOf(calculator);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "engine/sequence_components.h"
 
@@ -17,8 +18,11 @@ namespace trivane::app {
 /// Why `phases` (A, B, C) do not fit the calculator's six inputs, one line
 /// for each value beyond its input's bounds; empty when they fit. The inputs
 /// would pull such a value to the bound, and a clamped fault current is a
-/// wrong answer that looks right.
-QString calculatorBoundsProblem(const TGUI_F& calculator, const std::array<Phasor, 3>& phases);
+/// wrong answer that looks right. Values and bounds are written by
+/// `valueText`; by default in their shortest full form, as a paste echoes
+/// what was pasted.
+QString calculatorBoundsProblem(const TGUI_F& calculator, const std::array<Phasor, 3>& phases,
+                                const std::function<QString(double)>& valueText = {});
 
 /// A command's refusal to write the inputs: `why`, then that they were left
 /// as they were.

@@ -816,7 +816,8 @@ void RecordingWindow::useInCalculator() {
                                    "first whole cycle or touches missing samples.")));
         return;
     }
-    const QString problem = calculatorBoundsProblem(*calculator_, values->phases);
+    // The values as the figures beside them show them.
+    const QString problem = calculatorBoundsProblem(*calculator_, values->phases, twoDecimals);
     if (problem.isEmpty()) {
         calculateWith(*calculator_, values->phases);
         calculator_->raise();

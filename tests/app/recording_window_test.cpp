@@ -541,8 +541,10 @@ TEST_P(BoundsOfTheInputs, TellsTheUserAndChangesNothingUnlessSecondaryValuesAreT
     EXPECT_EQ(desktop.messageBoxes[0].buttons,
               offered ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     const QString told = desktop.messageBoxes[0].text;
-    EXPECT_TRUE(told.contains(QStringLiteral("Phase A's magnitude 26400"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("0 to 5000"))) << told.toStdString();
+    // Written as the figures beside them are, not to the last binary digit.
+    EXPECT_TRUE(told.contains(QStringLiteral("Phase A's magnitude 26400.00 lies")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("0.00 to 5000.00"))) << told.toStdString();
     if (offered) {
         EXPECT_TRUE(told.contains(QStringLiteral("secondary values"))) << told.toStdString();
     }

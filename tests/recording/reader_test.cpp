@@ -163,6 +163,8 @@ TEST_P(ReaderTable, ReadsBackWhatWasWritten) {
         } catch (const RecordError& error) {
             EXPECT_NE(std::string(error.what()).find(c.secondaryError), std::string::npos)
                 << error.what();
+            // The fault is the configuration's, and so is the line it names.
+            EXPECT_EQ(std::string(error.what()).rfind(path + ": ", 0), 0U) << error.what();
         }
     }
     ASSERT_EQ(back.values.size(), record.values.size());
@@ -364,7 +366,7 @@ TEST(ReaderScaling, A1991RecordHasNoRatioToConvertWith) {
     } catch (const RecordError& error) {
         EXPECT_EQ(std::string(error.what()),
                   dir.path() +
-                      "/old.dat: channel IA (configuration line 3) gives no transformer "
+                      "/old.cfg: channel IA (configuration line 3) gives no transformer "
                       "ratio, so it has no secondary values");
     }
 }

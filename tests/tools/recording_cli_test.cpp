@@ -422,6 +422,11 @@ protected:
 
 TEST_P(RecordRuns, ReadRightOrSayWhy) {
     const RecordRunCase& c = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    if (c.shellFirst.find("ulimit -v") != std::string::npos) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    }
+#endif
     const std::string path =
         c.write ? c.write(dir_.string()) : rt::writeScene(dir_.string(), c.scene);
     if (c.bend != nullptr) {
