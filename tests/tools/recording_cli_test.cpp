@@ -422,9 +422,9 @@ protected:
 
 TEST_P(RecordRuns, ReadRightOrSayWhy) {
     const RecordRunCase& c = GetParam();
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     if (c.shellFirst.find("ulimit -v") != std::string::npos) {
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
     }
 #endif
     const std::string path =
