@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "formats/aligned_table.h"
 #include "formats/result_fields.h"
 #include "formats/window_table.h"
 
@@ -206,42 +207,6 @@ void appendJsonSag(std::string& out, const SagFinding& sag, const RecordingAnaly
 
 // --- text ------------------------------------------------------------------
 
-// Rows of cells, each column as wide as its widest cell; the first column
-// left-aligned, the others right.
-class Table {
-public:
-    void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-
-    void appendTo(std::string& out, std::string_view indent) const {
-        std::vector<std::size_t> widths;
-        for (const auto& row : rows_) {
-            widths.resize(std::max(widths.size(), row.size()));
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                widths[i] = std::max(widths[i], row[i].size());
-            }
-        }
-        for (const auto& row : rows_) {
-            std::string line(indent);
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const std::size_t padding = widths[i] - row[i].size();
-                if (i == 0) {
-                    line += row[i];
-                    line.append(padding, ' ');
-                } else {
-                    line.append(padding + 3, ' ');
-                    line += row[i];
-                }
-            }
-            line.erase(line.find_last_not_of(' ') + 1);
-            out += line;
-            out += '\n';
-        }
-    }
-
-private:
-    std::vector<std::vector<std::string>> rows_;
-};
-
 void appendLine(std::string& out, std::string_view label, const std::string& value,
                 std::string_view indent = "") {
     out += indent;
@@ -274,11 +239,11 @@ std::string groupsOf(const RecordingAnalysis& analysis, Quantity quantity) {
     return joined(names);
 }
 
-void appendFigureRows(Table& table, const std::string& label, const Phasor* before,
+void appendFigureRows(AlignedTable& table, const std::string& label, const Phasor* before,
                       const Phasor& during, int decimals) {
-    table.add({label, before ? number(before->magnitude, decimals) : std::string(kUnknown),
-               before ? number(before->angleDegrees, decimals) : std::string(kUnknown),
-               number(during.magnitude, decimals), number(during.angleDegrees, decimals)});
+    table.addRow({label, before ? number(before->magnitude, decimals) : std::string(kUnknown),
+                  before ? number(before->angleDegrees, decimals) : std::string(kUnknown),
+                  number(during.magnitude, decimals), number(during.angleDegrees, decimals)});
 }
 
 void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& fault,
@@ -354,8 +319,8 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
         out += indent +
                "The fault is shorter than a window: its figures also hold pre-fault samples\n";
     }
-    Table table;
-    table.add({"", "Pre-fault", "Angle (deg)", "Fault", "Angle (deg)"});
+    AlignedTable table;
+    table.addRow({"", "Pre-fault", "Angle (deg)", "Fault", "Angle (deg)"});
     const std::optional<WindowValues>& pre = fault.prefault;
     for (std::size_t p = 0; p < 3; ++p) {
         appendFigureRows(table, config.analog[group.channels[p]].name,
