@@ -4,12 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QTextBrowser;
 
 namespace trivane::app {
 
 /// The program's own help viewer, for a desktop that has none: the help page
-/// in a QTextBrowser that follows the page's links and anchors.
+/// in a QTextBrowser that follows the page's links and anchors, with its
+/// drawings, and Back and Forward through the places visited.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -20,9 +22,13 @@ public:
     bool showPage(const QString& filePath);
 
     QTextBrowser* browser() const { return browser_; }
+    QAction* backAction() const { return back_; }
+    QAction* forwardAction() const { return forward_; }
 
 private:
     QTextBrowser* browser_;
+    QAction* back_;
+    QAction* forward_;
 };
 
 }  // namespace trivane::app

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -9,7 +10,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "app/calculator/GUI.h"
 #include "app/help/about.h"
 #include "app/help/help_window.h"
+#include "app/help/inline_figures.h"
 #include "platform/program_path.h"
 #include "tests/app/shown_window.h"
 #include "tests/support/gui_test.h"
@@ -272,6 +277,75 @@ TEST_F(ShownWindowTest, ContentsWarnsWhenTheHelpPageCannotBeOpened) {
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_TRUE(w.helpWindow() == nullptr || !w.helpWindow()->isVisible());
+}
+
+TEST(InlineFiguresTest, DrawingsBecomeImagesOfTheSameSizeAndTheirTextIsKept) {
+    const QString html = QStringLiteral(
+        "<p>before</p><svg width=\"200\" height=\"150\" viewBox=\"0 0 200 150\">"
+        "<title>Positive \"sequence\"</title><line x1=\"0\"/></svg>between"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"3\"/></svg><p>after</p>");
+
+    const trivane::app::PageWithFigures page = trivane::app::takeInlineFigures(html);
+
+    EXPECT_EQ(page.html,
+              "<p>before</p><img src=\"trivane-figure:0\" width=\"200\" height=\"150\" "
+              "alt=\"Positive &quot;sequence&quot;\">between<img src=\"trivane-figure:1\" alt=\"\">"
+              "<p>after</p>");
+    ASSERT_EQ(page.figures.size(), 2);
+    EXPECT_TRUE(
+        page.figures[0].startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\""));
+    EXPECT_TRUE(page.figures[0].endsWith("<line x1=\"0\"/></svg>"));
+    EXPECT_EQ(page.figures[1], "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"3\"/></svg>");
+    EXPECT_EQ(trivane::app::figureSize(page.figures[0]), QSize(200, 150));
+    EXPECT_FALSE(trivane::app::figureSize(page.figures[1]).isValid());
+}
+
+TEST_F(ShownWindowTest, HelpWindowDrawsThePagesFiguresAndGoesBackAndForward) {
+    trivane::app::HelpWindow help;
+    const QString page = QStringLiteral(TRIVANE_PROGRAM_DIR "/help/help.htm");
+    ASSERT_TRUE(help.showPage(page));
+    QTextDocument* document = help.browser()->document();
+
+    // Every drawing of the page is an image whose pixels carry the phases'
+    // colours; none is left as SVG text the viewer would print as words.
+    QStringList images;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat()) {
+                images.append(format.toImageFormat().name());
+            }
+        }
+    }
+    ASSERT_EQ(images.size(), 2);
+    for (const QString& name : images) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image =
+            document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 200);
+        bool phaseARed = false;
+        for (int y = 0; y < image.height() && !phaseARed; ++y) {
+            for (int x = 0; x < image.width() && !phaseARed; ++x) {
+                phaseARed = image.pixelColor(x, y).rgb() == QColor(0xc6, 0x28, 0x28).rgb();
+            }
+        }
+        EXPECT_TRUE(phaseARed);
+    }
+    EXPECT_FALSE(help.browser()->toPlainText().contains("Positive sequence: A at 0 degrees"));
+
+    EXPECT_FALSE(help.backAction()->isEnabled());
+    QUrl section = help.browser()->source();
+    section.setFragment(QStringLiteral("leading"));
+    help.browser()->setSource(section);
+    EXPECT_TRUE(help.backAction()->isEnabled());
+    EXPECT_FALSE(help.forwardAction()->isEnabled());
+
+    help.backAction()->trigger();
+    EXPECT_EQ(help.browser()->source().fragment(), QString());
+    EXPECT_TRUE(help.forwardAction()->isEnabled());
+    help.forwardAction()->trigger();
+    EXPECT_EQ(help.browser()->source().fragment(), "leading");
 }
 
 }  // namespace
