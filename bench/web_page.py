@@ -139,7 +139,9 @@ def page_analysis(page_url, config, data):
         peak = memory.stop()
         cpu = cpu_seconds(process_tree(driver.service.process.pid)) - cpu_before
         state = driver.execute_script("return document.body.dataset.record")
-        seconds = driver.execute_script("return window.trivaneTimings.lastTableMs") / 1000
+        # The table's own time: the page goes on to the timeline, the summary
+        # and the events, each of which streams the record again.
+        seconds = driver.execute_script("return window.trivaneTimings.recordTableMs") / 1000
         rows = driver.find_element("id", "rows-status").text
         if state != "analysed":
             raise RuntimeError(driver.find_element("id", "record-error").text)
@@ -196,9 +198,10 @@ def main():
             seconds, cpu, peak, resting, rows = page_analysis(page_url, config, data)
             # On a busy machine the elapsed times say more about the other
             # work than about either program; the CPU times say less about it.
-            print(f"BINARY record of {megabytes:.0f} MB: page {seconds:.2f} s, {cpu:.2f} CPU s "
+            print(f"BINARY record of {megabytes:.0f} MB: page {seconds:.2f} s for the table, "
+                  f"{cpu:.2f} CPU s for the table, timeline, summary and events "
                   f"({rows}); native {native:.2f} s, {native_cpu:.2f} CPU s; "
-                  f"{seconds / native:.1f}x elapsed, {cpu / native_cpu:.1f}x CPU (aim: 5x); "
+                  f"{seconds / native:.1f}x elapsed (aim: 5x); "
                   f"browser's memory {resting / 1e6:.0f} MB with the page open, "
                   f"{peak / 1e6:.0f} MB at its peak")
             os.remove(data)

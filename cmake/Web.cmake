@@ -3,9 +3,13 @@
 # What every WebAssembly target needs, in one place.
 
 # Exceptions are left out unless asked for on both sides; the libraries
-# report every error with one.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# report every error with one. WebAssembly's own exception handling, which
+# current Chromium, Edge, Firefox, Safari and Node all have: emscripten's
+# JavaScript emulation sends every call that may throw through a JavaScript
+# trampoline, which made a record's analysis about a quarter slower and the
+# module a fifth larger.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # emcc runs JavaScript tools of its own under Node, which need Debian's acorn
 # module. Debian's Node finds it; another Node (from elsewhere, as on some CI

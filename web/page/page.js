@@ -569,6 +569,7 @@ const records = {
       this.showDescription(described);
       $('record-form').hidden = false;
       streamed = await this.streamTable('csv', 'Analysing the record…');
+      timings.recordTableMs = timings.lastTableMs;
     } catch (error) {
       // Work for a record since replaced ends without a word.
       if (record === this.record) {
@@ -583,7 +584,7 @@ const records = {
       this.setError(result.error + (result.rows > 0 ? ` (the ${result.rows} rows before it are shown)` : ''));
     }
     $('record-output').hidden = table.rows === 0 && !result.ok;
-    const seconds = (timings.lastTableMs / 1000).toFixed(2);
+    const seconds = (timings.recordTableMs / 1000).toFixed(2);
     $('rows-status').textContent = `${table.rows} rows in ${seconds} s`;
     this.setStatus(`${this.config}: ${table.rows} rows.`);
     await this.windows.show(0, table);
