@@ -27,6 +27,7 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/recording/companion_tabs.h"
 #include "app/recording/line_data_dialog.h"
 #include "app/recording/record_table.h"
 #include "app/recording/status_plot.h"
@@ -205,6 +206,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     };
     tabs->addTab(scrolled(eventText_), QStringLiteral("What Happened"));
     tabs->addTab(scrolled(values_), QStringLiteral("Samples at the Cursor"));
+    addCompanionTabs(*tabs, recording::companionTexts(session_->source().configFile));
     tabs->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 11);
     sideLayout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
