@@ -29,6 +29,7 @@
 #include "app/diagram/phasor_diagram_view.h"
 #include "app/recording/companion_tabs.h"
 #include "app/recording/line_data_dialog.h"
+#include "app/recording/pane_menu.h"
 #include "app/recording/record_table.h"
 #include "app/recording/status_plot.h"
 #include "app/recording/time_view.h"
@@ -160,6 +161,12 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     sequence_->setObjectName(QStringLiteral("sequence"));
     connect(sequence_, &TracePlot::cursorMoved, this,
             [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    std::vector<std::pair<QString, QWidget*>> panes;
+    for (std::size_t g = 0; g < waveforms_.size(); ++g) {
+        panes.emplace_back(text(session_->groups()[g].name), waveforms_[g]);
+    }
+    panes.emplace_back(QStringLiteral("Sequence Components"), sequence_);
+    addPaneMenu(*qobject_cast<QMenuBar*>(layout->menuBar()), panes);
     status_ = new StatusPlot(*time_, nullptr);
     status_->setObjectName(QStringLiteral("status"));
     connect(status_, &StatusPlot::cursorMoved, this,
