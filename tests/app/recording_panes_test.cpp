@@ -141,7 +141,9 @@ TEST_F(RecordingPanes, CopyCarriesItsContextAndEveryFigureShown) {
     }
     EXPECT_EQ(cells[QStringLiteral("File")],
               QStringList{QString::fromStdString(window.session().source().configFile)});
-    EXPECT_EQ(cells[QStringLiteral("Group")], QStringList{QStringLiteral("I")});
+    EXPECT_EQ(cells[QStringLiteral("Group")],
+              QStringList{QString::fromStdString(
+                  window.session().groups()[static_cast<std::size_t>(window.chosenGroup())].name)});
     EXPECT_EQ(cells[QStringLiteral("Channels")], QStringList{QStringLiteral("IA, IB, IC")});
     EXPECT_EQ(cells[QStringLiteral("Filter")], QStringList{QStringLiteral("Full-cycle DFT")});
     EXPECT_EQ(cells[QStringLiteral("Values")], QStringList{QStringLiteral("As recorded")});
