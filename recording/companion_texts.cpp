@@ -27,8 +27,7 @@ std::optional<std::filesystem::path> besideConfig(const std::filesystem::path& c
     const std::string wanted = lowerCase(config.stem().string() + extension);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (lowerCase(entry.path().filename().string()) == wanted &&
-            entry.is_regular_file(error)) {
+        if (lowerCase(entry.path().filename().string()) == wanted && entry.is_regular_file(error)) {
             return entry.path();
         }
     }
@@ -156,7 +155,8 @@ std::string shownCompanionText(std::string_view bytes, bool cut) {
                 continue;
             }
             char32_t codePoint = 0;
-            const std::size_t length = std::max<std::size_t>(1, decodeUtf8(line.substr(i), codePoint));
+            const std::size_t length =
+                std::max<std::size_t>(1, decodeUtf8(line.substr(i), codePoint));
             expanded.append(line.substr(i, length));
             ++column;
             i += length;
@@ -166,8 +166,8 @@ std::string shownCompanionText(std::string_view bytes, bool cut) {
         start = end + 1;
     }
     if (cut) {
-        out += "[Cut: only the first " + std::to_string(kCompanionLimit / 1024) +
-               " KiB are shown.]\n";
+        out +=
+            "[Cut: only the first " + std::to_string(kCompanionLimit / 1024) + " KiB are shown.]\n";
     }
     return out;
 }
@@ -178,8 +178,8 @@ std::vector<CompanionText> companionTexts(const std::string& configPath) {
         return fromCombined(configPath);
     }
     std::vector<CompanionText> texts;
-    for (const auto& [extension, kind] : {std::pair<std::string, std::string>{".hdr", "Header"},
-                                          {".inf", "Information"}}) {
+    for (const auto& [extension, kind] :
+         {std::pair<std::string, std::string>{".hdr", "Header"}, {".inf", "Information"}}) {
         if (const auto path = besideConfig(config, extension)) {
             texts.push_back(fromFile(kind, *path));
         }

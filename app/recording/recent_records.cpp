@@ -48,8 +48,7 @@ void RecentRecords::fillMenu() {
         QAction* action = menu_->addAction(
             QStringLiteral("&%1 %2  (%3)")
                 .arg(i + 1)
-                .arg(shown(file.fileName()),
-                     shown(QDir::toNativeSeparators(file.absolutePath()))));
+                .arg(shown(file.fileName()), shown(QDir::toNativeSeparators(file.absolutePath()))));
         action->setData(path);
         connect(action, &QAction::triggered, this, [this, path] { open_(path); });
     }

@@ -52,7 +52,7 @@ RecordingCommands::RecordingCommands(TGUI_F& calculator)
     connect(open, &QAction::triggered, this, &RecordingCommands::openRecordingDialog);
     recent_ = new RecentRecords(
         *file, [this]() -> platform::Desktop& { return calculator_.desktop(); },
-                                [this](const QString& path) { openRecording(path); });
+        [this](const QString& path) { openRecording(path); });
     const QList<QAction*> menus = menuBar->actions();
     menuBar->insertMenu(menus.isEmpty() ? nullptr : menus.front(), file);
 

@@ -400,9 +400,9 @@ void RecordingWindow::buildMenu(QVBoxLayout* layout) {
     connect(exportAction, &QAction::triggered, this, &RecordingWindow::exportTable);
     record->addSeparator();
     const QFileInfo file(text(session_->source().configFile));
-    new ViewOutput(*record, *this, desktop_, file.absoluteFilePath(),
-                   file.absolutePath() + QLatin1Char('/') + file.completeBaseName() +
-                       QStringLiteral(".pdf"));
+    new ViewOutput(
+        *record, *this, desktop_, file.absoluteFilePath(),
+        file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf"));
     layout->setMenuBar(bar);
 }
 

@@ -264,8 +264,7 @@ void TracePlot::drawAxes(QPainter& painter) const {
                      QStringLiteral("ms"));
 
     const auto verticalTicks = [&](const Scale& scale, bool right, const QString& unit) {
-        const AxisTicks ticks =
-            axisTicks(scale.low, scale.high, std::max(2, area.height() / 30));
+        const AxisTicks ticks = axisTicks(scale.low, scale.high, std::max(2, area.height() / 30));
         const double yScale = area.height() / (scale.high - scale.low);
         for (const double value : ticks.values) {
             const double y = area.bottom() - (value - scale.low) * yScale;

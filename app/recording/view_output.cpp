@@ -45,9 +45,8 @@ void paintViewOnPage(QWidget& view, QPagedPaintDevice& device, const QString& ti
     const QSize size = view.size();
     const QFontMetrics metrics(view.font());
     const int titleHeight = metrics.lineSpacing() * 2;
-    const double scale =
-        std::min(page.width() / double(size.width()),
-                 page.height() / double(size.height() + titleHeight));
+    const double scale = std::min(page.width() / double(size.width()),
+                                  page.height() / double(size.height() + titleHeight));
     painter.scale(scale, scale);
     painter.setFont(view.font());
     painter.drawText(QRect(0, 0, size.width(), titleHeight), Qt::AlignLeft | Qt::AlignTop, title);

@@ -32,9 +32,12 @@ QString rowsHtml(const QList<QStringList>& rows) {
 }  // namespace
 
 QList<QStringList> contextRows(const WindowContext& c) {
-    return {{QStringLiteral("File"), c.file},         {QStringLiteral("Time"), c.time},
-            {QStringLiteral("Group"), c.group},       {QStringLiteral("Channels"), c.channels},
-            {QStringLiteral("Filter"), c.filter},     {QStringLiteral("Values"), c.values},
+    return {{QStringLiteral("File"), c.file},
+            {QStringLiteral("Time"), c.time},
+            {QStringLiteral("Group"), c.group},
+            {QStringLiteral("Channels"), c.channels},
+            {QStringLiteral("Filter"), c.filter},
+            {QStringLiteral("Values"), c.values},
             {QStringLiteral("Unit"), c.unit.isEmpty() ? QStringLiteral("not given") : c.unit}};
 }
 

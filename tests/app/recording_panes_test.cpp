@@ -57,8 +57,7 @@ protected:
     }
 
     RecordingWindow& open(const std::string& path) {
-        RecordingWindow* window =
-            commands->recordings.openRecording(QString::fromStdString(path));
+        RecordingWindow* window = commands->recordings.openRecording(QString::fromStdString(path));
         EXPECT_NE(window, nullptr);
         window->resize(1200, 900);
         return *window;
@@ -86,8 +85,7 @@ TEST_F(RecordingPanes, EveryPaneHasALabelledScaleThatZoomsAndFits) {
     ASSERT_NE(plot, nullptr);
     const auto fitted = plot->valueRange();
     QWheelEvent wheel(QPointF(200, 50), plot->mapToGlobal(QPointF(200, 50)), QPoint(),
-                      QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
-                      false);
+                      QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(plot, &wheel);
     const auto zoomed = plot->valueRange();
     EXPECT_LT(zoomed.second - zoomed.first, 0.7 * (fitted.second - fitted.first));

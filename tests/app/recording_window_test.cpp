@@ -381,7 +381,7 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsTheWindowShowsThem) {
     const trivane::SequenceComponents expected =
         trivane::decompose(kFault[0], kFault[1], kFault[2]);
     const std::pair<const char*, Phasor> phasors[] = {
-        {"A", kFault[0]},      {"B", kFault[1]},         {"C", kFault[2]},
+        {"A", kFault[0]},      {"B", kFault[1]},          {"C", kFault[2]},
         {"I0", expected.zero}, {"I1", expected.positive}, {"I2", expected.negative}};
     for (const auto& [name, p] : phasors) {
         const QStringList got = cells[QString::fromLatin1(name)];

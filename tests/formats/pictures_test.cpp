@@ -194,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         AxisTicksCase{"short_pane_gets_a_finer_step", -12.6, 12.6, 2, 10, {-10, 0, 10}},
         AxisTicksCase{"enough_already", 0, 1, 5, 0.2, {0, 0.2, 0.4, 0.6, 0.8, 1}},
         AxisTicksCase{"narrow_range_off_zero", 101.3, 101.9, 1, 0.2, {101.4, 101.6, 101.8}},
-        AxisTicksCase{"no_span", 1, 1, 3, 0, {}},
-        AxisTicksCase{"upside_down", 2, 1, 3, 0, {}},
+        AxisTicksCase{"no_span", 1, 1, 3, 0, {}}, AxisTicksCase{"upside_down", 2, 1, 3, 0, {}},
         AxisTicksCase{"infinite", 0, kInf, 3, 0, {}}),
     [](const auto& row) { return row.param.name; });
 

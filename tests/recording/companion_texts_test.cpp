@@ -42,10 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"latin1_read_as_latin1", "Relais \xE9tat\n", "Relais \xC3\xA9tat\n"},
         ShownCase{"crlf_lines", "one\r\ntwo\r\n", "one\ntwo\n"},
         ShownCase{"last_line_ended", "no end", "no end\n"},
-        ShownCase{"tabs_to_eighth_columns", "a\tb\n\xC3\xA9t\tc\n", "a       b\n\xC3\xA9t      c\n"},
+        ShownCase{"tabs_to_eighth_columns", "a\tb\n\xC3\xA9t\tc\n",
+                  "a       b\n\xC3\xA9t      c\n"},
         // An escape sequence would drive a terminal, a NUL end a C string.
         ShownCase{"controls_escaped", std::string("x\x1B[2Jy\0z\n", 10), "x\\x1B[2Jy\\x00z\n"},
-        ShownCase{"reordering_escaped", "a\xE2\x80\xAE" "b\n", "a\\xE2\\x80\\xAEb\n"}),
+        ShownCase{"reordering_escaped",
+                  "a\xE2\x80\xAE"
+                  "b\n",
+                  "a\\xE2\\x80\\xAEb\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ShownTextCut, EndsAtTheLastWholeLineAndSaysSo) {
