@@ -86,9 +86,9 @@ std::vector<CompanionText> fromCombined(const std::string& path) {
     std::string line;
     // The people's sections come before the data; nothing past the data's
     // header is read, so a large record costs no more than its head.
-    std::size_t read = 0;
-    while (std::getline(in, line) && read < 4 * kCompanionLimit) {
-        read += line.size() + 1;
+    std::size_t consumed = 0;
+    while (std::getline(in, line) && consumed < 4 * kCompanionLimit) {
+        consumed += line.size() + 1;
         const std::string kind = sectionKind(line);
         if (!kind.empty()) {
             if (kind.rfind("DAT", 0) == 0) {
@@ -178,8 +178,9 @@ std::vector<CompanionText> companionTexts(const std::string& configPath) {
         return fromCombined(configPath);
     }
     std::vector<CompanionText> texts;
+    using Companion = std::pair<std::string, std::string>;
     for (const auto& [extension, kind] :
-         {std::pair<std::string, std::string>{".hdr", "Header"}, {".inf", "Information"}}) {
+         {Companion{".hdr", "Header"}, Companion{".inf", "Information"}}) {
         if (const auto path = besideConfig(config, extension)) {
             texts.push_back(fromFile(kind, *path));
         }

@@ -43,7 +43,9 @@ void RecentRecords::fillMenu() {
         const QString path = list[i];
         // Numbered for the keyboard; the name first, as the path may be long.
         // A name's own "&" is no shortcut.
-        const auto shown = [](QString name) { return name.replace(QLatin1Char('&'), "&&"); };
+        const auto shown = [](QString name) {
+            return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        };
         const QFileInfo file(path);
         QAction* action = menu_->addAction(
             QStringLiteral("&%1 %2  (%3)")

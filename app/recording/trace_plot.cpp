@@ -51,17 +51,18 @@ TracePlot::TracePlot(TimeView& view, const QString& title, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The value axis' zoom, also under the mouse's right button.
-    const auto addAction = [this](const QString& name, const QString& label, auto slot) {
+    const auto addValueAction = [this](const QString& name, const QString& label, auto slot) {
         auto* action = new QAction(label, this);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);
         QWidget::addAction(action);
     };
-    addAction(QStringLiteral("zoomValuesIn"), QStringLiteral("Zoom In on Values (Ctrl+Wheel)"),
-              [this] { zoomValues(0.5); });
-    addAction(QStringLiteral("zoomValuesOut"), QStringLiteral("Zoom Out on Values"),
-              [this] { zoomValues(2.0); });
-    addAction(QStringLiteral("fitValues"), QStringLiteral("Fit Values"), [this] { fitValues(); });
+    addValueAction(QStringLiteral("zoomValuesIn"), QStringLiteral("Zoom In on Values (Ctrl+Wheel)"),
+                   [this] { zoomValues(0.5); });
+    addValueAction(QStringLiteral("zoomValuesOut"), QStringLiteral("Zoom Out on Values"),
+                   [this] { zoomValues(2.0); });
+    addValueAction(QStringLiteral("fitValues"), QStringLiteral("Fit Values"),
+                   [this] { fitValues(); });
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(&view_, &TimeView::rangeChanged, this, &TracePlot::invalidate);
     connect(&view_, &TimeView::cursorChanged, this, qOverload<>(&QWidget::update));

@@ -82,13 +82,13 @@ ViewOutput::ViewOutput(QMenu& menu, QWidget& view, platform::Desktop& desktop, Q
       title_(std::move(title)),
       suggestedPdf_(std::move(suggestedPdf)),
       printer_(&systemViewPrinter()) {
-    QAction* print = menu.addAction(QStringLiteral("&Print..."));
-    print->setObjectName(QStringLiteral("printView"));
-    print->setShortcut(QKeySequence::Print);
-    connect(print, &QAction::triggered, this, &ViewOutput::print);
-    QAction* pdf = menu.addAction(QStringLiteral("Save as P&DF..."));
-    pdf->setObjectName(QStringLiteral("savePdf"));
-    connect(pdf, &QAction::triggered, this, &ViewOutput::savePdf);
+    QAction* printAction = menu.addAction(QStringLiteral("&Print..."));
+    printAction->setObjectName(QStringLiteral("printView"));
+    printAction->setShortcut(QKeySequence::Print);
+    connect(printAction, &QAction::triggered, this, &ViewOutput::print);
+    QAction* pdfAction = menu.addAction(QStringLiteral("Save as P&DF..."));
+    pdfAction->setObjectName(QStringLiteral("savePdf"));
+    connect(pdfAction, &QAction::triggered, this, &ViewOutput::savePdf);
 }
 
 bool ViewOutput::print() {

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <fstream>
 #include <map>
 #include <memory>
