@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"tabs_to_eighth_columns", "a\tb\n\xC3\xA9t\tc\n",
                   "a       b\n\xC3\xA9t      c\n"},
         // An escape sequence would drive a terminal, a NUL end a C string.
-        ShownCase{"controls_escaped", std::string("x\x1B[2Jy\0z\n", 10), "x\\x1B[2Jy\\x00z\n"},
+        ShownCase{"controls_escaped", std::string("x\x1B[2Jy\0z\n", 9), "x\\x1B[2Jy\\x00z\n"},
         ShownCase{"reordering_escaped",
                   "a\xE2\x80\xAE"
                   "b\n",
