@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/nice_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -57,6 +58,24 @@ std::vector<double> ticksOver(double low, double high, double step) {
             break;  // too small a step to move a number this large
         }
         ticks.push_back(v);
+    }
+    return ticks;
+}
+
+AxisTicks axisTicks(double low, double high, int count) {
+    AxisTicks ticks;
+    if (!std::isfinite(low) || !std::isfinite(high) || !(high > low)) {
+        return ticks;
+    }
+    // Each round finer needs about twice the ticks: a few rounds reach any
+    // range, and the bound keeps a strange one from looping.
+    int wanted = std::max(count, 2);
+    for (int round = 0; round < 8; ++round, wanted *= 2) {
+        ticks.step = tickStep(high - low, wanted);
+        ticks.values = ticksOver(low, high, ticks.step);
+        if (ticks.values.size() >= 2) {
+            break;
+        }
     }
     return ticks;
 }

@@ -35,4 +35,15 @@ inline constexpr int kMaxTicks = 1000;
 /// where adding `step` no longer moves a number that large.
 std::vector<double> ticksOver(double low, double high, double step);
 
+/// A round step and the ticks it puts on an axis.
+struct AxisTicks {
+    double step = 0.0;
+    std::vector<double> values;
+};
+
+/// About `count` round ticks over [low, high], and at least two wherever
+/// the range is a finite span: a short axis gets a finer step rather than a
+/// lone tick that says nothing of the scale.
+AxisTicks axisTicks(double low, double high, int count);
+
 }  // namespace trivane

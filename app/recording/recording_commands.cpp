@@ -15,6 +15,7 @@
 #include <new>
 
 #include "app/calculator/GUI.h"
+#include "app/recording/recent_records.h"
 #include "app/recording/recording_window.h"
 #include "platform/desktop.h"
 #include "recording/record_error.h"
@@ -49,6 +50,9 @@ RecordingCommands::RecordingCommands(TGUI_F& calculator)
     open->setObjectName(QStringLiteral("OpenRecording1"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, &RecordingCommands::openRecordingDialog);
+    recent_ = new RecentRecords(
+        *file, [this]() -> platform::Desktop& { return calculator_.desktop(); },
+        [this](const QString& path) { openRecording(path); });
     const QList<QAction*> menus = menuBar->actions();
     menuBar->insertMenu(menus.isEmpty() ? nullptr : menus.front(), file);
 
@@ -93,6 +97,7 @@ RecordingWindow* RecordingCommands::openRecording(const QString& path) {
             kOpenCaption, QMessageBox::Warning, QMessageBox::Ok);
         return nullptr;
     }
+    recent_->add(path);
     auto* window = new RecordingWindow(std::move(session), calculator_, desktop, &calculator_);
     window->show();
     window->raise();

@@ -9,6 +9,7 @@ class TGUI_F;
 
 namespace trivane::app {
 
+class RecentRecords;
 class RecordingWindow;
 
 /// Brings records into the program: the File menu's Open Recording, a
@@ -28,6 +29,9 @@ public:
     /// reports why it cannot and returns null.
     RecordingWindow* openRecording(const QString& path);
 
+    /// The records opened last, as the File menu lists them.
+    RecentRecords& recent() const { return *recent_; }
+
     /// Whether a name ends in .cfg or .cff, in any letter case.
     static bool isRecordName(const QString& path);
     /// The file dialog's filter for records.
@@ -38,6 +42,7 @@ protected:
 
 private:
     TGUI_F& calculator_;
+    RecentRecords* recent_;
 };
 
 }  // namespace trivane::app

@@ -27,13 +27,16 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/recording/companion_tabs.h"
 #include "app/recording/line_data_dialog.h"
+#include "app/recording/pane_menu.h"
 #include "app/recording/record_table.h"
 #include "app/recording/status_plot.h"
 #include "app/recording/time_view.h"
 #include "app/recording/trace_plot.h"
+#include "app/recording/view_output.h"
+#include "app/recording/window_copy.h"
 #include "app/results/result_figures.h"
-#include "app/results/results_copy.h"
 #include "formats/event_summary_rows.h"
 #include "formats/line_text.h"
 #include "formats/phase_styles.h"
@@ -158,6 +161,12 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     sequence_->setObjectName(QStringLiteral("sequence"));
     connect(sequence_, &TracePlot::cursorMoved, this,
             [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    std::vector<std::pair<QString, QWidget*>> panes;
+    for (std::size_t g = 0; g < waveforms_.size(); ++g) {
+        panes.emplace_back(text(session_->groups()[g].name), waveforms_[g]);
+    }
+    panes.emplace_back(QStringLiteral("Sequence Components"), sequence_);
+    addPaneMenu(*qobject_cast<QMenuBar*>(layout->menuBar()), panes);
     status_ = new StatusPlot(*time_, nullptr);
     status_->setObjectName(QStringLiteral("status"));
     connect(status_, &StatusPlot::cursorMoved, this,
@@ -204,6 +213,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     };
     tabs->addTab(scrolled(eventText_), QStringLiteral("What Happened"));
     tabs->addTab(scrolled(values_), QStringLiteral("Samples at the Cursor"));
+    addCompanionTabs(*tabs, recording::companionTexts(session_->source().configFile));
     tabs->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 11);
     sideLayout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
@@ -388,6 +398,11 @@ void RecordingWindow::buildMenu(QVBoxLayout* layout) {
     connect(copy, &QAction::triggered, this, &RecordingWindow::copyFigures);
     QAction* exportAction = record->addAction(QStringLiteral("&Export..."));
     connect(exportAction, &QAction::triggered, this, &RecordingWindow::exportTable);
+    record->addSeparator();
+    const QFileInfo file(text(session_->source().configFile));
+    new ViewOutput(
+        *record, *this, desktop_, file.absoluteFilePath(),
+        file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf"));
     layout->setMenuBar(bar);
 }
 
@@ -690,17 +705,36 @@ QString RecordingWindow::figuresText() const {
     return lines.join(QLatin1Char('\n'));
 }
 
+WindowContext RecordingWindow::context() const {
+    const recording::RecordConfig& config = session_->source().config;
+    const ChannelGroup& group = session_->groups()[static_cast<std::size_t>(group_)];
+    QStringList channels;
+    for (const std::size_t channel : group.channels) {
+        channels << text(config.analog[channel].name);
+    }
+    QString values = basisChoice_->currentText();
+    if (session_->rmsScaled()) {
+        values += QStringLiteral(", samples multiplied by \u221A2");
+    }
+    return {text(session_->source().configFile),
+            cursorText_->text().replace(QLatin1Char('\n'), QStringLiteral("; ")),
+            text(group.name),
+            channels.join(QStringLiteral(", ")),
+            filterChoice_->currentText(),
+            values,
+            unitOf(group, config)};
+}
+
 void RecordingWindow::copyFigures() {
-    const std::optional<recording::WindowValues>& values =
-        session_->atCursor()[static_cast<std::size_t>(group_)].values;
-    if (!values || figures_.isEmpty()) {
+    if (figures_.isEmpty()) {
         return;
     }
-    QMimeData* mime = resultsMimeData(resultsTable(values->phases, shownComponents(*values)));
-    // What happened goes with the figures, so a pasted window keeps its context.
-    const QString events = eventText();
-    mime->setText(mime->text() + QStringLiteral("\n") + events);
-    mime->setHtml(mime->html() + QStringLiteral("<pre>%1</pre>").arg(events.toHtmlEscaped()));
+    // The figures as shown, with what a reader needs to trust them and what
+    // happened in the record, so that a pasted window keeps its context.
+    auto* mime = new QMimeData;
+    const WindowContext shown = context();
+    mime->setText(windowCopyText(shown, figures_, eventText()));
+    mime->setHtml(windowCopyHtml(shown, figures_, eventText()));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -863,14 +897,22 @@ void RecordingWindow::exportTable() {
         this, caption,
         record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
             QStringLiteral(".csv"),
-        QStringLiteral("CSV files (*.csv);;Summary of what happened (*.txt)"), chosenFilter);
+        QStringLiteral("CSV files (*.csv);;Summary of what happened (*.txt);;Figures at the "
+                       "cursor (*.txt)"),
+        chosenFilter);
     if (path.isEmpty()) {
+        return;
+    }
+    const bool figures = chosenFilter.startsWith(QStringLiteral("Figures"));
+    if (figures && figures_.isEmpty()) {
+        reportFailure(caption, QStringLiteral("The window at the cursor has no figures to write."));
         return;
     }
     std::string table;
     std::string breaksOff;
     try {
-        table = chosenFilter.startsWith(QStringLiteral("Summary")) ||
+        table = figures ? windowCopyText(context(), figures_, eventText()).toStdString()
+                : chosenFilter.startsWith(QStringLiteral("Summary")) ||
                         path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
                     ? eventText().toStdString()
                     : recordTableCsv(*session_, 2, &breaksOff);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/recording/line_data_dialog.h"
+#include "app/recording/window_copy.h"
 #include "recording/recording_session.h"
 
 class QCheckBox;
@@ -59,11 +60,11 @@ public:
     /// Writes the cursor's phasors of the chosen group into the calculator
     /// and runs Calculate, or says why not and changes nothing.
     void useInCalculator();
-    /// Puts the cursor's figures on the clipboard as Copy Results puts the
-    /// calculator's: as cells and as an HTML table.
+    /// Puts the cursor's figures on the clipboard as cells and as HTML
+    /// tables, with their context and what happened in the record.
     void copyFigures();
-    /// Asks where, then writes the table of windows as CSV, or the summary
-    /// of what happened as text.
+    /// Asks where, then writes the table of windows as CSV, the summary of
+    /// what happened as text, or the figures at the cursor as Copy gives them.
     void exportTable();
 
     /// Puts the cursor on the window the fault summary measured the fault
@@ -97,6 +98,9 @@ public:
     /// The figures as shown, one row per line, cells tab-separated; empty
     /// where the cursor's window has none.
     QString figuresText() const;
+    /// Which file, time, group, channels, filter, values and unit the
+    /// figures are of, as the window shows them.
+    WindowContext context() const;
     /// The phasor diagram of the cursor's window and its figures.
     const PhasorDiagramView& diagram() const { return *diagram_; }
 

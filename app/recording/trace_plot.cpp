@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/trace_plot.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -49,6 +50,20 @@ TracePlot::TracePlot(TimeView& view, const QString& title, QWidget* parent)
     : QWidget(parent), view_(view), title_(title) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The value axis' zoom, also under the mouse's right button.
+    const auto addValueAction = [this](const QString& name, const QString& label, auto slot) {
+        auto* action = new QAction(label, this);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        QWidget::addAction(action);
+    };
+    addValueAction(QStringLiteral("zoomValuesIn"), QStringLiteral("Zoom In on Values (Ctrl+Wheel)"),
+                   [this] { zoomValues(0.5); });
+    addValueAction(QStringLiteral("zoomValuesOut"), QStringLiteral("Zoom Out on Values"),
+                   [this] { zoomValues(2.0); });
+    addValueAction(QStringLiteral("fitValues"), QStringLiteral("Fit Values"),
+                   [this] { fitValues(); });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(&view_, &TimeView::rangeChanged, this, &TracePlot::invalidate);
     connect(&view_, &TimeView::cursorChanged, this, qOverload<>(&QWidget::update));
 }
@@ -98,7 +113,36 @@ void TracePlot::setTraces(std::vector<Trace> traces, const QString& leftUnit,
     }
     left_ = found[0];
     right_ = found[1];
+    valueZoom_ = 1.0;
     invalidate();
+}
+
+TracePlot::Scale TracePlot::shown(const Scale& fitted) const {
+    const double middle = (fitted.low + fitted.high) / 2.0;
+    const double half = (fitted.high - fitted.low) / 2.0 * valueZoom_;
+    return {middle - half, middle + half};
+}
+
+void TracePlot::zoomValues(double factor) {
+    // Bounded both ways: past a millionth the ticks outrun a double's digits
+    // on large values, and past the fitted range nothing more is shown.
+    valueZoom_ = std::clamp(valueZoom_ * factor, 1e-6, 1.0);
+    invalidate();
+}
+
+void TracePlot::fitValues() {
+    valueZoom_ = 1.0;
+    invalidate();
+}
+
+QStringList TracePlot::valueTickTexts() const {
+    const Scale scale = shown(left_);
+    const AxisTicks ticks = axisTicks(scale.low, scale.high, std::max(2, plotArea().height() / 30));
+    QStringList texts;
+    for (const double value : ticks.values) {
+        texts << axisTickText(value, ticks.step);
+    }
+    return texts;
 }
 
 void TracePlot::invalidate() {
@@ -221,16 +265,16 @@ void TracePlot::drawAxes(QPainter& painter) const {
                      QStringLiteral("ms"));
 
     const auto verticalTicks = [&](const Scale& scale, bool right, const QString& unit) {
-        const double valueStep = tickStep(scale.high - scale.low, std::max(2, area.height() / 30));
+        const AxisTicks ticks = axisTicks(scale.low, scale.high, std::max(2, area.height() / 30));
         const double yScale = area.height() / (scale.high - scale.low);
-        for (const double value : ticksOver(scale.low, scale.high, valueStep)) {
+        for (const double value : ticks.values) {
             const double y = area.bottom() - (value - scale.low) * yScale;
             if (!right) {
                 painter.setPen(QColor(0xe4, 0xe4, 0xe4));
                 painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
             }
             painter.setPen(Qt::black);
-            const QString text = axisTickText(value, valueStep);
+            const QString text = axisTickText(value, ticks.step);
             const double x =
                 right ? area.right() + 4 : area.left() - 4 - metrics.horizontalAdvance(text);
             painter.drawText(QPointF(x, y + metrics.ascent() / 2.0 - 1), text);
@@ -240,9 +284,9 @@ void TracePlot::drawAxes(QPainter& painter) const {
             painter.drawText(QPointF(x, area.top() - 5), unit);
         }
     };
-    verticalTicks(left_, false, leftUnit_);
+    verticalTicks(shown(left_), false, leftUnit_);
     if (std::any_of(traces_.begin(), traces_.end(), [](const Trace& t) { return t.rightAxis; })) {
-        verticalTicks(right_, true, rightUnit_);
+        verticalTicks(shown(right_), true, rightUnit_);
     }
     painter.setPen(QColor(0x88, 0x88, 0x88));
     painter.drawRect(area);
@@ -280,7 +324,7 @@ void TracePlot::drawTraces() {
     // Without antialiasing: thousands of short vertical strokes are what a
     // dense record draws, and the rasteriser's fast path keeps them cheap.
     for (const Trace& trace : traces_) {
-        drawTrace(painter, trace, trace.rightAxis ? right_ : left_);
+        drawTrace(painter, trace, shown(trace.rightAxis ? right_ : left_));
     }
     pictureStale_ = false;
 }
@@ -306,6 +350,11 @@ void TracePlot::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0.0) {
         event->ignore();
+        return;
+    }
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        zoomValues(std::pow(0.8, notches));
+        event->accept();
         return;
     }
     view_.zoom(std::pow(0.8, notches), secondsAt(event->position().x()));

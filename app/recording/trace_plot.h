@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -47,7 +49,7 @@ QString axisTickText(double value, double step);
 /// pixel column draws the least and greatest value it covers, so a record of
 /// any length costs one pass over the samples in view, and the traces are
 /// kept as a picture that a cursor move only draws over.
-/// The mouse wheel zooms, a drag pans (or moves the cursor when it starts on
+/// The mouse wheel zooms, with Ctrl the values; a drag pans (or moves the cursor when it starts on
 /// the cursor), a double click shows the whole record again.
 class TracePlot : public QWidget {
     Q_OBJECT
@@ -58,6 +60,16 @@ public:
                    const QString& rightUnit = QString());
 
     const std::vector<Trace>& traces() const { return traces_; }
+
+    /// The values the left axis spans, zoom included.
+    std::pair<double, double> valueRange() const { return {shown(left_).low, shown(left_).high}; }
+    /// The left axis' tick labels as drawn, lowest first, for the plot's
+    /// present height.
+    QStringList valueTickTexts() const;
+    /// Zooms the value axes by `factor` (below 1: in) about their middle.
+    void zoomValues(double factor);
+    /// Shows every value of the record again.
+    void fitValues();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -81,6 +93,7 @@ private:
         double high = 1.0;
     };
     QRect plotArea() const;
+    Scale shown(const Scale& fitted) const;
     double secondsAt(double x) const;
     double xOf(double seconds) const;
     void drawTraces();
@@ -96,6 +109,7 @@ private:
     QString rightUnit_;
     Scale left_;
     Scale right_;
+    double valueZoom_ = 1.0;
     QPixmap picture_;
     bool pictureStale_ = true;
     enum class Drag { None, Pan, Cursor } drag_ = Drag::None;

@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "A = 12.00\u2220-80.00\u00B0"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
+TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsTheWindowShowsThem) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
     QGuiApplication::clipboard()->clear();
     auto* copy = window.findChild<QPushButton*>(QStringLiteral("copy"));
@@ -381,12 +381,8 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
     const trivane::SequenceComponents expected =
         trivane::decompose(kFault[0], kFault[1], kFault[2]);
     const std::pair<const char*, Phasor> phasors[] = {
-        {"Phase A", kFault[0]},
-        {"Phase B", kFault[1]},
-        {"Phase C", kFault[2]},
-        {"Zero Sequence (I0)", expected.zero},
-        {"Positive Sequence (I1)", expected.positive},
-        {"Negative Sequence (I2)", expected.negative}};
+        {"A", kFault[0]},      {"B", kFault[1]},          {"C", kFault[2]},
+        {"I0", expected.zero}, {"I1", expected.positive}, {"I2", expected.negative}};
     for (const auto& [name, p] : phasors) {
         const QStringList got = cells[QString::fromLatin1(name)];
         ASSERT_EQ(got.size(), 2) << name;
@@ -399,21 +395,13 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsCopyResultsDoes) {
                            formatTwoDecimals(trivane::toPercent(*expected.unbalance)) +
                                QStringLiteral(" %")}));
 
-    // The same table as the calculator's Copy Results for these phasors.
-    const auto table = trivane::app::resultsTable(
-        {Phasor{12.0, -80.0}, Phasor{1.5, -160.0}, Phasor{1.2, 95.0}}, expected);
-    QStringList lines;
-    for (const QStringList& row : table) {
-        lines << row.join(QLatin1Char('\t'));
-    }
-    // The table first, as the calculator's Copy Results gives it; what
-    // happened in the record follows it.
-    EXPECT_EQ(data->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + QLatin1Char('\n') +
-                                window.eventText());
+    // The figures as the window shows them, then what happened in the record.
+    EXPECT_TRUE(data->text().contains(window.figuresText())) << data->text().toStdString();
+    EXPECT_TRUE(data->text().endsWith(QStringLiteral("\n\n") + window.eventText()));
     ASSERT_TRUE(data->hasHtml());
     QTextDocument document;
     document.setHtml(data->html());
-    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("Positive Sequence (I1)")));
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("I1")));
     EXPECT_TRUE(document.toPlainText().contains(formatTwoDecimals(expected.positive.magnitude)));
 
     // Nothing to copy before the first whole window.

@@ -162,4 +162,40 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"step_lost_in_a_large_number", 1e20, 1e20, 1, {1e20}}),
     [](const auto& row) { return row.param.name; });
 
+// An axis names its scale with at least two ticks: a short pane over ±12.6
+// asked for two ticks gets a step of 20, which leaves only "0" inside.
+struct AxisTicksCase {
+    std::string name;
+    double low, high;
+    int count;
+    double step;
+    std::vector<double> ticks;
+};
+
+void PrintTo(const AxisTicksCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AxisTicksOf : public ::testing::TestWithParam<AxisTicksCase> {};
+
+TEST_P(AxisTicksOf, GiveAtLeastTwoRoundTicksOverAnySpan) {
+    const AxisTicksCase& tc = GetParam();
+    const trivane::AxisTicks got = trivane::axisTicks(tc.low, tc.high, tc.count);
+    EXPECT_DOUBLE_EQ(got.step, tc.step);
+    ASSERT_EQ(got.values.size(), tc.ticks.size());
+    for (std::size_t i = 0; i < got.values.size(); ++i) {
+        EXPECT_NEAR(got.values[i], tc.ticks[i], 1e-12 * std::max(1.0, std::fabs(tc.ticks[i])));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, AxisTicksOf,
+    ::testing::Values(
+        AxisTicksCase{"short_pane_gets_a_finer_step", -12.6, 12.6, 2, 10, {-10, 0, 10}},
+        AxisTicksCase{"enough_already", 0, 1, 5, 0.2, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+        AxisTicksCase{"narrow_range_off_zero", 101.3, 101.9, 1, 0.2, {101.4, 101.6, 101.8}},
+        AxisTicksCase{"no_span", 1, 1, 3, 0, {}}, AxisTicksCase{"upside_down", 2, 1, 3, 0, {}},
+        AxisTicksCase{"infinite", 0, kInf, 3, 0, {}}),
+    [](const auto& row) { return row.param.name; });
+
 }  // namespace
