@@ -656,10 +656,10 @@ void RecordingWindow::showFigures() {
     }
     const SequenceComponents components = shownComponents(*values);
     QList<QStringList> figures;
-    QByteArray svg;
+    Drawing diagram;
     try {
         figures = diagramFigures(values->phases, components);
-        svg = windowDiagramSvg(
+        diagram = windowDiagram(
             recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
     } catch (const ArithmeticFault&) {
         showNoFigures(
@@ -672,7 +672,7 @@ void RecordingWindow::showFigures() {
         figures.insert(static_cast<qsizetype>(p) + 1, phasorRow(kPhaseNames[p], values->phases[p]));
     }
     figures_ = figures;
-    diagram_->showDiagram(svg, figures_);
+    diagram_->showDiagram(std::move(diagram), figures_);
     copy_->setEnabled(true);
 }
 
