@@ -144,8 +144,8 @@ private:
 }  // namespace
 
 std::string svgOf(const Drawing& drawing) {
-    SvgDocument svg({drawing.width, drawing.height, drawing.fontFamily, drawing.title,
-                     drawing.description});
+    SvgDocument svg(
+        {drawing.width, drawing.height, drawing.fontFamily, drawing.title, drawing.description});
     SvgWriter writer(svg);
     for (const Shape& shape : drawing.shapes) {
         std::visit(writer, shape);

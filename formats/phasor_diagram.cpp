@@ -217,9 +217,9 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
                           {Step::VerticalTo, cx, cy + axis}},
                          {"#999999", 0.8, {}}});
     shapes.add(CircleShape{{cx, cy}, kScaleRadius, {"#777777", 0.8, {4.0, 3.0}}});
-    shapes.add(PathShape{{{Step::MoveTo, cx + kScaleRadius, cy - 5},
-                          {Step::VerticalTo, cx + kScaleRadius, cy + 5}},
-                         {"#555555", 1.2, {}}});
+    shapes.add(PathShape{
+        {{Step::MoveTo, cx + kScaleRadius, cy - 5}, {Step::VerticalTo, cx + kScaleRadius, cy + 5}},
+        {"#555555", 1.2, {}}});
     const std::string scaleLabel = scaleText(scale, decimalPoint);
     const PlacedText scalePlace =
         placeText(cx + kScaleRadius + 6, cy + 16, Anchor::End, scaleLabel, 11.0, false);
@@ -263,7 +263,8 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
                 continue;
             }
             if (g.headFits()) {
-                appendArrowhead(shapes, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx, g.dy);
+                appendArrowhead(shapes, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx,
+                                g.dy);
             }
             drawnDirections.push_back(std::atan2(g.dy, g.dx));
             if (!p.label.empty()) {
@@ -455,6 +456,10 @@ Drawing phasorDiagram(const DiagramSet& set) {
     }
     appendLegend(shapes, scale, set.decimalPoint);
     return drawing;
+}
+
+std::pair<double, double> phasorDiagramPage() {
+    return {kWidth, kHeight};
 }
 
 std::string phasorDiagramSvg(const DiagramSet& set) {

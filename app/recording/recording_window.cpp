@@ -27,6 +27,8 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/recording/diagram_room.h"
+#include "app/recording/gripped_splitter.h"
 #include "app/recording/line_data_dialog.h"
 #include "app/recording/record_table.h"
 #include "app/recording/status_plot.h"
@@ -145,7 +147,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     buildMenu(layout);
     buildControls(layout);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = new GrippedSplitter(Qt::Horizontal, this);
     auto* plots = new QSplitter(Qt::Vertical, split);
     for (std::size_t g = 0; g < session_->groups().size(); ++g) {
         auto* plot = new TracePlot(*time_, text(session_->groups()[g].name), plots);
@@ -265,6 +267,11 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
         move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
              available.top() + std::max(0, (available.height() - framed.height()) / 2));
     }
+    // The diagram as wide as the side's free height lets it be drawn.
+    layout->activate();
+    const auto [pageWidth, pageHeight] = phasorDiagramPage();
+    split->setSizes(
+        widthsForPicture(split->sizes(), diagram_->pictureSize(), pageWidth, pageHeight));
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }

@@ -128,10 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PaintCase{"Unbalanced", {{{10, 0}, {10, -120}, {5, 120}}}, trivane::PhaseRotation::ABC},
         PaintCase{"OnePhaseDead", {{{10, 0}, {0, 0}, {0, 0}}}, trivane::PhaseRotation::ABC},
-        PaintCase{"ShortBesideLong", {{{26.83, 63.4}, {7.21, -123.7}, {5, 90}}},
+        PaintCase{"ShortBesideLong",
+                  {{{26.83, 63.4}, {7.21, -123.7}, {5, 90}}},
                   trivane::PhaseRotation::ABC},
-        PaintCase{"OtherRotation", {{{10, 0}, {10, 120}, {10, -120}}},
-                  trivane::PhaseRotation::ACB}),
+        PaintCase{
+            "OtherRotation", {{{10, 0}, {10, 120}, {10, -120}}}, trivane::PhaseRotation::ACB}),
     [](const ::testing::TestParamInfo<PaintCase>& row) { return row.param.name; });
 
 // Fitted into a narrow area, the page keeps its proportions and is centred.
