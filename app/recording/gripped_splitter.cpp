@@ -19,7 +19,7 @@ protected:
         const QPalette& colours = palette();
         painter.fillRect(rect(), colours.color(QPalette::Button));
         const bool across = orientation() == Qt::Horizontal;  // the handle stands upright
-        const QColor line = colours.color(QPalette::Mid);
+        const QColor line = colours.color(QPalette::Dark);
         painter.setPen(line);
         const QPoint centre = rect().center();
         if (across) {

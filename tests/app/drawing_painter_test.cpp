@@ -10,11 +10,15 @@
 #include <QRect>
 #include <QSvgRenderer>
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/diagram/drawing_painter.h"
 #include "engine/sequence_components.h"
+#include "formats/phase_styles.h"
 #include "formats/phasor_diagram.h"
 
 namespace {
