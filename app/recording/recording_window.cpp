@@ -27,7 +27,6 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
-#include "app/recording/diagram_room.h"
 #include "app/recording/gripped_splitter.h"
 #include "app/recording/line_data_dialog.h"
 #include "app/recording/record_table.h"
@@ -267,11 +266,6 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
         move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
              available.top() + std::max(0, (available.height() - framed.height()) / 2));
     }
-    // The diagram as wide as the side's free height lets it be drawn.
-    layout->activate();
-    const auto [pageWidth, pageHeight] = phasorDiagramPage();
-    split->setSizes(
-        widthsForPicture(split->sizes(), diagram_->pictureSize(), pageWidth, pageHeight));
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }
