@@ -7,11 +7,14 @@
 // For each record: opening it until the window's first frame is drawn, and
 // moving the cursor by one cycle until the whole window is drawn again (an
 // upper bound: the screen only redraws what changed); the median and the
-// slowest of 20 runs each, in milliseconds.
+// slowest of 20 runs each, in milliseconds. The step is also given in CPU
+// time of the whole process, which a busy machine does not inflate as it
+// does the wall-clock time.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "app/calculator/GUI.h"
@@ -28,6 +31,12 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values) {
@@ -69,11 +78,12 @@ int main(int argc, char** argv) {
         trivane::app::installCalculatorCommands(calculator).recordings;
     calculator.show();
 
-    std::printf("%-40s %14s %14s %14s %14s\n", "record", "open median", "open max", "cycle median",
-                "cycle max");
+    std::printf("%-40s %14s %14s %14s %14s %14s %14s\n", "record", "open median", "open max",
+                "cycle median", "cycle max", "cycle CPU med", "cycle CPU max");
     for (int a = 1; a < argc; ++a) {
         std::vector<double> opens;
         std::vector<double> steps;
+        std::vector<double> stepsCpu;
         for (int run = 0; run < kRuns; ++run) {
             const auto start = Clock::now();
             trivane::app::RecordingWindow* window =
@@ -88,17 +98,20 @@ int main(int argc, char** argv) {
             window->moveCursorTo(window->session().sampleNearest(0.05));
             (void)window->grab();
             const auto step = Clock::now();
+            const double stepCpu = cpuMilliseconds();
             window->stepCursor(1, true);
             (void)window->grab();
+            stepsCpu.push_back(cpuMilliseconds() - stepCpu);
             steps.push_back(millisecondsSince(step));
             window->close();  // deletes itself on close
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         std::printf(
-            "%-40s %11.2f ms %11.2f ms %11.2f ms %11.2f ms\n",
+            "%-40s %11.2f ms %11.2f ms %11.2f ms %11.2f ms %11.2f ms %11.2f ms\n",
             QString::fromLocal8Bit(argv[a]).section(QLatin1Char('/'), -1).toLocal8Bit().constData(),
             median(opens), *std::max_element(opens.begin(), opens.end()), median(steps),
-            *std::max_element(steps.begin(), steps.end()));
+            *std::max_element(steps.begin(), steps.end()), median(stepsCpu),
+            *std::max_element(stepsCpu.begin(), stepsCpu.end()));
     }
     return 0;
 }

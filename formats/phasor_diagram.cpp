@@ -14,7 +14,6 @@
 #include "formats/label_layout.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
-#include "formats/svg_document.h"
 
 namespace trivane {
 namespace {
@@ -58,31 +57,42 @@ struct Panel {
     std::vector<std::string> captions;
 };
 
-// Every text of the diagram carries an id of its own ("text-1", ...).
-class DiagramTexts {
+// The shapes of the diagram, in drawing order.
+class DiagramShapes {
 public:
-    explicit DiagramTexts(SvgDocument& svg) : svg_(svg) {}
+    explicit DiagramShapes(std::vector<Shape>& shapes) : shapes_(shapes) {}
 
-    void append(const PlacedText& placed, std::string_view text, std::string_view attributes) {
-        svg_ << "<text id=\"text-" << std::string_view(std::to_string(++count_)) << "\" x=\""
-             << placed.x << "\" y=\"" << placed.y << "\" text-anchor=\""
-             << anchorName(placed.anchor) << "\" " << attributes << '>';
-        svg_.escaped(text) << "</text>\n";
+    void add(Shape shape) { shapes_.push_back(std::move(shape)); }
+
+    void text(const PlacedText& placed, std::string_view text, double size, bool bold,
+              std::string_view colour = {}, SizeForm form = SizeForm::TwoPlaces) {
+        shapes_.emplace_back(
+            TextShape{placed, std::string(text), size, form, bold, std::string(colour)});
     }
 
 private:
-    SvgDocument& svg_;
-    int count_ = 0;
+    std::vector<Shape>& shapes_;
 };
 
-std::string fontAttributes(double size, bool bold) {
-    std::string attributes = "font-size=\"";
-    appendSvgNumber(attributes, size);
-    attributes += '"';
-    if (bold) {
-        attributes += " font-weight=\"bold\"";
+// "9 4" as the lengths 9 and 4.
+std::vector<double> dashLengths(std::string_view pattern) {
+    std::vector<double> lengths;
+    const char* at = pattern.data();
+    const char* const end = at + pattern.size();
+    while (at != end) {
+        if (*at == ' ') {
+            ++at;
+            continue;
+        }
+        double length = 0.0;
+        at = numberFromChars(at, end, length).ptr;
+        lengths.push_back(length);
     }
-    return attributes;
+    return lengths;
+}
+
+Stroke strokeOf(const LineStyle& style, double width) {
+    return {std::string(style.colour), width, dashLengths(style.dashes)};
 }
 
 // `number`, written with '.', with `decimalPoint` in its place.
@@ -113,8 +123,8 @@ std::string scaleText(double scale, std::string_view decimalPoint) {
 // Arrowheads are drawn as shapes of their own rather than SVG markers, which
 // not every renderer draws (Qt's own SVG support ignores them). The tip
 // stands just beyond the line's end, so the line's cap stays hidden.
-void appendArrowhead(SvgDocument& svg, const PhaseStyle& style, double endX, double endY, double dx,
-                     double dy) {
+void appendArrowhead(DiagramShapes& shapes, const PhaseStyle& style, double endX, double endY,
+                     double dx, double dy) {
     constexpr double kOvershoot = 2.0;
     constexpr double kHeadLength = 10.0;
     constexpr double kHalfWidth = 5.0;
@@ -122,11 +132,12 @@ void appendArrowhead(SvgDocument& svg, const PhaseStyle& style, double endX, dou
     const double tipY = endY + kOvershoot * dy;
     const double baseX = tipX - kHeadLength * dx;
     const double baseY = tipY - kHeadLength * dy;
-    svg << "<polygon class=\"arrowhead phase-" << style.id << "\" points=\"" << tipX << ',' << tipY
-        << ' ' << baseX - kHalfWidth * dy << ',' << baseY + kHalfWidth * dx << ' '
-        << baseX + kHalfWidth * dy << ',' << baseY - kHalfWidth * dx << "\" fill=\""
-        << style.arrowFill << "\" stroke=\"" << style.line.colour
-        << "\" stroke-width=\"1.5\" stroke-linejoin=\"miter\"/>\n";
+    shapes.add(TriangleShape{std::string("arrowhead phase-") + style.id,
+                             {{{tipX, tipY},
+                               {baseX - kHalfWidth * dy, baseY + kHalfWidth * dx},
+                               {baseX + kHalfWidth * dy, baseY - kHalfWidth * dx}}},
+                             std::string(style.arrowFill),
+                             {std::string(style.line.colour), 1.5, {}}});
 }
 
 // Where one phasor of a panel lies on the page.
@@ -173,8 +184,8 @@ std::vector<PlacedText> clearOfPhasors(double cx, double cy, std::string_view te
     return candidates;
 }
 
-void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const Panel& panel,
-                 double scale, std::string_view decimalPoint) {
+void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, double scale,
+                 std::string_view decimalPoint) {
     const double left = kMargin + static_cast<double>(index) * kPanelSize;
     const double cx = left + kPanelSize / 2;
     const double cy = kPanelTop + 30.0 + kScaleRadius + 15.0;
@@ -193,25 +204,27 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
     }
     LabelLayout labels(panelBox, lines);
 
-    svg << "<g id=\"panel-" << panel.id << "\">\n";
-    svg << "<rect x=\"" << panelBox.left << "\" y=\"" << panelBox.top << "\" width=\""
-        << panelBox.right - panelBox.left << "\" height=\"" << kPanelHeight
-        << "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
+    shapes.add(GroupStart{"panel-" + panel.id, {}});
+    shapes.add(FrameShape{panelBox, "#bbbbbb"});
     const PlacedText heading =
         placeText(cx, kPanelTop + 20, Anchor::Middle, panel.heading, 14.0, true);
     labels.reserve(heading.box);
-    texts.append(heading, panel.heading, fontAttributes(14.0, true));
-    svg << "<path d=\"M" << cx - axis << ',' << cy << " H" << cx + axis << " M" << cx << ','
-        << cy - axis << " V" << cy + axis << "\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
-    svg << "<circle cx=\"" << cx << "\" cy=\"" << cy << "\" r=\"" << kScaleRadius
-        << "\" fill=\"none\" stroke=\"#777777\" stroke-width=\"0.8\" stroke-dasharray=\"4 3\"/>\n";
-    svg << "<path d=\"M" << cx + kScaleRadius << ',' << cy - 5 << " V" << cy + 5
-        << "\" stroke=\"#555555\" stroke-width=\"1.2\"/>\n";
+    shapes.text(heading, panel.heading, 14.0, true);
+    using Step = PathStep::Kind;
+    shapes.add(PathShape{{{Step::MoveTo, cx - axis, cy},
+                          {Step::HorizontalTo, cx + axis, cy},
+                          {Step::MoveTo, cx, cy - axis},
+                          {Step::VerticalTo, cx, cy + axis}},
+                         {"#999999", 0.8, {}}});
+    shapes.add(CircleShape{{cx, cy}, kScaleRadius, {"#777777", 0.8, {4.0, 3.0}}});
+    shapes.add(PathShape{
+        {{Step::MoveTo, cx + kScaleRadius, cy - 5}, {Step::VerticalTo, cx + kScaleRadius, cy + 5}},
+        {"#555555", 1.2, {}}});
     const std::string scaleLabel = scaleText(scale, decimalPoint);
     const PlacedText scalePlace =
         placeText(cx + kScaleRadius + 6, cy + 16, Anchor::End, scaleLabel, 11.0, false);
     labels.reserve(scalePlace.box);
-    texts.append(scalePlace, scaleLabel, "font-size=\"11\" fill=\"#555555\"");
+    shapes.text(scalePlace, scaleLabel, 11.0, false, "#555555", SizeForm::Shortest);
 
     // Captions go below the circle, each cut down in size until it fits the
     // panel, so long numbers stay inside it.
@@ -224,7 +237,7 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
                                                               kCaptionSize * captionRoom / natural);
         const PlacedText placed = placeText(cx, captionY, Anchor::Middle, caption, size, false);
         labels.reserve(placed.box);
-        texts.append(placed, caption, fontAttributes(size, false));
+        shapes.text(placed, caption, size, false);
         captionY += 16.0;
     }
 
@@ -234,14 +247,14 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
     std::vector<std::pair<const DrawnPhasor*, PhasorGeometry>> labelled;
     std::vector<double> drawnDirections;
     for (const PhasorGroup& group : panel.groups) {
-        svg << "<g id=\"";
-        svg.escaped(group.id) << "\" class=\"phasor-group\">\n";
+        shapes.add(GroupStart{group.id, "phasor-group"});
         for (const DrawnPhasor& p : group.phasors) {
             const PhaseStyle& style = kPhaseStyles[p.phase];
             const PhasorGeometry g = geometryOf(p, pixelsPerUnit);
-            svg << "<line class=\"phasor phase-" << style.id << "\" x1=\"" << cx << "\" y1=\"" << cy
-                << "\" x2=\"" << cx + g.length * g.dx << "\" y2=\"" << cy + g.length * g.dy << '"';
-            svg.stroke(style.line, "2.5") << "/>\n";
+            shapes.add(LineShape{std::string("phasor phase-") + style.id,
+                                 {cx, cy},
+                                 {cx + g.length * g.dx, cy + g.length * g.dy},
+                                 strokeOf(style.line, 2.5)});
             if (p.magnitude == 0.0) {
                 if (!p.label.empty()) {
                     zeroLabel += (zeroLabel.empty() ? "" : "=") + p.label;
@@ -250,14 +263,15 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
                 continue;
             }
             if (g.headFits()) {
-                appendArrowhead(svg, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx, g.dy);
+                appendArrowhead(shapes, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx,
+                                g.dy);
             }
             drawnDirections.push_back(std::atan2(g.dy, g.dx));
             if (!p.label.empty()) {
                 labelled.emplace_back(&p, g);
             }
         }
-        svg << "</g>\n";
+        shapes.add(GroupEnd{});
     }
 
     for (const auto& [p, g] : labelled) {
@@ -288,9 +302,7 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
         const std::vector<PlacedText> clear = clearOfPhasors(cx, cy, p->label, drawnDirections);
         candidates.insert(candidates.end(), clear.begin(), clear.end());
         const PlacedText placed = labels.choose(candidates);
-        texts.append(placed, p->label,
-                     fontAttributes(kLabelSize, true) + " fill=\"" +
-                         std::string(kPhaseStyles[p->phase].line.colour) + "\"");
+        shapes.text(placed, p->label, kLabelSize, true, kPhaseStyles[p->phase].line.colour);
     }
 
     if (!zeroLabel.empty()) {
@@ -300,35 +312,32 @@ void appendPanel(SvgDocument& svg, DiagramTexts& texts, std::size_t index, const
         const std::string colour = zeroLabel.size() == 1
                                        ? std::string(kPhaseStyles[zeroPhase].line.colour)
                                        : std::string("#333333");
-        texts.append(labels.choose(clearOfPhasors(cx, cy, text, drawnDirections)), text,
-                     fontAttributes(kLabelSize, true) + " fill=\"" + colour + "\"");
+        shapes.text(labels.choose(clearOfPhasors(cx, cy, text, drawnDirections)), text, kLabelSize,
+                    true, colour);
     }
-    svg << "</g>\n";
+    shapes.add(GroupEnd{});
 }
 
-void appendLegend(SvgDocument& svg, DiagramTexts& texts, double scale,
-                  std::string_view decimalPoint) {
+void appendLegend(DiagramShapes& shapes, double scale, std::string_view decimalPoint) {
     const double top = kHeight - 55.0;
-    svg << "<g id=\"legend\">\n";
+    shapes.add(GroupStart{"legend", {}});
     for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
         const PhaseStyle& style = kPhaseStyles[i];
         const double x = kMargin + 10.0 + static_cast<double>(i) * 260.0;
-        svg << "<line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + 50 << "\" y2=\"" << top
-            << '"';
-        svg.stroke(style.line, "2.5") << "/>\n";
-        appendArrowhead(svg, style, x + 50, top, 1.0, 0.0);
+        shapes.add(LineShape{{}, {x, top}, {x + 50, top}, strokeOf(style.line, 2.5)});
+        appendArrowhead(shapes, style, x + 50, top, 1.0, 0.0);
         const std::string text = std::string("Phase ") + style.letter + " (" +
                                  std::string(style.colourName) + ", " +
                                  std::string(style.lineName) + ")";
-        texts.append(placeText(x + 62, top + 4, Anchor::Start, text, 12.0, false), text,
-                     "font-size=\"12\"");
+        shapes.text(placeText(x + 62, top + 4, Anchor::Start, text, 12.0, false), text, 12.0, false,
+                    {}, SizeForm::Shortest);
     }
     const std::string note = "All panels share one scale: the dashed grey circle has magnitude " +
                              scaleText(scale, decimalPoint) +
                              ". Angles in degrees, counter-clockwise from the right.";
-    texts.append(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note,
-                 "font-size=\"12\"");
-    svg << "</g>\n";
+    shapes.text(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note, 12.0,
+                false, {}, SizeForm::Shortest);
+    shapes.add(GroupEnd{});
 }
 
 // The set in the order its system turns: as given for A-B-C; for A-C-B
@@ -351,7 +360,7 @@ TurningOrder turningOrderOf(const DiagramSet& set) {
 
 }  // namespace
 
-std::string phasorDiagramSvg(const DiagramSet& set) {
+Drawing phasorDiagram(const DiagramSet& set) {
     const TurningOrder order = turningOrderOf(set);
     const auto letterAt = [&](std::size_t position) {
         return kPhaseStyles[styleIndex(order.phases[position])].letter;
@@ -437,17 +446,24 @@ std::string phasorDiagramSvg(const DiagramSet& set) {
             subtitle = "Angles from the record's reference channel";
             break;
     }
-    SvgDocument svg({kWidth, kHeight, "DejaVu Sans, Arial, sans-serif", title, subtitle});
-    DiagramTexts texts(svg);
-    texts.append(placeText(kWidth / 2, 30, Anchor::Middle, title, 18.0, true), title,
-                 fontAttributes(18.0, true));
-    texts.append(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle,
-                 fontAttributes(13.0, false));
+    Drawing drawing{kWidth, kHeight, "DejaVu Sans, Arial, sans-serif", title, subtitle, {}};
+    DiagramShapes shapes(drawing.shapes);
+    shapes.text(placeText(kWidth / 2, 30, Anchor::Middle, title, 18.0, true), title, 18.0, true);
+    shapes.text(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle, 13.0,
+                false);
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        appendPanel(svg, texts, i, panels[i], scale, set.decimalPoint);
+        appendPanel(shapes, i, panels[i], scale, set.decimalPoint);
     }
-    appendLegend(svg, texts, scale, set.decimalPoint);
-    return svg.finish();
+    appendLegend(shapes, scale, set.decimalPoint);
+    return drawing;
+}
+
+std::pair<double, double> phasorDiagramPage() {
+    return {kWidth, kHeight};
+}
+
+std::string phasorDiagramSvg(const DiagramSet& set) {
+    return svgOf(phasorDiagram(set));
 }
 
 }  // namespace trivane

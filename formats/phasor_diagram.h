@@ -3,13 +3,15 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
+#include "formats/drawing.h"
 
 // The phasor diagram that every front end draws: the command line writes it
-// to a file, the window shows it. Plain SVG text, so that no front end needs
-// a drawing library to make it.
+// to a file as SVG, the windows paint the same shapes. Described in plain
+// C++, so that no front end needs a drawing library to make it.
 
 namespace trivane {
 
@@ -35,11 +37,18 @@ struct DiagramSet {
     std::string decimalPoint = ".";
 };
 
-/// A standalone SVG document: the three phasors and, beside them, the zero-,
-/// positive- and negative-sequence sets, each as its three phase phasors, all
-/// to one scale. Phases keep their customary colours and also differ in dash
+/// The three phasors and, beside them, the zero-, positive- and
+/// negative-sequence sets, each as its three phase phasors, all to one
+/// scale. Phases keep their customary colours and also differ in dash
 /// pattern and arrowhead, so that the diagram still reads when printed in
-/// grey. Every <text> carries an id ("text-1", ...), and no two texts overlap.
+/// grey. No two texts overlap.
+Drawing phasorDiagram(const DiagramSet& set);
+
+/// The width and height of every phasorDiagram's page.
+std::pair<double, double> phasorDiagramPage();
+
+/// phasorDiagram(set) as a standalone SVG document; every <text> carries an
+/// id ("text-1", ...).
 std::string phasorDiagramSvg(const DiagramSet& set);
 
 }  // namespace trivane

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/diagram/phasor_diagram_view.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/diagram/drawing_painter.h"
 #include "platform/result_format.h"
 
 namespace trivane::app {
@@ -30,37 +29,13 @@ QString figuresHtml(const QList<QStringList>& rows) {
 
 }  // namespace
 
-QByteArray windowDiagramSvg(DiagramSet set) {
+Drawing windowDiagram(DiagramSet set) {
     set.decimalPoint = platform::decimalSeparatorUtf8();
-    return QByteArray::fromStdString(phasorDiagramSvg(set));
+    return phasorDiagram(set);
 }
 
-QImage renderSvg(const QByteArray& svg, QSize area) {
-    QBuffer buffer;
-    buffer.setData(svg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "svg");
-    const QSize natural = reader.size();
-    if (!natural.isValid() || area.isEmpty()) {
-        return {};
-    }
-    const QSize fitted = natural.scaled(area, Qt::KeepAspectRatio);
-    reader.setScaledSize(fitted);
-    const QImage drawn = reader.read();
-    if (drawn.isNull()) {
-        return {};
-    }
-    QImage canvas(area, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawImage((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2,
-                      drawn);
-    return canvas;
-}
-
-// Paints the diagram at its own size; drawn again only when it is painted
-// after the size or the diagram changed, so a cursor that moves faster than
-// the screen redraws costs one drawing per frame.
+// Paints the diagram straight from its shapes at the widget's size: a
+// cursor that moves costs one painting per frame the screen shows.
 class PhasorDiagramView::Picture : public QWidget {
 public:
     explicit Picture(QWidget* parent) : QWidget(parent) {
@@ -72,41 +47,29 @@ public:
         setPalette(white);
     }
 
-    void setSvg(const QByteArray& svg, const QString& blank) {
-        svg_ = svg;
+    void setDiagram(std::optional<Drawing> diagram, const QString& blank) {
+        diagram_ = std::move(diagram);
         blank_ = blank;
-        cache_ = QImage();
         update();
     }
 
-    QImage picture() const {
-        if (cache_.size() != size()) {
-            cache_ = svg_.isEmpty() ? QImage() : renderSvg(svg_, size());
-        }
-        return cache_;
-    }
+    const std::optional<Drawing>& diagram() const { return diagram_; }
+
+    QImage picture() const { return diagram_ ? drawingImage(*diagram_, size()) : QImage(); }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
-        if (svg_.isEmpty()) {
+        if (!diagram_) {
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, blank_);
             return;
         }
-        const QImage drawn = picture();
-        if (drawn.isNull()) {
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                             QStringLiteral("The diagram cannot be drawn: Qt's SVG image "
-                                            "plugin is missing."));
-            return;
-        }
-        painter.drawImage(0, 0, drawn);
+        paintDrawing(painter, *diagram_, QRectF(rect()));
     }
 
 private:
-    QByteArray svg_;
+    std::optional<Drawing> diagram_;
     QString blank_;
-    mutable QImage cache_;
 };
 
 PhasorDiagramView::PhasorDiagramView(QWidget* parent)
@@ -120,20 +83,27 @@ PhasorDiagramView::PhasorDiagramView(QWidget* parent)
     layout->addWidget(figures_);
 }
 
-void PhasorDiagramView::showDiagram(const QByteArray& svg, const QList<QStringList>& figures) {
-    svg_ = svg;
-    picture_->setSvg(svg_, QString());
+void PhasorDiagramView::showDiagram(Drawing diagram, const QList<QStringList>& figures) {
+    picture_->setDiagram(std::move(diagram), QString());
     figures_->setText(figuresHtml(figures));
 }
 
 void PhasorDiagramView::clearDiagram(const QString& why) {
-    svg_.clear();
-    picture_->setSvg(svg_, why);
+    picture_->setDiagram(std::nullopt, why);
     figures_->clear();
 }
 
 void PhasorDiagramView::setMinimumPictureSize(QSize size) {
     picture_->setMinimumSize(size);
+}
+
+QByteArray PhasorDiagramView::svg() const {
+    const std::optional<Drawing>& diagram = picture_->diagram();
+    return diagram ? QByteArray::fromStdString(svgOf(*diagram)) : QByteArray();
+}
+
+QSize PhasorDiagramView::pictureSize() const {
+    return picture_->size();
 }
 
 QImage PhasorDiagramView::picture() const {

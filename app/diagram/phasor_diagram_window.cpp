@@ -52,8 +52,8 @@ void PhasorDiagramWindow::setDesktop(trivane::platform::Desktop& desktop) {
     desktop_ = &desktop;
 }
 
-void PhasorDiagramWindow::showDiagram(const QByteArray& svg, const QList<QStringList>& figures) {
-    view_->showDiagram(svg, figures);
+void PhasorDiagramWindow::showDiagram(Drawing diagram, const QList<QStringList>& figures) {
+    view_->showDiagram(std::move(diagram), figures);
     save_->setEnabled(true);
     copy_->setEnabled(true);
 }

@@ -17,7 +17,7 @@ class Desktop;
 
 namespace trivane::app {
 
-/// Shows the SVG diagram of the last Calculate with its figures below it; it
+/// Shows the phasor diagram of the last Calculate with its figures below it; it
 /// can save the picture as SVG or PNG and copy it to the clipboard. Blank
 /// until it is given a diagram.
 class PhasorDiagramWindow : public QWidget {
@@ -28,12 +28,13 @@ public:
     /// Where save questions and failures go.
     void setDesktop(trivane::platform::Desktop& desktop);
 
-    /// Draws `svg` and shows `figures` (rows of cells, the first a heading).
-    void showDiagram(const QByteArray& svg, const QList<QStringList>& figures);
+    /// Draws `diagram` and shows `figures` (rows of cells, the first a heading).
+    void showDiagram(Drawing diagram, const QList<QStringList>& figures);
     /// Back to blank.
     void clearDiagram();
 
-    const QByteArray& svg() const { return view_->svg(); }
+    /// The diagram as SVG; empty when blank.
+    QByteArray svg() const { return view_->svg(); }
     /// The picture as shown, at the size of its area in the window.
     QImage picture() const;
     /// The figures as shown (empty when blank).

@@ -28,6 +28,7 @@
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
 #include "app/recording/companion_tabs.h"
+#include "app/recording/gripped_splitter.h"
 #include "app/recording/line_data_dialog.h"
 #include "app/recording/pane_menu.h"
 #include "app/recording/record_table.h"
@@ -148,7 +149,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     buildMenu(layout);
     buildControls(layout);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = new GrippedSplitter(Qt::Horizontal, this);
     auto* plots = new QSplitter(Qt::Vertical, split);
     for (std::size_t g = 0; g < session_->groups().size(); ++g) {
         auto* plot = new TracePlot(*time_, text(session_->groups()[g].name), plots);
@@ -671,10 +672,10 @@ void RecordingWindow::showFigures() {
     }
     const SequenceComponents components = shownComponents(*values);
     QList<QStringList> figures;
-    QByteArray svg;
+    Drawing diagram;
     try {
         figures = diagramFigures(values->phases, components);
-        svg = windowDiagramSvg(
+        diagram = windowDiagram(
             recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
     } catch (const ArithmeticFault&) {
         showNoFigures(
@@ -687,7 +688,7 @@ void RecordingWindow::showFigures() {
         figures.insert(static_cast<qsizetype>(p) + 1, phasorRow(kPhaseNames[p], values->phases[p]));
     }
     figures_ = figures;
-    diagram_->showDiagram(svg, figures_);
+    diagram_->showDiagram(std::move(diagram), figures_);
     copy_->setEnabled(true);
 }
 

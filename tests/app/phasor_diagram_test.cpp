@@ -217,7 +217,7 @@ TEST_F(DiagramWindow, DrawsTheLastCalculateRedrawsAndEmptiesOnClear) {
     const QByteArray first = diagram.svg();
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(first.contains("Components of phase B, which leads"));
-    EXPECT_FALSE(diagram.picture().isNull()) << "Qt's SVG image plugin drew nothing";
+    EXPECT_FALSE(diagram.picture().isNull()) << "the painter drew nothing";
     for (const char* figure : {"1.67", "8.33", "-60.00", "3I0", "5.00", "3I2", "IEC factor",
                                "|I0|/|I1|", "20.00 %", "NEMA LVUR", "IEEE PVUR"}) {
         EXPECT_TRUE(diagram.figuresText().contains(QLatin1String(figure))) << figure;

@@ -276,7 +276,7 @@ TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
     EXPECT_TRUE(during.contains(QStringLiteral("reference channel")));
     EXPECT_TRUE(diagram.figuresText().contains(formatTwoDecimals(kFault[0].magnitude)));
     const QImage drawnDuring = diagram.picture();
-    ASSERT_FALSE(drawnDuring.isNull()) << "Qt's SVG image plugin draws it";
+    ASSERT_FALSE(drawnDuring.isNull()) << "the painter draws it";
 
     // Back before the fault, a whole window after the record's start: the
     // load currents the record began with.
