@@ -4,35 +4,52 @@
 #include <QAction>
 #include <QBuffer>
 #include <QKeySequence>
+#include <QLibrary>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
 
 #include "platform/desktop.h"
 #include "platform/file_save.h"
+#include "platform/program_path.h"
 
 namespace trivane::app {
 namespace {
 
+using PrintView = int (*)(QWidget*, const QString*,
+                          void (*)(QWidget&, QPagedPaintDevice&, const QString&));
+
+// Qt's print support costs every start of the program time and memory, so
+// the dialog and printers live in a module beside the program, loaded on the
+// first Print.
 class SystemViewPrinter final : public ViewPrinter {
 public:
     bool print(QWidget& view, const QString& title) override {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(title);
-        printer.setPageOrientation(QPageLayout::Landscape);
-        QPrintDialog dialog(&printer, &view);
-        if (dialog.exec() != QDialog::Accepted) {
-            return false;
+        failure_.clear();
+        if (printView_ == nullptr) {
+            QLibrary module(platform::programDirectory() + QStringLiteral("trivane-printing"));
+            printView_ = reinterpret_cast<PrintView>(module.resolve("trivane_print_view"));
+            if (printView_ == nullptr) {
+                failure_ =
+                    QStringLiteral("Printing is not available: %1.").arg(module.errorString());
+                return false;
+            }
         }
-        paintViewOnPage(view, printer, title);
-        return printer.printerState() != QPrinter::Error;
+        const int printed = printView_(&view, &title, &paintViewOnPage);
+        if (printed < 0) {
+            failure_ = QStringLiteral("The printer could not print \"%1\".").arg(title);
+        }
+        return printed > 0;
     }
+    QString failure() const override { return failure_; }
+
+private:
+    PrintView printView_ = nullptr;
+    QString failure_;
 };
 
 }  // namespace
@@ -92,7 +109,15 @@ ViewOutput::ViewOutput(QMenu& menu, QWidget& view, platform::Desktop& desktop, Q
 }
 
 bool ViewOutput::print() {
-    return printer_->print(view_, title_);
+    if (printer_->print(view_, title_)) {
+        return true;
+    }
+    const QString failure = printer_->failure();
+    if (!failure.isEmpty()) {
+        desktop_.messageBox(&view_, failure, QStringLiteral("Print"), QMessageBox::Warning,
+                            QMessageBox::Ok);
+    }
+    return false;
 }
 
 void ViewOutput::savePdf() {

@@ -29,6 +29,8 @@ public:
     /// Asks which printer, modal to `view`, then prints it; false where the
     /// user cancelled or the printer failed.
     virtual bool print(QWidget& view, const QString& title) = 0;
+    /// Why the last print failed; empty where it printed or was cancelled.
+    virtual QString failure() const { return {}; }
 };
 
 /// The system's print dialog and printers.

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -223,6 +224,20 @@ TEST_F(RecordingPanes, PrintsThroughItsPrinterAndSavesAPdf) {
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     // More than an empty page: the window's drawing is in it.
     EXPECT_GT(bytes.size(), 10000);
+}
+
+TEST_F(RecordingPanes, PrintSaysWhyWhereThePrintingModuleIsNotBesideTheProgram) {
+    // The tests run from their own folder, where no printing module is.
+    RecordingWindow& window = open(writeFault());
+    window.findChild<QAction*>(QStringLiteral("printView"))->trigger();
+    ASSERT_EQ(desktop.messageBoxes.size(), 1U);
+    EXPECT_EQ(desktop.messageBoxes.front().caption, "Print");
+    EXPECT_TRUE(desktop.messageBoxes.front().text.startsWith("Printing is not available: "));
+}
+
+TEST(PrintingModule, IsBuiltBesideTheProgramWithItsEntryPoint) {
+    QLibrary module(QStringLiteral(TRIVANE_PROGRAM_DIR "/trivane-printing"));
+    EXPECT_NE(module.resolve("trivane_print_view"), nullptr) << module.errorString().toStdString();
 }
 
 }  // namespace
