@@ -173,9 +173,9 @@ bool RecordingSession::takesRatio(std::size_t channel) const {
 void RecordingSession::giveRatio(std::size_t channel, double primary, double secondary,
                                  Scaling recordedAs) {
     if (!takesRatio(channel)) {
-        throw RecordError::inFile(source_.configFile,
-                                  "channel " + source_.config.analog[channel].name +
-                                      " has a transformer ratio of its own");
+        throw RecordError::inFile(source_.configFile, "channel " +
+                                                          source_.config.analog[channel].name +
+                                                          " has a transformer ratio of its own");
     }
     if (!(primary > 0.0) || !(secondary > 0.0) || !std::isfinite(primary) ||
         !std::isfinite(secondary)) {
@@ -238,9 +238,9 @@ std::size_t RecordingSession::sampleNearest(double seconds) const {
 }
 
 std::size_t RecordingSession::cycleStep(int cycles) const {
-    const std::optional<double> frequency =
-        analysis_ ? std::optional<double>(analysis_->frequencyHz())
-                  : source_.config.nominalFrequency;
+    const std::optional<double> frequency = analysis_
+                                                ? std::optional<double>(analysis_->frequencyHz())
+                                                : source_.config.nominalFrequency;
     // Without a frequency a cycle is no span of time: step by samples.
     const double target = cursorSeconds() + (frequency ? cycles / *frequency : 0.0);
     std::size_t index = sampleNearest(target);

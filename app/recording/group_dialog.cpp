@@ -89,7 +89,8 @@ void GroupDialog::accept() {
     }
     const qsizetype wanted = chosen.neutral.isEmpty() ? 3 : 4;
     if (chosen.phases[0].isEmpty() || seen.size() != wanted) {
-        problem_->setText(QStringLiteral("Each phase, and the neutral, needs a channel of its own."));
+        problem_->setText(
+            QStringLiteral("Each phase, and the neutral, needs a channel of its own."));
         problem_->setVisible(true);
         return;
     }

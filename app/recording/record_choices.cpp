@@ -68,11 +68,11 @@ std::optional<FormedGroup> rememberedGroup(const platform::Desktop& desktop,
 
 void rememberGroup(platform::Desktop& desktop, const recording::RecordConfig& config,
                    const FormedGroup& group) {
-    desktop.remember(groupKey(config),
-                     QStringList{group.quantity == recording::Quantity::Voltage
-                                     ? QStringLiteral("voltage")
-                                     : QStringLiteral("current"),
-                                 group.phases[0], group.phases[1], group.phases[2], group.neutral});
+    desktop.remember(
+        groupKey(config),
+        QStringList{group.quantity == recording::Quantity::Voltage ? QStringLiteral("voltage")
+                                                                   : QStringLiteral("current"),
+                    group.phases[0], group.phases[1], group.phases[2], group.neutral});
 }
 
 }  // namespace trivane::app

@@ -402,8 +402,8 @@ bool RecordingWindow::formGroup(const FormedGroup& group) {
     }
     rememberGroup(desktop_, config, group);
     for (const QString& phase : group.phases) {
-        const auto c = recording::channelNamed(config, session_->source().configFile,
-                                               phase.toStdString());
+        const auto c =
+            recording::channelNamed(config, session_->source().configFile, phase.toStdString());
         channels_->show(c, false, config, session_->samples());
     }
     if (neutral) {
@@ -593,8 +593,7 @@ void RecordingWindow::buildMenu(QVBoxLayout* layout) {
     for (std::size_t c = 0; c < analog.size(); ++c) {
         QAction* channel = single->addAction(text(analog[c].name));
         channel->setCheckable(true);
-        connect(channel, &QAction::toggled, this,
-                [this, c](bool shown) { showChannel(c, shown); });
+        connect(channel, &QAction::toggled, this, [this, c](bool shown) { showChannel(c, shown); });
     }
     connect(single, &QMenu::aboutToShow, this, [this, single] {
         const QList<QAction*> actions = single->actions();
@@ -1060,8 +1059,10 @@ void RecordingWindow::useInCalculator() {
         return;
     }
     if (!session_->estimates()) {
-        reportFailure(caption, inputsLeftAsTheyWere(QStringLiteral("No phasors are estimated: %1.")
-                                                        .arg(text(session_->noPhasors()))));
+        reportFailure(
+            caption,
+            inputsLeftAsTheyWere(
+                QStringLiteral("No phasors are estimated: %1.").arg(text(session_->noPhasors()))));
         return;
     }
     const auto group = static_cast<std::size_t>(group_);

@@ -247,8 +247,8 @@ TEST_P(SessionTracesOnly, OpensWithItsSamplesAndSaysWhyNoPhasorsAreEstimated) {
 INSTANTIATE_TEST_SUITE_P(
     Records, SessionTracesOnly,
     ::testing::Values(TracesOnlyCase{"names_not_recognised", {{"X1", "X2", "X3"}}, "X1"},
-                      TracesOnlyCase{"an_rms_trend", {{"IA", "IB", "IC"}, false, 30.0},
-                                     "samples per cycle"}),
+                      TracesOnlyCase{
+                          "an_rms_trend", {{"IA", "IB", "IC"}, false, 30.0}, "samples per cycle"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SessionTest, ChannelsTheUserGroupsGiveFiguresWhereNamesGaveNone) {
