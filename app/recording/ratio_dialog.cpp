@@ -54,6 +54,7 @@ RatioDialog::RatioDialog(std::vector<Row> rows, QWidget* parent)
         fields.recordedAs->setObjectName(QStringLiteral("recordedAs%1").arg(row.channel));
         fields.recordedAs->addItem(QStringLiteral("Primary"), int(recording::Scaling::Primary));
         fields.recordedAs->addItem(QStringLiteral("Secondary"), int(recording::Scaling::Secondary));
+        fields.recordedAs->setCurrentIndex(fields.recordedAs->findData(int(row.recordedAs)));
         const QString label =
             row.unit.isEmpty() ? row.name : QStringLiteral("%1 (%2)").arg(row.name, row.unit);
         grid->addWidget(new QLabel(label, this), at, 0);

@@ -35,6 +35,8 @@ public:
         std::size_t channel = 0;
         QString name;
         QString unit;
+        /// The side the record says its values are on, shown first.
+        recording::Scaling recordedAs = recording::Scaling::Primary;
     };
     RatioDialog(std::vector<Row> rows, QWidget* parent);
 

@@ -438,7 +438,7 @@ RatioDialog* RecordingWindow::editRatios() {
     const auto& analog = session_->source().config.analog;
     for (std::size_t c = 0; c < analog.size(); ++c) {
         if (session_->takesRatio(c)) {
-            rows.push_back({c, text(analog[c].name), text(analog[c].unit)});
+            rows.push_back({c, text(analog[c].name), text(analog[c].unit), analog[c].scaling});
         }
     }
     if (rows.empty()) {

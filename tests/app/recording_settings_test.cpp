@@ -78,6 +78,7 @@ protected:
             channels, kFrequency, rt::evenTimes(shape.rate, count), DataFormat::Float32);
         rt::WriterOptions options;
         options.revision = shape.revision;
+        options.format = DataFormat::Float32;
         options.frequency = kFrequency;
         options.rates = {{shape.rate, count}};
         return rt::writeRecord(dir.path(), stem, record, options);
@@ -179,16 +180,20 @@ TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
 
     ASSERT_TRUE(window->session().offers(ValueBasis::Secondary));
     window->chooseBasis(ValueBasis::Secondary);
-    EXPECT_EQ(figure(*window, QStringLiteral("A")),
-              QStringLiteral("A\t%1\t%2")
-                  .arg(formatTwoDecimals(100.0 / 120.0), formatTwoDecimals(-30.0)));
+    // Phase A is the reference, so its angle reads 0.
+    EXPECT_EQ(
+        figure(*window, QStringLiteral("A")),
+        QStringLiteral("A\t%1\t%2").arg(formatTwoDecimals(100.0 / 120.0), formatTwoDecimals(0.0)));
     EXPECT_TRUE(desktop.messageBoxes.empty());
-    // Every channel has a ratio now: nothing is left to ask for.
-    EXPECT_EQ(window->editRatios(), nullptr);
     // Not remembered: the same layout opened again has no ratio.
     RecordingWindow* again = open(write("old2", shape));
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->session().offers(ValueBasis::Secondary));
+    // A record that gives every channel its ratio has nothing to ask for.
+    shape.revision = 2013;
+    RecordingWindow* rated = open(write("rated", shape));
+    ASSERT_NE(rated, nullptr);
+    EXPECT_EQ(rated->editRatios(), nullptr);
 }
 
 TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesFigures) {

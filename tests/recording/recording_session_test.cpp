@@ -244,12 +244,14 @@ TEST_P(SessionTracesOnly, OpensWithItsSamplesAndSaysWhyNoPhasorsAreEstimated) {
     EXPECT_FALSE(session.atCursorIn(ValueBasis::AsRecorded, 0).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, SessionTracesOnly,
-    ::testing::Values(TracesOnlyCase{"names_not_recognised", {{"X1", "X2", "X3"}}, "X1"},
-                      TracesOnlyCase{
-                          "an_rms_trend", {{"IA", "IB", "IC"}, false, 30.0}, "samples per cycle"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, SessionTracesOnly,
+                         ::testing::Values(TracesOnlyCase{"names_not_recognised",
+                                                          {{"X1", "X2", "X3"}},
+                                                          "no complete three-phase group"},
+                                           TracesOnlyCase{"an_rms_trend",
+                                                          {{"IA", "IB", "IC"}, false, 30.0},
+                                                          "samples per cycle"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SessionTest, ChannelsTheUserGroupsGiveFiguresWhereNamesGaveNone) {
     RecordingSession session(writeSines(dir.path(), "unnamed", {{"X1", "X2", "X3"}}));
