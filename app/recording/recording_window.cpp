@@ -479,17 +479,6 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
     row->addWidget(groupChoice_);
 
     row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("Rotation:"), this));
-    rotationChoice_ = new QComboBox(this);
-    rotationChoice_->setObjectName(QStringLiteral("rotationChoice"));
-    rotationChoice_->addItem(QStringLiteral("A-B-C"), int(PhaseRotation::ABC));
-    rotationChoice_->addItem(QStringLiteral("A-C-B"), int(PhaseRotation::ACB));
-    connect(rotationChoice_, &QComboBox::activated, this, [this](int index) {
-        chooseRotation(static_cast<PhaseRotation>(rotationChoice_->itemData(index).toInt()));
-    });
-    row->addWidget(rotationChoice_);
-
-    row->addSpacing(12);
     row->addWidget(new QLabel(QStringLiteral("Filter:"), this));
     filterChoice_ = new QComboBox(this);
     filterChoice_->setObjectName(QStringLiteral("filterChoice"));
@@ -536,6 +525,16 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
     connect(timeOrigin_, &QComboBox::activated, this,
             [this](int index) { countFromTrigger(index == 1); });
     row->addWidget(timeOrigin_);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Rotation:"), this));
+    rotationChoice_ = new QComboBox(this);
+    rotationChoice_->setObjectName(QStringLiteral("rotationChoice"));
+    rotationChoice_->addItem(QStringLiteral("A-B-C"), int(PhaseRotation::ABC));
+    rotationChoice_->addItem(QStringLiteral("A-C-B"), int(PhaseRotation::ACB));
+    connect(rotationChoice_, &QComboBox::activated, this, [this](int index) {
+        chooseRotation(static_cast<PhaseRotation>(rotationChoice_->itemData(index).toInt()));
+    });
+    row->addWidget(rotationChoice_);
 
     const bool hasStatus = !session_->source().config.status.empty();
     row->addSpacing(12);
