@@ -42,7 +42,9 @@ void ChannelTraces::show(std::size_t channel, bool shown, const recording::Recor
     if (!shown) {
         const auto found = std::find_if(panes_.begin(), panes_.end(),
                                         [channel](const Pane& p) { return p.channel == channel; });
+        // Out of the splitter at once; deleted once no event refers to it.
         found->plot->hide();
+        found->plot->setParent(nullptr);
         found->plot->deleteLater();
         panes_.erase(found);
         return;
