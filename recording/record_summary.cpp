@@ -29,20 +29,35 @@ std::optional<double> timedDuration(std::span<const double> seconds) {
     return (seconds.back() - seconds.front()) * n / (n - 1.0);
 }
 
-RecordSummary summarize(const RecordingAnalysis& analysis) {
-    const RecordConfig& config = analysis.source().config;
+RecordSummary summarizeRecord(const RecordSource& source) {
+    const RecordConfig& config = source.config;
     RecordSummary summary;
-    summary.file = analysis.source().configFile;
+    summary.file = source.configFile;
     summary.station = config.station;
     summary.device = config.device;
     summary.revision = config.revision;
     summary.format = config.format;
     summary.nominalFrequencyHz = config.nominalFrequency;
-    summary.frequencyHz = analysis.frequencyHz();
+    summary.frequencyHz = config.nominalFrequency.value_or(0.0);
     summary.rates = config.rates;
     summary.samples = config.sampleCount;
     summary.start = config.start;
     summary.durationSeconds = ratedDuration(config);
+    return summary;
+}
+
+RecordSummary summarizeRecord(const RecordSource& source, const HeldSamples& samples) {
+    RecordSummary summary = summarizeRecord(source);
+    if (!summary.durationSeconds) {
+        summary.durationSeconds = timedDuration(samples.seconds);
+    }
+    return summary;
+}
+
+RecordSummary summarize(const RecordingAnalysis& analysis) {
+    const RecordConfig& config = analysis.source().config;
+    RecordSummary summary = summarizeRecord(analysis.source());
+    summary.frequencyHz = analysis.frequencyHz();
     for (const ChannelGroup& group : analysis.groups()) {
         SummaryGroup& shown = summary.groups.emplace_back();
         shown.name = group.name;

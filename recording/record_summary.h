@@ -59,6 +59,14 @@ std::optional<double> ratedDuration(const RecordConfig& config);
 /// The duration (see above) of samples at `seconds`; empty for fewer than two.
 std::optional<double> timedDuration(std::span<const double> seconds);
 
+/// What the record says about itself, for one whose phasors are not
+/// estimated: no groups, no reference, and the nominal frequency (0 where
+/// none is given).
+RecordSummary summarizeRecord(const RecordSource& source);
+/// The same, with the duration the held samples' timestamps give where no
+/// rate does.
+RecordSummary summarizeRecord(const RecordSource& source, const HeldSamples& samples);
+
 /// The summary without reading the samples: a record timed by its timestamps
 /// has no duration here.
 RecordSummary summarize(const RecordingAnalysis& analysis);

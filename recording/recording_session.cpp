@@ -24,7 +24,10 @@ RecordingSession::RecordingSession(const std::string& path) : source_(openRecord
     // the samples' own reading says where it breaks off.
     std::string statusBreaksOff;
     status_ = readStatusHistory(source_, &statusBreaksOff);
-    analyse();
+    givenRatio_.assign(source_.config.analog.size(), false);
+    // A record whose channels form no group, or that is sampled too slowly
+    // for phasors, still shows its channels.
+    analyse(true);
     // Where an engineer looks first: the first whole window.
     setCursor(firstWhole_);
 }
@@ -41,11 +44,32 @@ bool RecordingSession::offers(ValueBasis basis) const {
     return convertsTo(source_.config, basis);
 }
 
-void RecordingSession::analyse() {
-    auto analysis = std::make_unique<RecordingAnalysis>(source_, settings_);
+const std::vector<ChannelGroup>& RecordingSession::groups() const {
+    static const std::vector<ChannelGroup> none;
+    return analysis_ ? analysis_->groups() : none;
+}
+
+void RecordingSession::analyse(bool tracesOnly) {
     const HeldSamples& samples = samplesIn(settings_.basis);
     if (samples.size() == 0) {
         throw RecordError::inFile(source_.configFile, "the record holds no samples");
+    }
+    std::unique_ptr<RecordingAnalysis> analysis;
+    try {
+        analysis = std::make_unique<RecordingAnalysis>(source_, settings_);
+    } catch (const RecordError& error) {
+        if (!tracesOnly) {
+            throw;
+        }
+        events_ = EventSummary{};
+        analysis_.reset();
+        samples_ = &samples;
+        windows_.reset();
+        series_.clear();
+        firstWhole_ = 0;
+        noPhasors_ = error.what();
+        setCursor(cursor_);
+        return;
     }
     auto windows = std::make_unique<HeldWindows>(samples, *analysis);
     std::vector<SequenceSeries> series(analysis->groups().size());
@@ -79,10 +103,15 @@ void RecordingSession::analyse() {
     windows_ = std::move(windows);
     series_ = std::move(series);
     firstWhole_ = firstWhole.value_or(samples.size() - 1);
+    noPhasors_.clear();
     setCursor(cursor_);
 }
 
 void RecordingSession::setLine(std::optional<LineModel> line) {
+    if (!analysis_) {
+        eventSettings_.line = std::move(line);
+        return;
+    }
     EventSummarySettings changed = eventSettings_;
     changed.line = std::move(line);
     events_ = summariseEvents(*analysis_, *samples_, changed);
@@ -102,11 +131,12 @@ void RecordingSession::setBasis(ValueBasis basis) {
 }
 
 void RecordingSession::analyseWith(const AnalysisSettings& changed) {
-    // A setting the record cannot take leaves the session as it was.
+    // A setting the record cannot take leaves the session as it was; one
+    // that shows only traces stays so while its reason lasts.
     const AnalysisSettings before = settings_;
     settings_ = changed;
     try {
-        analyse();
+        analyse(!estimates());
     } catch (...) {
         settings_ = before;
         throw;
@@ -119,9 +149,79 @@ void RecordingSession::setRmsScaled(bool rmsScaled) {
     analyseWith(changed);
 }
 
+void RecordingSession::setRotation(PhaseRotation rotation) {
+    AnalysisSettings changed = settings_;
+    changed.rotation = rotation;
+    analyseWith(changed);
+}
+
+void RecordingSession::setGroups(const std::optional<std::array<std::string, 3>>& voltages,
+                                 const std::optional<std::array<std::string, 3>>& currents) {
+    AnalysisSettings changed = settings_;
+    changed.voltages = voltages;
+    changed.currents = currents;
+    // A reference named among groups no longer chosen would fail the change.
+    changed.reference.reset();
+    analyseWith(changed);
+}
+
+bool RecordingSession::takesRatio(std::size_t channel) const {
+    const AnalogChannel& c = source_.config.analog.at(channel);
+    return givenRatio_.at(channel) || !c.primary || !c.secondary;
+}
+
+void RecordingSession::giveRatio(std::size_t channel, double primary, double secondary,
+                                 Scaling recordedAs) {
+    if (!takesRatio(channel)) {
+        throw RecordError::inFile(source_.configFile, "channel " +
+                                                          source_.config.analog[channel].name +
+                                                          " has a transformer ratio of its own");
+    }
+    if (!(primary > 0.0) || !(secondary > 0.0) || !std::isfinite(primary) ||
+        !std::isfinite(secondary)) {
+        throw RecordError::inFile(source_.configFile,
+                                  "a transformer ratio needs two positive numbers");
+    }
+    AnalogChannel& c = source_.config.analog[channel];
+    const AnalogChannel before = c;
+    c.primary = primary;
+    c.secondary = secondary;
+    c.scaling = recordedAs;
+    c.scalingGiven = true;
+    // Values held in primary or secondary terms were converted with the old
+    // ratio; they are kept aside until the new ones are read.
+    std::map<ValueBasis, std::unique_ptr<HeldSamples>> stale;
+    for (const ValueBasis basis : {ValueBasis::Primary, ValueBasis::Secondary}) {
+        if (auto found = held_.find(basis); found != held_.end()) {
+            stale[basis] = std::move(found->second);
+            held_.erase(found);
+        }
+    }
+    try {
+        analyse(!estimates());
+    } catch (...) {
+        c = before;
+        held_.erase(ValueBasis::Primary);
+        held_.erase(ValueBasis::Secondary);
+        for (auto& [basis, held] : stale) {
+            held_[basis] = std::move(held);
+        }
+        throw;
+    }
+    givenRatio_[channel] = true;
+}
+
 void RecordingSession::setCursor(std::size_t index) {
     cursor_ = std::min(index, samples_->size() - 1);
-    atCursor_ = windows_->at(cursor_);
+    if (windows_) {
+        atCursor_ = windows_->at(cursor_);
+    } else {
+        atCursor_.clear();
+    }
+}
+
+double RecordingSession::windowSeconds() const {
+    return windows_ ? windows_->windowSeconds() : 0.0;
 }
 
 std::size_t RecordingSession::sampleNearest(double seconds) const {
@@ -138,7 +238,11 @@ std::size_t RecordingSession::sampleNearest(double seconds) const {
 }
 
 std::size_t RecordingSession::cycleStep(int cycles) const {
-    const double target = cursorSeconds() + cycles / analysis_->frequencyHz();
+    const std::optional<double> frequency = analysis_
+                                                ? std::optional<double>(analysis_->frequencyHz())
+                                                : source_.config.nominalFrequency;
+    // Without a frequency a cycle is no span of time: step by samples.
+    const double target = cursorSeconds() + (frequency ? cycles / *frequency : 0.0);
     std::size_t index = sampleNearest(target);
     // Always move, even where a cycle is shorter than the sample spacing.
     if (index == cursor_) {
@@ -150,6 +254,9 @@ std::size_t RecordingSession::cycleStep(int cycles) const {
 
 std::optional<WindowValues> RecordingSession::atCursorIn(ValueBasis basis,
                                                          std::size_t group) const {
+    if (!analysis_) {
+        return std::nullopt;
+    }
     if (basis == settings_.basis) {
         return group < atCursor_.size() ? atCursor_[group].values : std::nullopt;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -40,9 +41,15 @@ public:
     RecordingSession& operator=(const RecordingSession&) = delete;
 
     const RecordSource& source() const { return source_; }
+    /// Whether phasors are estimated; where not, noPhasors() says why and
+    /// the record's channels can only be shown as traces.
+    bool estimates() const { return analysis_ != nullptr; }
+    const std::string& noPhasors() const { return noPhasors_; }
+    /// Only where estimates().
     const RecordingAnalysis& analysis() const { return *analysis_; }
     const AnalysisSettings& settings() const { return settings_; }
-    const std::vector<ChannelGroup>& groups() const { return analysis_->groups(); }
+    /// Empty where no phasors are estimated.
+    const std::vector<ChannelGroup>& groups() const;
     const HeldSamples& samples() const { return *samples_; }
 
     PhasorFilter filter() const { return settings_.filter; }
@@ -57,6 +64,25 @@ public:
     /// Whether the samples are taken as peaks that read RMS (multiplied by √2).
     bool rmsScaled() const { return settings_.rmsScaled; }
     void setRmsScaled(bool rmsScaled);
+
+    PhaseRotation rotation() const { return settings_.rotation; }
+    void setRotation(PhaseRotation rotation);
+
+    /// The groups the user formed, replacing those found by name; both empty:
+    /// found by name again. Throws RecordError for a channel the record does
+    /// not have, and leaves the session as it was.
+    void setGroups(const std::optional<std::array<std::string, 3>>& voltages,
+                   const std::optional<std::array<std::string, 3>>& currents);
+
+    /// Gives analog channel `channel`, whose record gives no transformer
+    /// ratio, the ratio `primary`:`secondary`, its recorded values being on
+    /// the `recordedAs` side, so that it has primary and secondary values.
+    /// Throws RecordError for a channel that has a ratio of its own or a
+    /// ratio that is not positive.
+    void giveRatio(std::size_t channel, double primary, double secondary, Scaling recordedAs);
+    /// Whether the record gives `channel` no ratio of its own, so that one
+    /// may be given.
+    bool takesRatio(std::size_t channel) const;
 
     /// Where the record's data breaks off and why; empty for a whole record.
     const std::string& breaksOff() const { return samples_->breaksOff; }
@@ -77,7 +103,8 @@ public:
     const std::vector<GroupWindow>& atCursor() const { return atCursor_; }
     /// The cursor's window in other values, for the calculator's bounds.
     std::optional<WindowValues> atCursorIn(ValueBasis basis, std::size_t group) const;
-    double windowSeconds() const { return windows_->windowSeconds(); }
+    /// Seconds one window spans; 0 where no phasors are estimated.
+    double windowSeconds() const;
 
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
 
@@ -91,12 +118,17 @@ public:
     const StatusHistory& status() const { return status_; }
 
 private:
-    void analyse();
+    /// With `tracesOnly`, settings the record cannot be estimated under
+    /// leave it shown as traces, with the reason, instead of failing.
+    void analyse(bool tracesOnly);
     void analyseWith(const AnalysisSettings& changed);
     const HeldSamples& samplesIn(ValueBasis basis) const;
 
     RecordSource source_;
+    /// The analog channels given a ratio here rather than by the record.
+    std::vector<bool> givenRatio_;
     AnalysisSettings settings_;
+    std::string noPhasors_;
     std::unique_ptr<RecordingAnalysis> analysis_;
     // Held once per values asked for: switching back and forth reads nothing.
     mutable std::map<ValueBasis, std::unique_ptr<HeldSamples>> held_;

@@ -9,17 +9,22 @@
 
 namespace trivane::app {
 
-QMenu* addPaneMenu(QMenuBar& bar, const std::vector<std::pair<QString, QWidget*>>& panes) {
+QMenu* addPaneMenu(QMenuBar& bar) {
     QMenu* menu = bar.addMenu(QStringLiteral("&View"));
     menu->setObjectName(QStringLiteral("viewMenu"));
+    return menu;
+}
+
+void listPanes(QMenu& menu, const std::vector<std::pair<QString, QWidget*>>& panes) {
+    // Groups formed anew replace their panes: entries of the old ones go.
+    menu.clear();
     for (const auto& [label, pane] : panes) {
-        QAction* shown = menu->addAction(label);
+        QAction* shown = menu.addAction(label);
         shown->setObjectName(pane->objectName() + QStringLiteral("Shown"));
         shown->setCheckable(true);
-        shown->setChecked(true);
+        shown->setChecked(!pane->isHidden());
         QObject::connect(shown, &QAction::toggled, pane, &QWidget::setVisible);
     }
-    return menu;
 }
 
 }  // namespace trivane::app

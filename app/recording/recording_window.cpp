@@ -27,8 +27,10 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
+#include "app/recording/channel_traces.h"
 #include "app/recording/companion_tabs.h"
 #include "app/recording/gripped_splitter.h"
+#include "app/recording/group_dialog.h"
 #include "app/recording/line_data_dialog.h"
 #include "app/recording/pane_menu.h"
 #include "app/recording/record_table.h"
@@ -151,23 +153,16 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
 
     auto* split = new GrippedSplitter(Qt::Horizontal, this);
     auto* plots = new QSplitter(Qt::Vertical, split);
-    for (std::size_t g = 0; g < session_->groups().size(); ++g) {
-        auto* plot = new TracePlot(*time_, text(session_->groups()[g].name), plots);
-        plot->setObjectName(QStringLiteral("waveform%1").arg(g));
-        connect(plot, &TracePlot::cursorMoved, this,
-                [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
-        waveforms_.push_back(plot);
-    }
+    plots_ = plots;
     sequence_ = new TracePlot(*time_, QString(), plots);
     sequence_->setObjectName(QStringLiteral("sequence"));
     connect(sequence_, &TracePlot::cursorMoved, this,
             [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
-    std::vector<std::pair<QString, QWidget*>> panes;
-    for (std::size_t g = 0; g < waveforms_.size(); ++g) {
-        panes.emplace_back(text(session_->groups()[g].name), waveforms_[g]);
-    }
-    panes.emplace_back(QStringLiteral("Sequence Components"), sequence_);
-    addPaneMenu(*qobject_cast<QMenuBar*>(layout->menuBar()), panes);
+    channels_ = new ChannelTraces(*time_, *plots, *sequence_, this);
+    connect(channels_, &ChannelTraces::cursorMoved, this,
+            [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+    viewMenu_ = addPaneMenu(*qobject_cast<QMenuBar*>(layout->menuBar()));
+    buildWaveforms();
     status_ = new StatusPlot(*time_, nullptr);
     status_->setObjectName(QStringLiteral("status"));
     connect(status_, &StatusPlot::cursorMoved, this,
@@ -236,10 +231,8 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     split->setSizes({760, 520});
     layout->addWidget(split, 1);
 
-    for (TracePlot* plot : waveforms_) {
-        plot->setFocusPolicy(Qt::StrongFocus);
-    }
     sequence_->setFocusPolicy(Qt::StrongFocus);
+    applyRemembered();
 
     if (const auto remembered = rememberedLine(desktop_, station())) {
         const LineReading reading =
@@ -283,21 +276,221 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
 
 RecordingWindow::~RecordingWindow() = default;
 
-void RecordingWindow::buildControls(QVBoxLayout* layout) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Group:"), this));
-    groupChoice_ = new QComboBox(this);
-    groupChoice_->setObjectName(QStringLiteral("groupChoice"));
-    for (const ChannelGroup& group : session_->groups()) {
+void RecordingWindow::fillGroupChoice() {
+    const QSignalBlocker quiet(groupChoice_);
+    groupChoice_->clear();
+    const auto& groups = session_->groups();
+    for (const ChannelGroup& group : groups) {
         groupChoice_->addItem(groupLabel(group, session_->source().config));
     }
     // Currents are what a fault record is opened for.
-    const auto& groups = session_->groups();
     const auto current = std::find_if(groups.begin(), groups.end(), [](const ChannelGroup& g) {
         return g.quantity == recording::Quantity::Current;
     });
     group_ = current != groups.end() ? static_cast<int>(current - groups.begin()) : 0;
     groupChoice_->setCurrentIndex(group_);
+    groupChoice_->setEnabled(!groups.empty());
+}
+
+void RecordingWindow::buildWaveforms() {
+    for (TracePlot* plot : waveforms_) {
+        // Out of the splitter at once; deleted once no event refers to it.
+        plot->hide();
+        plot->setParent(nullptr);
+        plot->deleteLater();
+    }
+    waveforms_.clear();
+    for (std::size_t g = 0; g < session_->groups().size(); ++g) {
+        auto* plot = new TracePlot(*time_, text(session_->groups()[g].name), nullptr);
+        plot->setObjectName(QStringLiteral("waveform%1").arg(g));
+        plot->setFocusPolicy(Qt::StrongFocus);
+        connect(plot, &TracePlot::cursorMoved, this,
+                [this](double seconds) { moveCursorTo(session_->sampleNearest(seconds)); });
+        plots_->insertWidget(static_cast<int>(g), plot);
+        waveforms_.push_back(plot);
+    }
+    std::vector<std::pair<QString, QWidget*>> panes;
+    for (std::size_t g = 0; g < waveforms_.size(); ++g) {
+        panes.emplace_back(text(session_->groups()[g].name), waveforms_[g]);
+    }
+    // New groups show every pane, the sequence components where there are any.
+    sequence_->setVisible(session_->estimates());
+    if (session_->estimates()) {
+        panes.emplace_back(QStringLiteral("Sequence Components"), sequence_);
+    }
+    listPanes(*viewMenu_, panes);
+}
+
+void RecordingWindow::applyRemembered() {
+    const recording::RecordConfig& config = session_->source().config;
+    if (const auto rotation = rememberedRotation(desktop_, station());
+        rotation && *rotation != session_->rotation()) {
+        try {
+            session_->setRotation(*rotation);
+        } catch (const recording::RecordError&) {
+            // Shown as read; the combo says which rotation holds.
+        }
+    }
+    if (const auto group = rememberedGroup(desktop_, config)) {
+        // A layout that changed under the same names is taken as found.
+        std::array<std::string, 3> names;
+        for (std::size_t p = 0; p < 3; ++p) {
+            names[p] = group->phases[p].toStdString();
+        }
+        try {
+            if (group->quantity == recording::Quantity::Voltage) {
+                session_->setGroups(names, std::nullopt);
+            } else {
+                session_->setGroups(std::nullopt, names);
+            }
+            buildWaveforms();
+            fillGroupChoice();
+            if (!group->neutral.isEmpty()) {
+                showChannel(recording::channelNamed(config, session_->source().configFile,
+                                                    group->neutral.toStdString()),
+                            true);
+            }
+        } catch (const recording::RecordError&) {
+        }
+    }
+    rotationChoice_->setCurrentIndex(rotationChoice_->findData(int(session_->rotation())));
+    if (!session_->estimates()) {
+        for (std::size_t c = 0; c < config.analog.size(); ++c) {
+            channels_->show(c, true, config, session_->samples());
+        }
+    }
+}
+
+void RecordingWindow::showAnalysis() {
+    buildWaveforms();
+    fillGroupChoice();
+    rotationChoice_->setCurrentIndex(rotationChoice_->findData(int(session_->rotation())));
+    showHeader();
+    showTraces();
+    showEvents();
+    showCursor();
+}
+
+void RecordingWindow::chooseRotation(PhaseRotation rotation) {
+    try {
+        session_->setRotation(rotation);
+        rememberRotation(desktop_, station(), rotation);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Rotation"), QString::fromStdString(error.what()));
+    }
+    const int group = group_;
+    showAnalysis();
+    chooseGroup(group);
+}
+
+bool RecordingWindow::formGroup(const FormedGroup& group) {
+    const recording::RecordConfig& config = session_->source().config;
+    std::array<std::string, 3> names;
+    for (std::size_t p = 0; p < 3; ++p) {
+        names[p] = group.phases[p].toStdString();
+    }
+    // The other quantity's group stays: the one formed before, or else the
+    // first one its names gave.
+    const recording::AnalysisSettings& settings = session_->settings();
+    std::optional<std::array<std::string, 3>> voltages = settings.voltages;
+    std::optional<std::array<std::string, 3>> currents = settings.currents;
+    if (!voltages && !currents) {
+        for (const ChannelGroup& found : session_->groups()) {
+            auto& kept = found.quantity == recording::Quantity::Voltage ? voltages : currents;
+            if (!kept) {
+                kept = std::array<std::string, 3>{config.analog[found.channels[0]].name,
+                                                  config.analog[found.channels[1]].name,
+                                                  config.analog[found.channels[2]].name};
+            }
+        }
+    }
+    (group.quantity == recording::Quantity::Voltage ? voltages : currents) = names;
+    std::optional<std::size_t> neutral;
+    try {
+        if (!group.neutral.isEmpty()) {
+            neutral = recording::channelNamed(config, session_->source().configFile,
+                                              group.neutral.toStdString());
+        }
+        session_->setGroups(voltages, currents);
+    } catch (const recording::RecordError& error) {
+        reportFailure(QStringLiteral("Form Group"), QString::fromStdString(error.what()));
+        return false;
+    }
+    rememberGroup(desktop_, config, group);
+    for (const QString& phase : group.phases) {
+        const auto c =
+            recording::channelNamed(config, session_->source().configFile, phase.toStdString());
+        channels_->show(c, false, config, session_->samples());
+    }
+    if (neutral) {
+        channels_->show(*neutral, true, config, session_->samples());
+    }
+    showAnalysis();
+    const auto formed = std::find_if(
+        session_->groups().begin(), session_->groups().end(), [&](const ChannelGroup& g) {
+            return g.quantity == group.quantity && config.analog[g.channels[0]].name == names[0];
+        });
+    if (formed != session_->groups().end()) {
+        chooseGroup(static_cast<int>(formed - session_->groups().begin()));
+    }
+    return session_->estimates();
+}
+
+GroupDialog* RecordingWindow::editGroup() {
+    QStringList channels;
+    for (const recording::AnalogChannel& channel : session_->source().config.analog) {
+        channels << text(channel.name);
+    }
+    auto* dialog =
+        new GroupDialog(channels, rememberedGroup(desktop_, session_->source().config), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { formGroup(dialog->group()); });
+    dialog->open();
+    return dialog;
+}
+
+RatioDialog* RecordingWindow::editRatios() {
+    std::vector<RatioDialog::Row> rows;
+    const auto& analog = session_->source().config.analog;
+    for (std::size_t c = 0; c < analog.size(); ++c) {
+        if (session_->takesRatio(c)) {
+            rows.push_back({c, text(analog[c].name), text(analog[c].unit), analog[c].scaling});
+        }
+    }
+    if (rows.empty()) {
+        return nullptr;
+    }
+    auto* dialog = new RatioDialog(std::move(rows), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { giveRatios(dialog->ratios()); });
+    dialog->open();
+    return dialog;
+}
+
+void RecordingWindow::giveRatios(const std::vector<GivenRatio>& ratios) {
+    for (const GivenRatio& ratio : ratios) {
+        try {
+            session_->giveRatio(ratio.channel, ratio.primary, ratio.secondary, ratio.recordedAs);
+        } catch (const recording::RecordError& error) {
+            reportFailure(QStringLiteral("Transformer Ratios"),
+                          QString::fromStdString(error.what()));
+        }
+    }
+    const int group = group_;
+    showAnalysis();
+    chooseGroup(group);
+}
+
+void RecordingWindow::showChannel(std::size_t channel, bool shown) {
+    channels_->show(channel, shown, session_->source().config, session_->samples());
+}
+
+void RecordingWindow::buildControls(QVBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Group:"), this));
+    groupChoice_ = new QComboBox(this);
+    groupChoice_->setObjectName(QStringLiteral("groupChoice"));
+    fillGroupChoice();
     connect(groupChoice_, &QComboBox::currentIndexChanged, this, &RecordingWindow::chooseGroup);
     row->addWidget(groupChoice_);
 
@@ -348,6 +541,16 @@ void RecordingWindow::buildControls(QVBoxLayout* layout) {
     connect(timeOrigin_, &QComboBox::activated, this,
             [this](int index) { countFromTrigger(index == 1); });
     row->addWidget(timeOrigin_);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Rotation:"), this));
+    rotationChoice_ = new QComboBox(this);
+    rotationChoice_->setObjectName(QStringLiteral("rotationChoice"));
+    rotationChoice_->addItem(QStringLiteral("A-B-C"), int(PhaseRotation::ABC));
+    rotationChoice_->addItem(QStringLiteral("A-C-B"), int(PhaseRotation::ACB));
+    connect(rotationChoice_, &QComboBox::activated, this, [this](int index) {
+        chooseRotation(static_cast<PhaseRotation>(rotationChoice_->itemData(index).toInt()));
+    });
+    row->addWidget(rotationChoice_);
 
     const bool hasStatus = !session_->source().config.status.empty();
     row->addSpacing(12);
@@ -388,6 +591,33 @@ void RecordingWindow::buildMenu(QVBoxLayout* layout) {
     QAction* line = record->addAction(QStringLiteral("&Line Data..."));
     line->setObjectName(QStringLiteral("lineData"));
     connect(line, &QAction::triggered, this, [this] { editLine(); });
+    QAction* group = record->addAction(QStringLiteral("&Form Group..."));
+    group->setObjectName(QStringLiteral("formGroup"));
+    connect(group, &QAction::triggered, this, [this] { editGroup(); });
+    QAction* ratios = record->addAction(QStringLiteral("Transformer &Ratios..."));
+    ratios->setObjectName(QStringLiteral("transformerRatios"));
+    connect(ratios, &QAction::triggered, this, [this] {
+        if (editRatios() == nullptr) {
+            reportFailure(QStringLiteral("Transformer Ratios"),
+                          QStringLiteral("Every channel has the ratio its record gives."));
+        }
+    });
+    QMenu* single = record->addMenu(QStringLiteral("Show C&hannel"));
+    single->setObjectName(QStringLiteral("showChannel"));
+    const auto& analog = session_->source().config.analog;
+    for (std::size_t c = 0; c < analog.size(); ++c) {
+        QAction* channel = single->addAction(text(analog[c].name));
+        channel->setCheckable(true);
+        connect(channel, &QAction::toggled, this, [this, c](bool shown) { showChannel(c, shown); });
+    }
+    connect(single, &QMenu::aboutToShow, this, [this, single] {
+        const QList<QAction*> actions = single->actions();
+        for (qsizetype c = 0; c < actions.size(); ++c) {
+            const QSignalBlocker quiet(actions[c]);
+            actions[c]->setChecked(channels_->shows(static_cast<std::size_t>(c)));
+        }
+    });
+    record->addSeparator();
     QAction* reference = record->addAction(QStringLiteral("Set &Reference Cursor"));
     reference->setObjectName(QStringLiteral("referenceCursor"));
     reference->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -412,6 +642,9 @@ QString RecordingWindow::station() const {
 }
 
 QString RecordingWindow::eventText() const {
+    if (!session_->estimates()) {
+        return QStringLiteral("No phasors are estimated: %1.").arg(text(session_->noPhasors()));
+    }
     return text(recording::summaryText(session_->events(), session_->analysis(),
                                        session_->eventSettings(), 2));
 }
@@ -552,7 +785,8 @@ void RecordingWindow::setLine(const std::optional<recording::LineModel>& line) {
 
 void RecordingWindow::showHeader() {
     const recording::RecordSummary summary =
-        recording::summarize(session_->analysis(), session_->samples());
+        session_->estimates() ? recording::summarize(session_->analysis(), session_->samples())
+                              : recording::summarizeRecord(session_->source(), session_->samples());
     const auto row = [](const QString& name, const QString& value) {
         return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
             .arg(name.toHtmlEscaped(), value.toHtmlEscaped());
@@ -580,6 +814,10 @@ void RecordingWindow::showHeader() {
     for (const std::string& warning : session_->source().config.warnings) {
         right += row(QStringLiteral("Warning"), text(warning));
     }
+    if (!session_->estimates()) {
+        right += row(QStringLiteral("Phasors"),
+                     QStringLiteral("not estimated: %1").arg(text(session_->noPhasors())));
+    }
 
     header_->setText(QStringLiteral("<table><tr><td><table>%1</table></td><td width=\"24\"></td>"
                                     "<td><table>%2</table></td></tr></table>")
@@ -597,6 +835,11 @@ void RecordingWindow::showTraces() {
                               &samples.seconds, &samples.analog[group.channels[p]], false});
         }
         waveforms_[g]->setTraces(std::move(traces), unitOf(group, config));
+    }
+    channels_->refresh(config, samples);
+    if (!session_->estimates()) {
+        sequence_->hide();
+        return;
     }
     const ChannelGroup& chosen = session_->groups()[static_cast<std::size_t>(group_)];
     const recording::SequenceSeries& s = session_->sequence(static_cast<std::size_t>(group_));
@@ -630,6 +873,14 @@ void RecordingWindow::showCursor() {
 }
 
 void RecordingWindow::showFigures() {
+    if (!session_->estimates()) {
+        figuresHeading_->clear();
+        showNoFigures(QStringLiteral("No phasors are estimated: %1. The channels are shown as "
+                                     "traces; Record > Form Group chooses three of them as the "
+                                     "phases of one group.")
+                          .arg(text(session_->noPhasors())));
+        return;
+    }
     const auto group = static_cast<std::size_t>(group_);
     const ChannelGroup& chosen = session_->groups()[group];
     const QString unit = unitOf(chosen, session_->source().config);
@@ -727,7 +978,8 @@ WindowContext RecordingWindow::context() const {
 }
 
 void RecordingWindow::copyFigures() {
-    if (figures_.isEmpty()) {
+    // A record that gives no phasors has no figures, nor a group to name.
+    if (!session_->estimates() || figures_.isEmpty()) {
         return;
     }
     // The figures as shown, with what a reader needs to trust them and what
@@ -841,6 +1093,13 @@ void RecordingWindow::chooseRmsScaled(bool rmsScaled) {
 void RecordingWindow::useInCalculator() {
     const QString caption = QStringLiteral("Use in Calculator");
     if (calculator_ == nullptr) {
+        return;
+    }
+    if (!session_->estimates()) {
+        reportFailure(
+            caption,
+            inputsLeftAsTheyWere(
+                QStringLiteral("No phasors are estimated: %1.").arg(text(session_->noPhasors()))));
         return;
     }
     const auto group = static_cast<std::size_t>(group_);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/recording/line_data_dialog.h"
+#include "app/recording/ratio_dialog.h"
+#include "app/recording/record_choices.h"
 #include "app/recording/window_copy.h"
 #include "recording/recording_session.h"
 
@@ -17,7 +19,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QSplitter;
 class QVBoxLayout;
 class TGUI_F;
 
@@ -28,6 +32,8 @@ class Desktop;
 namespace trivane::app {
 
 class PhasorDiagramView;
+class ChannelTraces;
+class GroupDialog;
 class LineDataDialog;
 class StatusPlot;
 class TimeView;
@@ -56,6 +62,23 @@ public:
     void chooseBasis(recording::ValueBasis basis);
     /// Takes the samples as peaks that read RMS (multiplied by √2), or not.
     void chooseRmsScaled(bool rmsScaled);
+
+    /// The sequence I1 is taken in; the record is estimated again.
+    void chooseRotation(PhaseRotation rotation);
+    /// Makes `group` the group of its quantity (a neutral shown beside it),
+    /// remembered for records laid out alike; false, having said why, where
+    /// the record cannot be estimated so.
+    bool formGroup(const FormedGroup& group);
+    /// Asks which channels form a group (a dialog that does not block).
+    GroupDialog* editGroup();
+    /// Asks for the transformer ratios the record does not give (a dialog
+    /// that does not block); null where every channel has its own.
+    RatioDialog* editRatios();
+    /// Gives the channels the ratios the user entered, for this window only.
+    void giveRatios(const std::vector<GivenRatio>& ratios);
+    /// Shows analog channel `channel` as a trace of its own, or hides it.
+    void showChannel(std::size_t channel, bool shown);
+    const ChannelTraces& channelTraces() const { return *channels_; }
 
     /// Writes the cursor's phasors of the chosen group into the calculator
     /// and runs Calculate, or says why not and changes nothing.
@@ -116,6 +139,11 @@ private:
     void showNoFigures(const QString& why);
     void reportFailure(const QString& caption, const QString& text);
     void buildMenu(QVBoxLayout* layout);
+    void fillGroupChoice();
+    void buildWaveforms();
+    void applyRemembered();
+    /// Everything drawn from the analysis, drawn again after it changed.
+    void showAnalysis();
     void showEvents();
     void showStatus();
     void showValues();
@@ -128,10 +156,14 @@ private:
     TimeView* time_;
     QLabel* header_;
     QComboBox* groupChoice_;
+    QComboBox* rotationChoice_;
+    QSplitter* plots_ = nullptr;
+    ChannelTraces* channels_ = nullptr;
     QComboBox* filterChoice_;
     QComboBox* basisChoice_;
     QCheckBox* rmsScaled_;
     std::vector<TracePlot*> waveforms_;
+    QMenu* viewMenu_ = nullptr;
     TracePlot* sequence_;
     QLabel* cursorText_;
     QLabel* figuresHeading_;

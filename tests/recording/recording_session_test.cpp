@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "record_writer.h"
 #include "recording/record_error.h"
@@ -186,6 +189,140 @@ INSTANTIATE_TEST_SUITE_P(Records, SessionBasis,
                                            BasisCase{"ratios_told", 2013, 1200.0, true},
                                            BasisCase{"one_to_one", 2013, 0.0, true}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Records the tests build from sines of known phasors: `names` carry the
+// feeder currents IA 100∠0, IB 100∠−120, IC 50∠120 (or, mirrored, the same
+// currents in A-C-B order), whatever the channels are called.
+struct SineRecordShape {
+    std::array<std::string, 3> names{"IA", "IB", "IC"};
+    bool acb = false;
+    double rate = 1000.0;
+    int revision = 2013;
+};
+
+std::string writeSines(const std::string& dir, const std::string& stem,
+                       const SineRecordShape& shape) {
+    std::vector<testing::SineChannel> channels = testing::unbalancedCurrents();
+    for (std::size_t p = 0; p < 3; ++p) {
+        channels[p].channel.name = shape.names[p];
+        channels[p].channel.phase.clear();
+        if (shape.acb) {
+            channels[p].phasor.angleDegrees = -channels[p].phasor.angleDegrees;
+        }
+    }
+    const std::size_t count = static_cast<std::size_t>(shape.rate * 0.3);
+    testing::WriterRecord record = testing::sineRecord(
+        channels, 50.0, testing::evenTimes(shape.rate, count), DataFormat::Binary32);
+    testing::WriterOptions options;
+    options.revision = shape.revision;
+    options.rates = {{shape.rate, count}};
+    return testing::writeRecord(dir, stem, record, options);
+}
+
+struct TracesOnlyCase {
+    const char* name;
+    SineRecordShape shape;
+    const char* because;  ///< what the reason must hold
+};
+
+class SessionTracesOnly : public SessionTest,
+                          public ::testing::WithParamInterface<TracesOnlyCase> {};
+
+TEST_P(SessionTracesOnly, OpensWithItsSamplesAndSaysWhyNoPhasorsAreEstimated) {
+    const TracesOnlyCase& c = GetParam();
+    RecordingSession session(writeSines(dir.path(), c.name, c.shape));
+    EXPECT_FALSE(session.estimates());
+    EXPECT_NE(session.noPhasors().find(c.because), std::string::npos) << session.noPhasors();
+    EXPECT_TRUE(session.groups().empty());
+    EXPECT_TRUE(session.atCursor().empty());
+    EXPECT_EQ(session.samples().analog.size(), 3U);
+    EXPECT_EQ(session.samples().size(), static_cast<std::size_t>(c.shape.rate * 0.3));
+    EXPECT_EQ(session.windowSeconds(), 0.0);
+    // The cursor still moves through the samples.
+    session.setCursor(5);
+    EXPECT_EQ(session.cursor(), 5U);
+    EXPECT_FALSE(session.atCursorIn(ValueBasis::AsRecorded, 0).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SessionTracesOnly,
+                         ::testing::Values(TracesOnlyCase{"names_not_recognised",
+                                                          {{"X1", "X2", "X3"}},
+                                                          "no complete three-phase group"},
+                                           TracesOnlyCase{"an_rms_trend",
+                                                          {{"IA", "IB", "IC"}, false, 30.0},
+                                                          "samples per cycle"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SessionTest, ChannelsTheUserGroupsGiveFiguresWhereNamesGaveNone) {
+    RecordingSession session(writeSines(dir.path(), "unnamed", {{"X1", "X2", "X3"}}));
+    ASSERT_FALSE(session.estimates());
+    session.setGroups(std::nullopt, std::array<std::string, 3>{"X1", "X2", "X3"});
+    ASSERT_TRUE(session.estimates());
+    EXPECT_TRUE(session.noPhasors().empty());
+    ASSERT_EQ(session.groups().size(), 1U);
+    EXPECT_EQ(session.groups()[0].quantity, Quantity::Current);
+    session.setCursor(200);
+    ASSERT_EQ(session.atCursor().size(), 1U);
+    ASSERT_TRUE(session.atCursor()[0].values);
+    const SequenceComponents& c = session.atCursor()[0].values->figures.components;
+    EXPECT_NEAR(c.positive.magnitude, 83.33, 0.05);
+    EXPECT_NEAR(*c.voltageUnbalance, 0.2, 1e-3);
+
+    // A channel the record lacks is refused, and the group stays.
+    EXPECT_THROW(session.setGroups(std::nullopt, std::array<std::string, 3>{"X1", "X2", "Y"}),
+                 RecordError);
+    EXPECT_EQ(session.groups().size(), 1U);
+    EXPECT_TRUE(session.atCursor()[0].values.has_value());
+}
+
+TEST_F(SessionTest, RotationMakesI1TheSequenceAnACBRecordRunsIn) {
+    RecordingSession session(writeSines(dir.path(), "acb", {{"IA", "IB", "IC"}, true}));
+    session.setCursor(200);
+    const auto factor = [&] {
+        return *session.atCursor()[0].values->figures.components.voltageUnbalance;
+    };
+    EXPECT_NEAR(factor(), 5.0, 0.01) << "read as A-B-C, I2 is the larger";
+    session.setRotation(PhaseRotation::ACB);
+    EXPECT_EQ(session.rotation(), PhaseRotation::ACB);
+    EXPECT_EQ(session.cursor(), 200U);
+    EXPECT_NEAR(factor(), 0.2, 1e-3);
+}
+
+TEST_F(SessionTest, RatiosTheUserGivesConvertAChannelTheRecordGaveNone) {
+    SineRecordShape shape;
+    shape.revision = 1991;
+    RecordingSession session(writeSines(dir.path(), "old", shape));
+    session.setCursor(200);
+    ASSERT_FALSE(session.offers(ValueBasis::Secondary));
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_TRUE(session.takesRatio(c));
+    }
+    EXPECT_THROW(session.giveRatio(0, 0.0, 5.0, Scaling::Primary), RecordError);
+    EXPECT_THROW(session.giveRatio(0, 600.0, std::nan(""), Scaling::Primary), RecordError);
+    EXPECT_FALSE(session.offers(ValueBasis::Secondary)) << "a refused ratio changes nothing";
+
+    for (std::size_t c = 0; c < 2; ++c) {
+        session.giveRatio(c, 600.0, 5.0, Scaling::Primary);
+    }
+    EXPECT_FALSE(session.offers(ValueBasis::Secondary)) << "IC has none yet";
+    session.giveRatio(2, 600.0, 5.0, Scaling::Primary);
+    ASSERT_TRUE(session.offers(ValueBasis::Secondary));
+    session.setBasis(ValueBasis::Secondary);
+    EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, 100.0 / 120.0, 1e-3);
+
+    // Given again, as recorded on the secondary side: the primary values follow.
+    session.giveRatio(0, 1200.0, 5.0, Scaling::Secondary);
+    session.giveRatio(1, 1200.0, 5.0, Scaling::Secondary);
+    session.giveRatio(2, 1200.0, 5.0, Scaling::Secondary);
+    session.setBasis(ValueBasis::Primary);
+    EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, 100.0 * 240.0, 3.0);
+}
+
+TEST_F(SessionTest, ARatioTheRecordGivesIsNotReplaced) {
+    RecordingSession session(write(2013, 1200.0));
+    EXPECT_FALSE(session.takesRatio(3));
+    EXPECT_THROW(session.giveRatio(3, 10.0, 1.0, Scaling::Primary), RecordError);
+}
 
 TEST_F(SessionTest, TheSequenceSeriesShowAGapWhereSamplesAreMissing) {
     FaultScenario scenario;

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/recording/group_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace trivane::app {
+
+GroupDialog::GroupDialog(const QStringList& channels, const std::optional<FormedGroup>& shown,
+                         QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Form a Group"));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("Choose the record's channels that are the three "
+                                            "phases of one current or voltage."),
+                             this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* form = new QFormLayout;
+    quantity_ = new QComboBox(this);
+    quantity_->setObjectName(QStringLiteral("quantity"));
+    quantity_->addItem(QStringLiteral("Current"), int(recording::Quantity::Current));
+    quantity_->addItem(QStringLiteral("Voltage"), int(recording::Quantity::Voltage));
+    form->addRow(QStringLiteral("Quantity:"), quantity_);
+    const char* const names[3] = {"Phase A:", "Phase B:", "Phase C:"};
+    for (std::size_t p = 0; p < 3; ++p) {
+        phases_[p] = new QComboBox(this);
+        phases_[p]->setObjectName(QStringLiteral("phase%1").arg(p));
+        phases_[p]->addItems(channels);
+        // A first guess that needs no change for channels in their order.
+        phases_[p]->setCurrentIndex(std::min(static_cast<int>(p), int(channels.size()) - 1));
+        form->addRow(QString::fromLatin1(names[p]), phases_[p]);
+    }
+    neutral_ = new QComboBox(this);
+    neutral_->setObjectName(QStringLiteral("neutral"));
+    neutral_->addItem(QStringLiteral("None"));
+    neutral_->addItems(channels);
+    neutral_->setToolTip(QStringLiteral("Shown as a trace of its own beside the group"));
+    form->addRow(QStringLiteral("Neutral:"), neutral_);
+    layout->addLayout(form);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("problem"));
+    problem_->setWordWrap(true);
+    problem_->setVisible(false);
+    layout->addWidget(problem_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &GroupDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &GroupDialog::reject);
+    layout->addWidget(buttons);
+    if (shown) {
+        choose(*shown);
+    }
+}
+
+FormedGroup GroupDialog::group() const {
+    FormedGroup group;
+    group.quantity = static_cast<recording::Quantity>(quantity_->currentData().toInt());
+    for (std::size_t p = 0; p < 3; ++p) {
+        group.phases[p] = phases_[p]->currentText();
+    }
+    group.neutral = neutral_->currentIndex() > 0 ? neutral_->currentText() : QString();
+    return group;
+}
+
+void GroupDialog::choose(const FormedGroup& group) {
+    quantity_->setCurrentIndex(quantity_->findData(int(group.quantity)));
+    for (std::size_t p = 0; p < 3; ++p) {
+        const int index = phases_[p]->findText(group.phases[p]);
+        if (index >= 0) {
+            phases_[p]->setCurrentIndex(index);
+        }
+    }
+    const int neutral = group.neutral.isEmpty() ? 0 : neutral_->findText(group.neutral);
+    neutral_->setCurrentIndex(std::max(neutral, 0));
+}
+
+void GroupDialog::accept() {
+    const FormedGroup chosen = group();
+    QSet<QString> seen;
+    for (const QString& phase : chosen.phases) {
+        seen.insert(phase);
+    }
+    if (!chosen.neutral.isEmpty()) {
+        seen.insert(chosen.neutral);
+    }
+    const qsizetype wanted = chosen.neutral.isEmpty() ? 3 : 4;
+    if (chosen.phases[0].isEmpty() || seen.size() != wanted) {
+        problem_->setText(
+            QStringLiteral("Each phase, and the neutral, needs a channel of its own."));
+        problem_->setVisible(true);
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace trivane::app

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+#include "recording/config.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace trivane::app {
+
+/// A transformer ratio the user gave a channel its record gives none.
+struct GivenRatio {
+    std::size_t channel = 0;  ///< analog index
+    double primary = 0.0;
+    double secondary = 0.0;
+    recording::Scaling recordedAs = recording::Scaling::Primary;
+};
+
+/// Asks for the transformer ratios of the channels whose record gives none:
+/// one row per channel, primary and secondary and on which side the record's
+/// values are. A row left blank gives that channel nothing; OK keeps the
+/// dialog open and says what is wrong while a row is half filled or not a
+/// positive ratio.
+class RatioDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Row {
+        std::size_t channel = 0;
+        QString name;
+        QString unit;
+        /// The side the record says its values are on, shown first.
+        recording::Scaling recordedAs = recording::Scaling::Primary;
+    };
+    RatioDialog(std::vector<Row> rows, QWidget* parent);
+
+    /// The rows filled in, once OK was accepted.
+    const std::vector<GivenRatio>& ratios() const { return ratios_; }
+
+    /// For the tests: the row of channel `channel` filled as typed.
+    void fill(std::size_t channel, const QString& primary, const QString& secondary,
+              recording::Scaling recordedAs);
+
+    void accept() override;
+
+private:
+    struct Fields {
+        QLineEdit* primary;
+        QLineEdit* secondary;
+        QComboBox* recordedAs;
+    };
+    std::vector<Row> rows_;
+    std::vector<Fields> fields_;
+    QLabel* problem_;
+    std::vector<GivenRatio> ratios_;
+};
+
+}  // namespace trivane::app

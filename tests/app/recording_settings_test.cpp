@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calculator/GUI.h"
+#include "app/calculator_commands.h"
+#include "app/recording/channel_traces.h"
+#include "app/recording/group_dialog.h"
+#include "app/recording/ratio_dialog.h"
+#include "app/recording/recording_commands.h"
+#include "app/recording/recording_window.h"
+#include "app/recording/trace_plot.h"
+#include "engine/sequence_components.h"
+#include "platform/result_format.h"
+#include "record_writer.h"
+#include "temp_dir.h"
+#include "tests/support/recording_desktop.h"
+
+// What the engineer sets for a record in its window: the phase rotation, the
+// channels that form a group, transformer ratios the record lacks, single
+// channels as traces; and records that give no phasors opening as traces.
+
+namespace {
+
+using trivane::PhaseRotation;
+using trivane::Phasor;
+using trivane::app::FormedGroup;
+using trivane::app::RecordingWindow;
+using trivane::app::TracePlot;
+using trivane::platform::formatTwoDecimals;
+using trivane::recording::DataFormat;
+using trivane::recording::Quantity;
+using trivane::recording::Scaling;
+using trivane::recording::ValueBasis;
+namespace rt = trivane::recording::testing;
+
+constexpr double kFrequency = 50.0;
+
+// One sine channel per name: `phasors[p]` on channel `names[p]`.
+struct Channels {
+    std::vector<std::string> names;
+    std::vector<Phasor> phasors;
+    std::string unit = "A";
+};
+
+struct Shape {
+    std::vector<Channels> sets;
+    double rate = 1000.0;
+    int revision = 2013;
+};
+
+class RecordSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calculator = std::make_unique<TGUI_F>(nullptr, false);
+        calculator->setDesktop(desktop);
+        commands.emplace(trivane::app::installCalculatorCommands(*calculator));
+    }
+
+    std::string write(const std::string& stem, const Shape& shape) {
+        std::vector<rt::SineChannel> channels;
+        for (const Channels& set : shape.sets) {
+            for (std::size_t k = 0; k < set.names.size(); ++k) {
+                channels.push_back({{set.names[k], "", set.unit}, set.phasors[k]});
+            }
+        }
+        const auto count = static_cast<std::size_t>(shape.rate * 0.3);
+        rt::WriterRecord record = rt::sineRecord(
+            channels, kFrequency, rt::evenTimes(shape.rate, count), DataFormat::Float32);
+        rt::WriterOptions options;
+        options.revision = shape.revision;
+        options.format = DataFormat::Float32;
+        options.frequency = kFrequency;
+        options.rates = {{shape.rate, count}};
+        return rt::writeRecord(dir.path(), stem, record, options);
+    }
+
+    RecordingWindow* open(const std::string& path) {
+        return commands->recordings.openRecording(QString::fromStdString(path));
+    }
+
+    // The figures' row `name`, cells tab-separated.
+    static QString figure(const RecordingWindow& window, const QString& name) {
+        for (const QString& line : window.figuresText().split(QLatin1Char('\n'))) {
+            if (line.startsWith(name + QLatin1Char('\t'))) {
+                return line;
+            }
+        }
+        return {};
+    }
+
+    static QString percent(double ratio) {
+        return formatTwoDecimals(trivane::toPercent(ratio)) + QStringLiteral(" %");
+    }
+
+    trivane::test::RecordingDesktop desktop;
+    std::unique_ptr<TGUI_F> calculator;
+    std::optional<trivane::app::CalculatorCommands> commands;
+    rt::TempDir dir;
+};
+
+const QString kIec = QStringLiteral("IEC factor |I2|/|I1|");
+
+// Phasors in A-B-C order and the same mirrored, as an A-C-B system runs.
+std::vector<Phasor> mirrored(std::vector<Phasor> phasors) {
+    for (Phasor& p : phasors) {
+        p.angleDegrees = -p.angleDegrees;
+    }
+    return phasors;
+}
+
+const std::vector<Phasor> kVoltages{{63.5, 0.0}, {63.5, -120.0}, {50.0, 120.0}};
+const std::vector<Phasor> kCurrents{{100.0, -30.0}, {100.0, -150.0}, {50.0, 90.0}};
+
+TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) {
+    const Shape shape{{{{"VA", "VB", "VC"}, mirrored(kVoltages), "V"},
+                       {{"IA", "IB", "IC"}, mirrored(kCurrents)}}};
+    RecordingWindow* window = open(write("acb", shape));
+    ASSERT_NE(window, nullptr);
+    window->moveCursorTo(window->session().sampleNearest(0.2));
+    ASSERT_EQ(window->session().groups().size(), 2U);
+    // Mirrored, the A-C-B factor is the A-B-C factor of the set mirrored from.
+    const std::array<std::optional<double>, 2> expected{
+        trivane::decompose(kVoltages[0], kVoltages[1], kVoltages[2]).voltageUnbalance,
+        trivane::decompose(kCurrents[0], kCurrents[1], kCurrents[2]).voltageUnbalance};
+    for (int g = 0; g < 2; ++g) {
+        window->chooseGroup(g);
+        EXPECT_NE(figure(*window, kIec).section(QLatin1Char('\t'), 2), percent(*expected[g]))
+            << "read as A-B-C, group " << g;
+    }
+
+    window->chooseRotation(PhaseRotation::ACB);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("rotationChoice"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("A-C-B"));
+    for (int g = 0; g < 2; ++g) {
+        window->chooseGroup(g);
+        EXPECT_EQ(figure(*window, kIec).section(QLatin1Char('\t'), 2), percent(*expected[g]))
+            << "group " << g;
+    }
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+
+    // The station's rotation is remembered: its next record opens in it.
+    RecordingWindow* again = open(write("acb2", shape));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->session().rotation(), PhaseRotation::ACB);
+    EXPECT_EQ(again->findChild<QComboBox*>(QStringLiteral("rotationChoice"))->currentText(),
+              QStringLiteral("A-C-B"));
+}
+
+TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
+    Shape shape{{{{"IA", "IB", "IC"}, kCurrents}}};
+    shape.revision = 1991;
+    RecordingWindow* window = open(write("old", shape));
+    ASSERT_NE(window, nullptr);
+    window->moveCursorTo(window->session().sampleNearest(0.2));
+    ASSERT_FALSE(window->session().offers(ValueBasis::Secondary));
+
+    trivane::app::RatioDialog* dialog = window->editRatios();
+    ASSERT_NE(dialog, nullptr);
+    // A half-filled row is refused, and the dialog stays.
+    dialog->fill(0, QStringLiteral("600"), QString(), Scaling::Primary);
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("problem"))->text().contains("IA"));
+    EXPECT_FALSE(window->session().offers(ValueBasis::Secondary));
+    for (std::size_t c = 0; c < 3; ++c) {
+        dialog->fill(c, QStringLiteral("600"), QStringLiteral("5"), Scaling::Primary);
+    }
+    dialog->accept();
+
+    ASSERT_TRUE(window->session().offers(ValueBasis::Secondary));
+    window->chooseBasis(ValueBasis::Secondary);
+    // Phase A is the reference, so its angle reads 0.
+    EXPECT_EQ(
+        figure(*window, QStringLiteral("A")),
+        QStringLiteral("A\t%1\t%2").arg(formatTwoDecimals(100.0 / 120.0), formatTwoDecimals(0.0)));
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    // Not remembered: the same layout opened again has no ratio.
+    RecordingWindow* again = open(write("old2", shape));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->session().offers(ValueBasis::Secondary));
+    // A record that gives every channel its ratio has nothing to ask for.
+    shape.revision = 2013;
+    RecordingWindow* rated = open(write("rated", shape));
+    ASSERT_NE(rated, nullptr);
+    EXPECT_EQ(rated->editRatios(), nullptr);
+}
+
+TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesFigures) {
+    const Shape shape{
+        {{{"X1", "X2", "X3", "X4"}, {kCurrents[0], kCurrents[1], kCurrents[2], {20.0, 10.0}}}}};
+    const std::string path = write("unnamed", shape);
+    RecordingWindow* window = open(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    EXPECT_FALSE(window->session().estimates());
+    EXPECT_EQ(window->channelTraces().shown(), (std::vector<std::size_t>{0, 1, 2, 3}));
+    for (int c = 0; c < 4; ++c) {
+        auto* pane = window->findChild<TracePlot*>(QStringLiteral("channel%1").arg(c));
+        ASSERT_NE(pane, nullptr) << c;
+        EXPECT_EQ(pane->traces().size(), 1U);
+    }
+    EXPECT_TRUE(window->figuresText().isEmpty());
+    EXPECT_TRUE(window->eventText().contains(QStringLiteral("No phasors are estimated")));
+    const auto viewEntries = [window] {
+        QStringList entries;
+        for (const QAction* entry :
+             window->findChild<QMenu*>(QStringLiteral("viewMenu"))->actions()) {
+            entries << entry->text();
+        }
+        return entries;
+    };
+    EXPECT_TRUE(viewEntries().isEmpty());
+
+    trivane::app::GroupDialog* dialog = window->editGroup();
+    ASSERT_NE(dialog, nullptr);
+    // One channel twice is refused.
+    dialog->choose({Quantity::Current, {"X1", "X1", "X3"}, {}});
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->choose({Quantity::Current, {"X1", "X2", "X3"}, "X4"});
+    dialog->accept();
+
+    ASSERT_TRUE(window->session().estimates());
+    window->moveCursorTo(window->session().sampleNearest(0.2));
+    const auto expected = trivane::decompose(kCurrents[0], kCurrents[1], kCurrents[2]);
+    EXPECT_EQ(figure(*window, kIec).section(QLatin1Char('\t'), 2),
+              percent(*expected.voltageUnbalance));
+    // The phases went into the group's pane; the neutral keeps its own.
+    EXPECT_EQ(window->channelTraces().shown(), (std::vector<std::size_t>{3}));
+    EXPECT_NE(window->findChild<TracePlot*>(QStringLiteral("waveform0")), nullptr);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    // View lists the formed group's pane and the sequence components, which
+    // a record without phasors had none of.
+    EXPECT_EQ(viewEntries(), (QStringList{"I", "Sequence Components"}));
+
+    // Records laid out alike open with the group formed.
+    RecordingWindow* again = open(path);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->session().estimates());
+    ASSERT_EQ(again->session().groups().size(), 1U);
+    EXPECT_EQ(again->session().groups()[0].channels, (std::array<std::size_t, 3>{0, 1, 2}));
+    EXPECT_EQ(again->channelTraces().shown(), (std::vector<std::size_t>{3}));
+}
+
+TEST_F(RecordSettingsTest, ATrendTooSlowForPhasorsOpensWithTheReasonShown) {
+    Shape shape{{{{"IA", "IB", "IC"}, kCurrents}}};
+    shape.rate = 30.0;
+    RecordingWindow* window = open(write("trend", shape));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(desktop.messageBoxes.empty());
+    EXPECT_FALSE(window->session().estimates());
+    EXPECT_EQ(window->channelTraces().shown().size(), 3U);
+    const QString header = window->findChild<QLabel*>(QStringLiteral("header"))->text();
+    EXPECT_TRUE(header.contains(QStringLiteral("not estimated"))) << header.toStdString();
+    EXPECT_TRUE(header.contains(QStringLiteral("samples per cycle"))) << header.toStdString();
+    EXPECT_TRUE(window->eventText().contains(QStringLiteral("samples per cycle")));
+    // Nothing to send anywhere, said so.
+    window->useInCalculator();
+    ASSERT_EQ(desktop.messageBoxes.size(), 1U);
+    window->stepCursor(3, false);
+    EXPECT_EQ(window->session().cursor(), 3U);
+}
+
+TEST_F(RecordSettingsTest, AnyChannelShowsAsATraceFromTheMenu) {
+    const Shape shape{
+        {{{"IA", "IB", "IC"}, kCurrents}, {{"IN", "FREQ"}, {{5.0, 0.0}, {50.0, 0.0}}, "Hz"}}};
+    RecordingWindow* window = open(write("extra", shape));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->session().estimates());
+    EXPECT_TRUE(window->channelTraces().shown().empty());
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("showChannel"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 5);
+    EXPECT_EQ(menu->actions()[4]->text(), QStringLiteral("FREQ"));
+    menu->actions()[4]->trigger();
+    const auto* pane = window->findChild<TracePlot*>(QStringLiteral("channel4"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->traces().size(), 1U);
+    EXPECT_EQ(pane->traces()[0].label, QStringLiteral("FREQ"));
+    EXPECT_EQ(pane->traces()[0].values, &window->session().samples().analog[4]);
+    menu->actions()[4]->trigger();
+    EXPECT_TRUE(window->channelTraces().shown().empty());
+}
+
+}  // namespace
