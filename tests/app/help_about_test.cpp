@@ -242,7 +242,7 @@ TEST_F(ShownWindowTest, ContentsShowsThePageInItsOwnWindowWhenTheDesktopCannot) 
     const QTextBrowser* browser = w.helpWindow()->browser();
     EXPECT_EQ(browser->source(), QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
     EXPECT_TRUE(browser->openLinks());
-    EXPECT_TRUE(browser->toPlainText().contains("Which phase leads"));
+    EXPECT_TRUE(browser->toPlainText().contains("Which phase is the reference"));
 
     // A second Contents reuses the window.
     trivane::app::HelpWindow* const first = w.helpWindow();

@@ -6,7 +6,9 @@
 // data-q="quantity"; data-kind says what the example shows ("set" unless
 // given) and data-reference="a" takes phase A as given instead of letting the
 // phase nearest 0° lead as the window does. The displayed text of every
-// marked cell is compared with what the program shows for it.
+// marked cell is compared with what the program shows for it; a few
+// quantities the program does not show (the angle between two components,
+// the IEC factor from line-to-line magnitudes) are worked out here.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,55 @@ std::string shownFixed(double value, int decimals) {
     return trivane::formatDecimal(value, decimals);
 }
 
+std::complex<double> rectangular(const Phasor& p) {
+    return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
+}
+
+// The IEC negative-sequence factor from the three line-to-line magnitudes
+// alone, as power-quality instruments form it: u2 = sqrt((1 - s) / (1 + s)),
+// s = sqrt(3 - 6 beta), beta = sum |V|^4 / (sum |V|^2)^2. Worked out here from
+// the formula the guide states, not from the engine, so that the guide's
+// claim that it gives the IEC factor is checked too.
+std::optional<double> factorFromLineMagnitudes(const Phasor& a, const Phasor& b, const Phasor& c) {
+    const std::array<double, 3> lines{std::abs(rectangular(a) - rectangular(b)),
+                                      std::abs(rectangular(b) - rectangular(c)),
+                                      std::abs(rectangular(c) - rectangular(a))};
+    double squares = 0.0;
+    double fourths = 0.0;
+    for (const double v : lines) {
+        squares += v * v;
+        fourths += v * v * v * v;
+    }
+    if (squares == 0.0) {
+        return std::nullopt;
+    }
+    // A balanced set gives beta = 1/3; rounding may take 3 - 6 beta a hair below 0.
+    const double root = std::sqrt(std::max(0.0, 3.0 - 6.0 * fourths / (squares * squares)));
+    return std::sqrt((1.0 - root) / (1.0 + root));
+}
+
+// The spread of the phase magnitudes over their mean, (max - min) / mean: the
+// variant of the phase-voltage unbalance that some texts give.
+std::optional<double> phaseSpread(const Phasor& a, const Phasor& b, const Phasor& c) {
+    const double mean = (a.magnitude + b.magnitude + c.magnitude) / 3.0;
+    if (mean == 0.0) {
+        return std::nullopt;
+    }
+    return (std::max({a.magnitude, b.magnitude, c.magnitude}) -
+            std::min({a.magnitude, b.magnitude, c.magnitude})) /
+           mean;
+}
+
+// The angle of x over y, in degrees within (-180, 180], as the page writes it.
+std::string shownAngleBetween(const Phasor& x, const Phasor& y) {
+    double degrees = x.angleDegrees - y.angleDegrees;
+    degrees = std::remainder(degrees, 360.0);
+    if (degrees <= -180.0) {
+        degrees += 360.0;
+    }
+    return shown(degrees);
+}
+
 class PageExample : public ::testing::TestWithParam<Example> {};
 
 TEST(PageExamples, AreFound) {
@@ -250,10 +301,7 @@ void checkSet(const Example& e) {
         return shown(p.magnitude) + (withAngle ? "\u2220" + shown(p.angleDegrees) : "");
     };
     auto lineToLine = [](const Phasor& x, const Phasor& y) {
-        const auto rect = [](const Phasor& p) {
-            return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
-        };
-        return shown(std::abs(rect(x) - rect(y)));
+        return shown(std::abs(rectangular(x) - rectangular(y)));
     };
 
     int checked = 0;
@@ -285,6 +333,14 @@ void checkSet(const Example& e) {
             expected = shown(trivane::threeI0(components).magnitude);
         } else if (quantity == "3i2") {
             expected = shown(trivane::threeI2(components).magnitude);
+        } else if (quantity == "iec-ll") {
+            expected = shownPercent(factorFromLineMagnitudes(a, b, c));
+        } else if (quantity == "pvur-range") {
+            expected = shownPercent(phaseSpread(a, b, c));
+        } else if (quantity == "i2-i0") {
+            expected = shownAngleBetween(components.negative, components.zero);
+        } else if (quantity == "i2-i1") {
+            expected = shownAngleBetween(components.negative, components.positive);
         } else if (quantity == "vab") {
             expected = lineToLine(a, b);
         } else if (quantity == "vbc") {
