@@ -248,8 +248,8 @@ void appendDecimal(std::string& out, long double value, int decimals, char decim
             const auto whole = static_cast<std::uint64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > kTieMargin) {
-                appendScaled(out, std::signbit(narrowed), whole + (fraction > 0.5 ? 1U : 0U), decimals,
-                             decimalPoint);
+                appendScaled(out, std::signbit(narrowed), whole + (fraction > 0.5 ? 1U : 0U),
+                             decimals, decimalPoint);
                 return;
             }
         }
