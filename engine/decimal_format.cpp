@@ -155,13 +155,31 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Writes `units` with the point `decimals` places from the right and at least
-// one integer digit.
+// one integer digit. The text is formed from the right in one buffer and
+// appended once: results are mostly short, and each copy or append of a few
+// bytes costs as much as forming them.
 void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
                   char decimalPoint) {
-    char digits[24];
-    char* const end = digits + sizeof digits;
+    // Under kFastLimit: at most 13 digits with the zeros of kMaxFastDecimals
+    // places, a point and a sign.
+    char text[24];
+    char* const end = text + sizeof text;
     char* first = end;
     const bool zero = units == 0;
+    int placesLeft = decimals;
+    while (placesLeft >= 2) {
+        first -= 2;
+        std::memcpy(first, &kDigitPairs[2 * (units % 100)], 2);
+        units /= 100;
+        placesLeft -= 2;
+    }
+    if (placesLeft == 1) {
+        *--first = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) {
+        *--first = decimalPoint;
+    }
     while (units >= 100) {
         first -= 2;
         std::memcpy(first, &kDigitPairs[2 * (units % 100)], 2);
@@ -173,22 +191,10 @@ void appendScaled(std::string& out, bool negative, std::uint64_t units, int deci
     } else {
         *--first = static_cast<char>('0' + units);
     }
-    while (end - first < decimals + 1) {
-        *--first = '0';
-    }
-    const char* const point = end - decimals;
-
-    char text[32];
-    char* p = text;
     if (negative && !zero) {
-        *p++ = '-';
+        *--first = '-';
     }
-    p = std::copy(static_cast<const char*>(first), point, p);
-    if (decimals > 0) {
-        *p++ = decimalPoint;
-        p = std::copy(point, static_cast<const char*>(end), p);
-    }
-    out.append(text, static_cast<std::size_t>(p - text));
+    out.append(first, static_cast<std::size_t>(end - first));
 }
 
 }  // namespace
@@ -233,14 +239,17 @@ void appendDecimalExactly(std::string& out, long double value, int decimals, cha
 void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint,
                    Rounding rounding) {
     if (decimals >= 0 && decimals <= kMaxFastDecimals) {
-        const double scaled = std::fabs(static_cast<double>(value)) * kScale[decimals];
+        // Decided in double arithmetic, whose x87 counterpart costs several
+        // times as much; kTieMargin covers the narrowing.
+        const double narrowed = static_cast<double>(value);
+        const double scaled = std::fabs(narrowed) * kScale[decimals];
         // Also false for NaN, which the exact routine spells out.
         if (scaled < kFastLimit) {
             const auto whole = static_cast<std::uint64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > kTieMargin) {
-                appendScaled(out, std::signbit(value), whole + (fraction > 0.5 ? 1U : 0U), decimals,
-                             decimalPoint);
+                appendScaled(out, std::signbit(narrowed), whole + (fraction > 0.5 ? 1U : 0U),
+                             decimals, decimalPoint);
                 return;
             }
         }

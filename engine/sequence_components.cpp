@@ -32,9 +32,8 @@ Complex divideBy3(Complex x) {
     return {x.re / 3.0, x.im / 3.0};
 }
 
-Complex fromPolar(const Phasor& p) {
-    const double theta = radiansOf(p.angleDegrees);
-    return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
+Complex complexOf(const RectangularPhasor& p) {
+    return {p.re, p.im};
 }
 
 double snapped(double v, double limit) {
@@ -141,20 +140,33 @@ bool allFinite(Complex c) {
 
 }  // namespace
 
-SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c,
-                             const DecompositionRules& rules) {
+RectangularPhasor rectangularOf(const Phasor& p) {
+    const double theta = radiansOf(p.angleDegrees);
+    return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
+}
+
+PhaseSet phaseSetOf(const Phasor& a, const Phasor& b, const Phasor& c) {
     requireFinite(a);
     requireFinite(b);
     requireFinite(c);
+    // Finite inputs raise no fault flag here: |cos| and |sin| are at most 1.
+    return {{a, b, c}, {rectangularOf(a), rectangularOf(b), rectangularOf(c)}};
+}
 
+SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c,
+                             const DecompositionRules& rules) {
+    return decompose(phaseSetOf(a, b, c), rules);
+}
+
+SequenceComponents decompose(const PhaseSet& phases, const DecompositionRules& rules) {
     const FloatingPointFlagScope flags;
 
     const Complex opA{std::cos(kTheta1), std::sin(kTheta1)};
     const Complex opA2{std::cos(kTheta2), std::sin(kTheta2)};
 
-    const Complex ia = fromPolar(a);
-    const Complex ib = fromPolar(b);
-    const Complex ic = fromPolar(c);
+    const Complex ia = complexOf(phases.rectangular[0]);
+    const Complex ib = complexOf(phases.rectangular[1]);
+    const Complex ic = complexOf(phases.rectangular[2]);
 
     const Complex i0 = divideBy3((ia + ib) + ic);
     const Complex i1 = divideBy3((ia + opA * ib) + opA2 * ic);

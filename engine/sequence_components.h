@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -68,6 +69,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A phasor in rectangular form.
+struct RectangularPhasor {
+    double re = 0.0;
+    double im = 0.0;
+};
+
+/// `p` in rectangular form, as every calculation here forms it, so that the
+/// figures taken from one set agree to the last bit.
+RectangularPhasor rectangularOf(const Phasor& p);
+
+/// Three phases in both forms. Several figures are taken from one set, and
+/// the sines and cosines are most of their cost: each phase is converted once.
+struct PhaseSet {
+    std::array<Phasor, 3> polar;
+    std::array<RectangularPhasor, 3> rectangular;
+};
+
+/// The set of a, b, c. Throws ArithmeticFault when an input is not finite.
+PhaseSet phaseSetOf(const Phasor& a, const Phasor& b, const Phasor& c);
+
 /// Decomposes phases a, b, c into I0, I1, I2, angles in degrees
 /// counter-clockwise. Angles beyond ±360 are first reduced by whole turns in
 /// degrees, so that a large angle keeps its accuracy. Results strictly inside
@@ -75,6 +96,9 @@ public:
 /// ArithmeticFault.
 SequenceComponents decompose(const Phasor& a, const Phasor& b, const Phasor& c,
                              const DecompositionRules& rules = {});
+
+/// decompose of a set converted already.
+SequenceComponents decompose(const PhaseSet& phases, const DecompositionRules& rules = {});
 
 }  // namespace trivane
 

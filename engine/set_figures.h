@@ -29,4 +29,7 @@ SetFigures figuresOf(const Phasor& a, const Phasor& b, const Phasor& c,
 /// ArithmeticFault.
 SetFigures figuresOf(const std::array<Phasor, 3>& phases, const SequenceComponents& components);
 
+/// figuresOf of a set converted already.
+SetFigures figuresOf(const PhaseSet& phases, const SequenceComponents& components);
+
 }  // namespace trivane

@@ -14,17 +14,7 @@ namespace {
 // measurement.
 constexpr double kLineResidue = 1e-9;
 
-struct Rectangular {
-    double re;
-    double im;
-};
-
-Rectangular toRectangular(const Phasor& p) {
-    const double theta = radiansOf(p.angleDegrees);
-    return {p.magnitude * std::cos(theta), p.magnitude * std::sin(theta)};
-}
-
-double distance(const Rectangular& x, const Rectangular& y) {
+double distance(const RectangularPhasor& x, const RectangularPhasor& y) {
     return std::hypot(x.re - y.re, x.im - y.im);
 }
 
@@ -63,18 +53,17 @@ Phasor tripled(const Phasor& component) {
 }  // namespace
 
 std::optional<double> lineVoltageUnbalance(const Phasor& a, const Phasor& b, const Phasor& c) {
-    requireFinite(a);
-    requireFinite(b);
-    requireFinite(c);
-    // Each phase converted once: batches compute this for every row.
-    const Rectangular ra = toRectangular(a);
-    const Rectangular rb = toRectangular(b);
-    const Rectangular rc = toRectangular(c);
+    return lineVoltageUnbalance(phaseSetOf(a, b, c));
+}
+
+std::optional<double> lineVoltageUnbalance(const PhaseSet& phases) {
+    const auto& [ra, rb, rc] = phases.rectangular;
     const std::array<double, 3> lines{distance(ra, rb), distance(rb, rc), distance(rc, ra)};
     for (const double line : lines) {
         requireFinite(line);
     }
     const double average = mean(lines);
+    const auto& [a, b, c] = phases.polar;
     const double largestPhase =
         std::max({std::abs(a.magnitude), std::abs(b.magnitude), std::abs(c.magnitude)});
     if (average <= kLineResidue * largestPhase) {

@@ -18,6 +18,9 @@ namespace trivane {
 /// phasors vanish (three equal phases). Throws ArithmeticFault.
 std::optional<double> lineVoltageUnbalance(const Phasor& a, const Phasor& b, const Phasor& c);
 
+/// lineVoltageUnbalance of a set converted already.
+std::optional<double> lineVoltageUnbalance(const PhaseSet& phases);
+
 /// IEEE phase-voltage unbalance (PVUR): the largest deviation of |A|, |B|, |C|
 /// from their mean, over the mean. Empty when all three are zero. Throws
 /// ArithmeticFault.

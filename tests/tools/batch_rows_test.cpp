@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -245,6 +246,13 @@ TEST(Rotation, SwapsI1AndI2OfABalancedAcbSet) {
     EXPECT_EQ(swapped.at("3i2_magnitude"), 0.0);
 }
 
+// The good set on line `i` of a scattered batch.
+std::array<trivane::Phasor, 3> scatteredSet(int i) {
+    return {{{i % 5000 + 0.25, static_cast<double>(i % 720 - 360)},
+             {7.0, static_cast<double>(-(i % 130))},
+             {9.5, 120.0}}};
+}
+
 // Good and bad lines mixed through a file several chunks long.
 std::string scatteredBatch(int lines, int badEvery) {
     std::string input = "magA,angA,magB,angB,magC,angC\n";
@@ -257,6 +265,39 @@ std::string scatteredBatch(int lines, int badEvery) {
         }
     }
     return input;
+}
+
+// The buffers of a chunk are used again for later lines: nothing of the lines
+// they held before may show in a later row, and no row may go missing.
+TEST(Jobs, ChunksUsedAgainGiveEveryRowAsItsSetAlone) {
+    constexpr int kLines = 90000;  // several times what the workers hold at once
+    constexpr int kBadEvery = 997;
+    RunOptions options{RowFormat::Csv, 6};
+    options.jobs = 1;
+    const auto batch = captureBatch(scatteredBatch(kLines, kBadEvery), options);
+    const auto rows = linesOf(batch.out);
+    ASSERT_FALSE(rows.empty());
+    std::size_t row = 1;
+    for (int line = 2; line <= kLines; ++line) {
+        if (line % kBadEvery == 0) {
+            continue;
+        }
+        ASSERT_LT(row, rows.size()) << "no row for line " << line;
+        // Every row's line number; the figures of every ninth, which take
+        // longer to form one by one.
+        if (line % 9 != 0) {
+            EXPECT_EQ(rows[row].substr(0, rows[row].find(',')), std::to_string(line));
+        } else {
+            const auto alone =
+                linesOf(trivane::cli::test::captureSingle(scatteredSet(line), options).out);
+            ASSERT_EQ(alone.size(), 2U);
+            EXPECT_EQ(rows[row], std::to_string(line) + "," + alone[1]) << "line " << line;
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, rows.size());
+    // Each bad line counted once, however many chunks came before it.
+    EXPECT_EQ(linesOf(batch.err).back(), "90 of 89999 lines skipped");
 }
 
 TEST(Jobs, TwoThreadsWriteWhatOneWrites) {

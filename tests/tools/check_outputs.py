@@ -33,6 +33,20 @@ KEPT_BATCH = (
     "2020-01-01;M1;10;0;10;-120;5;120\n"
     "2020-01-02;\"M;2\";5;120;10;0;10;-120\n"
 )
+# Rows whose text is decided near the edges of the decimal routine's fast
+# path (halves, many integer digits, the largest places it takes) and of the
+# angle reduction (angles of many turns), with a negative magnitude and a set
+# whose components all vanish.
+NUMBER_EDGES = (
+    "1.005,0.125,2.675,-0.125,1.115,3600.5\n"
+    "0.125,0,0.375,0,0.625,0\n"
+    "999999999999.995,0,1,-120,1,120\n"
+    "123456789012.345,1e20,5,-1e20,7,720\n"
+    "-5,0,5,-120,5,120\n"
+    "4999.995,719.995,0.001,-719.995,2.5,0.5\n"
+    "1e-7,0,1e-7,-120,3e-7,120\n"
+    "2,0,2,0,2,0\n"
+)
 
 # name, arguments, standard input
 CASES = [
@@ -48,6 +62,13 @@ CASES = [
      AWKWARD_BATCH),
     ("text_batch_kept_fields", ["--input", "-", "--columns", "3,4,5,6,7,8", "--keep",
                                 "time,meter", "-w"], KEPT_BATCH),
+    ("csv_batch_number_edges", ["--input", "-", "-f", "csv", "--snap", "0"], NUMBER_EDGES),
+    ("csv_batch_number_edges_six_places", ["--input", "-", "-f", "csv", "-p", "6"],
+     NUMBER_EDGES),
+    ("csv_batch_number_edges_nine_places", ["--input", "-", "-f", "csv", "-p", "9", "-w"],
+     NUMBER_EDGES),
+    ("text_batch_number_edges_no_places", ["--input", "-", "-p", "0", "--rotation", "acb"],
+     NUMBER_EDGES),
     ("svg_acb_diagram", ["--rotation", "acb", "--svg", "out.svg", "-p", "1", "10@0", "8@110",
                          "5@-130"], None),
     ("csv_recording_half_cycles", ["--recording", "{data}/sample_ascii.cfg", "-f", "csv",

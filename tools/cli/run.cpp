@@ -110,6 +110,15 @@ struct Chunk {
     std::vector<Message> messages;
     std::uint64_t setLines = 0;  ///< physical lines of the inputs that gave a row
 
+    /// Empty again, its buffers kept for the next lines.
+    void clear() {
+        text.clear();
+        entries.clear();
+        out.clear();
+        messages.clear();
+        setLines = 0;
+    }
+
     void add(const InputLine& input) {
         entries.push_back(
             {text.size(), input.text.size(), input.number, input.problem, input.lines});
@@ -371,8 +380,8 @@ private:
         if (chunk_.entries.empty()) {
             return;
         }
-        auto chunk = std::make_unique<Chunk>(std::move(chunk_));
-        chunk_ = Chunk{};
+        auto chunk = spareChunk();
+        std::swap(*chunk, chunk_);
         Chunk* const work = chunk.get();
         const ChunkProcessor* const processor = &*processor_;
         std::future<void> done = pool_.submit([processor, work] { processor->process(*work); });
@@ -387,6 +396,20 @@ private:
         underWay_.pop_front();
         oldest.done.get();
         output_.write(*oldest.chunk);
+        oldest.chunk->clear();
+        spares_.push_back(std::move(oldest.chunk));
+    }
+
+    // Chunks are used again rather than freed: fresh buffers of this size
+    // come from the system page by page, and faulting them in cost more than
+    // a tenth of the whole run.
+    std::unique_ptr<Chunk> spareChunk() {
+        if (spares_.empty()) {
+            return std::make_unique<Chunk>();
+        }
+        std::unique_ptr<Chunk> spare = std::move(spares_.back());
+        spares_.pop_back();
+        return spare;
     }
 
     // Everything read so far, written and flushed.
@@ -414,6 +437,7 @@ private:
     std::optional<ChunkProcessor> processor_;
     Chunk chunk_;
     std::deque<UnderWay> underWay_;
+    std::vector<std::unique_ptr<Chunk>> spares_;
     // Declared last, so that its threads are joined before what they use goes.
     WorkerPool pool_;
     bool flushEveryRow_;
