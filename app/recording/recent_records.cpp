@@ -40,7 +40,7 @@ void RecentRecords::fillMenu() {
         return;
     }
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString path = list[i];
+        const QString& path = list[i];
         // Numbered for the keyboard; the name first, as the path may be long.
         // A name's own "&" is no shortcut.
         const auto shown = [](QString name) {
