@@ -2,11 +2,12 @@
 #include "app/recording/group_dialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include "app/recording/dialog_foot.h"
 
 namespace trivane::app {
 
@@ -42,15 +43,7 @@ GroupDialog::GroupDialog(const QStringList& channels, const std::optional<Formed
     neutral_->setToolTip(QStringLiteral("Shown as a trace of its own beside the group"));
     form->addRow(QStringLiteral("Neutral:"), neutral_);
     layout->addLayout(form);
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QStringLiteral("problem"));
-    problem_->setWordWrap(true);
-    problem_->setVisible(false);
-    layout->addWidget(problem_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &GroupDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &GroupDialog::reject);
-    layout->addWidget(buttons);
+    problem_ = addDialogFoot(*this, *layout);
     if (shown) {
         choose(*shown);
     }
@@ -89,9 +82,8 @@ void GroupDialog::accept() {
     }
     const qsizetype wanted = chosen.neutral.isEmpty() ? 3 : 4;
     if (chosen.phases[0].isEmpty() || seen.size() != wanted) {
-        problem_->setText(
-            QStringLiteral("Each phase, and the neutral, needs a channel of its own."));
-        problem_->setVisible(true);
+        sayProblem(*problem_,
+                   QStringLiteral("Each phase, and the neutral, needs a channel of its own."));
         return;
     }
     QDialog::accept();

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/line_data_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/recording/dialog_foot.h"
 #include "formats/line_text.h"
 #include "platform/desktop.h"
 
@@ -66,14 +66,7 @@ LineDataDialog::LineDataDialog(const std::optional<LineTexts>& shown, const QStr
     form->addRow(QStringLiteral("Z0:"), z0_);
     form->addRow(QStringLiteral("Length:"), length_);
     layout->addLayout(form);
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QStringLiteral("problem"));
-    problem_->setWordWrap(true);
-    layout->addWidget(problem_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &LineDataDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &LineDataDialog::reject);
-    layout->addWidget(buttons);
+    problem_ = addDialogFoot(*this, *layout);
     if (shown) {
         z1_->setText(shown->z1);
         z0_->setText(shown->z0);
@@ -91,7 +84,7 @@ void LineDataDialog::accept() {
         readLine({"Z1", entered.z1.toStdString()}, {"Z0", entered.z0.toStdString()},
                  {"Length", entered.length.toStdString()});
     if (!reading.model) {
-        problem_->setText(QString::fromStdString(reading.problem));
+        sayProblem(*problem_, QString::fromStdString(reading.problem));
         return;
     }
     line_ = reading.model;

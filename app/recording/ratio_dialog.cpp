@@ -2,7 +2,6 @@
 #include "app/recording/ratio_dialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <optional>
+
+#include "app/recording/dialog_foot.h"
 
 namespace trivane::app {
 namespace {
@@ -65,15 +66,7 @@ RatioDialog::RatioDialog(std::vector<Row> rows, QWidget* parent)
         ++at;
     }
     layout->addLayout(grid);
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QStringLiteral("problem"));
-    problem_->setWordWrap(true);
-    problem_->setVisible(false);
-    layout->addWidget(problem_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &RatioDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &RatioDialog::reject);
-    layout->addWidget(buttons);
+    problem_ = addDialogFoot(*this, *layout);
 }
 
 void RatioDialog::fill(std::size_t channel, const QString& primary, const QString& secondary,
@@ -100,10 +93,9 @@ void RatioDialog::accept() {
         const std::optional<double> primary = numberIn(primaryText);
         const std::optional<double> secondary = numberIn(secondaryText);
         if (!primary || !secondary || !(*primary > 0.0) || !(*secondary > 0.0)) {
-            problem_->setText(QStringLiteral("%1: a ratio needs a positive primary and a "
-                                             "positive secondary value.")
-                                  .arg(rows_[r].name));
-            problem_->setVisible(true);
+            sayProblem(*problem_, QStringLiteral("%1: a ratio needs a positive primary and a "
+                                                 "positive secondary value.")
+                                      .arg(rows_[r].name));
             return;
         }
         ratios.push_back({rows_[r].channel, *primary, *secondary,
