@@ -131,7 +131,8 @@ PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::s
                                        ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
                                        : 4.0))) +
                        16,
-                   mostSamples))) {}
+                   mostSamples))),
+      sliding_(channels, filter == PhasorFilter::Cosine ? 2 : 1) {}
 
 double PhasorEstimator::historySeconds(double frequencyHz) {
     // The longest window, the cosine filter's, spans a cycle and a quarter;
@@ -377,12 +378,35 @@ std::complex<double> PhasorEstimator::combine(const Grid& grid, const double* x)
     return {kNaN, kNaN};
 }
 
+// The same sums as combine() over the newest samples, slid along from the
+// last window rather than taken afresh. Windows that need interpolation
+// (uneven or fractional spacing) are still summed directly: their grid points
+// move against the samples, so there is nothing to slide.
+std::complex<double> PhasorEstimator::slidingEstimate(std::size_t channel, const Grid& grid) {
+    const std::uint64_t newest = history_.pushed() - 1;
+    const std::uint64_t first = history_.pushed() - history_.size();
+    const int m = grid.perCycle;
+    const auto sum = [&](std::size_t term, int length, int lag) {
+        return sliding_.windowSum(channel, term, {length, lag}, m, grid.cosines.data(),
+                                  grid.sines.data(), history_.values(channel), first, newest);
+    };
+    switch (filter_) {
+        case PhasorFilter::FullCycle:
+            return sum(0, m, 0) * (std::numbers::sqrt2 / m);
+        case PhasorFilter::HalfCycle:
+            return sum(0, m / 2, 0) * (2.0 * std::numbers::sqrt2 / m);
+        case PhasorFilter::Cosine:
+            return std::complex<double>(sum(0, m, 0).real(), sum(1, m, m / 4).real()) *
+                   (2.0 / m / std::numbers::sqrt2);
+    }
+    return {kNaN, kNaN};
+}
+
 std::complex<double> PhasorEstimator::estimate(std::size_t channel) {
     const Plan p = plan();
-    const std::size_t n = history_.size();
     const double* values = history_.values(channel);
     if (!p.interpolated) {
-        return combine(*p.grid, values + n - static_cast<std::size_t>(p.grid->points));
+        return slidingEstimate(channel, *p.grid);
     }
     if (preparedFor_ != history_.pushed() ||
         nodes_.size() != static_cast<std::size_t>(p.grid->points)) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "recording/sliding_dft.h"
+
 // Phasors of sampled waveforms, one window at a time. The window always spans
 // exactly one cycle (half a cycle, or a cycle and a quarter for the cosine
 // filter's two outputs): where the samples per cycle are not a whole number,
@@ -130,6 +132,7 @@ private:
     int gridPoints(int perCycle) const;
     bool filterFits(long long perCycle) const;
     std::complex<double> combine(const Grid& grid, const double* points) const;
+    std::complex<double> slidingEstimate(std::size_t channel, const Grid& grid);
     bool uniformWindow(int& perCycle) const;
     void prepareInterpolation(const Grid& grid);
 
@@ -153,6 +156,8 @@ private:
     /// The grid the samples fall on at runSpacing_, if they do (cached per run).
     const Grid* runGrid_ = nullptr;
     std::size_t uniformRun_ = 0;
+    /// Running sums for windows on an even run: a cosine window needs two.
+    SlidingDft sliding_;
 };
 
 }  // namespace trivane::recording
