@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -269,6 +270,15 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
         move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
              available.top() + std::max(0, (available.height() - framed.height()) / 2));
     }
+    // The figures as wide as they need: at a large font the table outgrows
+    // the side's usual share, and the plots, which read at any width, give way.
+    const QMargins margins = layout->contentsMargins();
+    const int splitWidth = width() - margins.left() - margins.right() - split->handleWidth();
+    const int sideWidth = std::min(
+        splitWidth / 2,
+        std::max(splitWidth * 2 / 5,
+                 side->sizeHint().width() + sideScroll->verticalScrollBar()->sizeHint().width()));
+    split->setSizes({splitWidth - sideWidth, sideWidth});
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
     }
