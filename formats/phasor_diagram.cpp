@@ -458,10 +458,6 @@ Drawing phasorDiagram(const DiagramSet& set) {
     return drawing;
 }
 
-std::pair<double, double> phasorDiagramPage() {
-    return {kWidth, kHeight};
-}
-
 std::string phasorDiagramSvg(const DiagramSet& set) {
     return svgOf(phasorDiagram(set));
 }

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
@@ -43,9 +42,6 @@ struct DiagramSet {
 /// pattern and arrowhead, so that the diagram still reads when printed in
 /// grey. No two texts overlap.
 Drawing phasorDiagram(const DiagramSet& set);
-
-/// The width and height of every phasorDiagram's page.
-std::pair<double, double> phasorDiagramPage();
 
 /// phasorDiagram(set) as a standalone SVG document; every <text> carries an
 /// id ("text-1", ...).

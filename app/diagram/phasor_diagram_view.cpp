@@ -102,10 +102,6 @@ QByteArray PhasorDiagramView::svg() const {
     return diagram ? QByteArray::fromStdString(svgOf(*diagram)) : QByteArray();
 }
 
-QSize PhasorDiagramView::pictureSize() const {
-    return picture_->size();
-}
-
 QImage PhasorDiagramView::picture() const {
     return picture_->picture();
 }

@@ -38,8 +38,6 @@ public:
 
     /// The diagram as an SVG document; empty when blank.
     QByteArray svg() const;
-    /// The size of the picture's area.
-    QSize pictureSize() const;
     /// The picture as shown, at the size of its area; null when blank.
     QImage picture() const;
     /// The figures as shown (empty when blank), as rich text.

@@ -31,7 +31,8 @@ public:
     bool print(QWidget& view, const QString& title) override {
         failure_.clear();
         if (printView_ == nullptr) {
-            QLibrary module(platform::programDirectory() + QStringLiteral("trivane-printing"));
+            QLibrary module(platform::programDirectory() +
+                            QStringLiteral("plugins/trivane-printing"));
             printView_ = reinterpret_cast<PrintView>(module.resolve("trivane_print_view"));
             if (printView_ == nullptr) {
                 failure_ =

@@ -236,7 +236,7 @@ TEST_F(RecordingPanes, PrintSaysWhyWhereThePrintingModuleIsNotBesideTheProgram) 
 }
 
 TEST(PrintingModule, IsBuiltBesideTheProgramWithItsEntryPoint) {
-    QLibrary module(QStringLiteral(TRIVANE_PROGRAM_DIR "/trivane-printing"));
+    QLibrary module(QStringLiteral(TRIVANE_PROGRAM_DIR "/plugins/trivane-printing"));
     EXPECT_NE(module.resolve("trivane_print_view"), nullptr) << module.errorString().toStdString();
 }
 
