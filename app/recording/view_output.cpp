@@ -87,9 +87,8 @@ QString writeViewPdf(QWidget& view, const QString& path, const QString& title) {
     return platform::saveFileWhole(path, buffer.data());
 }
 
-ViewPrinter& systemViewPrinter() {
-    static SystemViewPrinter printer;
-    return printer;
+std::unique_ptr<ViewPrinter> systemViewPrinter() {
+    return std::make_unique<SystemViewPrinter>();
 }
 
 ViewOutput::ViewOutput(QMenu& menu, QWidget& view, platform::Desktop& desktop, QString title,
@@ -99,7 +98,8 @@ ViewOutput::ViewOutput(QMenu& menu, QWidget& view, platform::Desktop& desktop, Q
       desktop_(desktop),
       title_(std::move(title)),
       suggestedPdf_(std::move(suggestedPdf)),
-      printer_(&systemViewPrinter()) {
+      systemPrinter_(systemViewPrinter()),
+      printer_(systemPrinter_.get()) {
     QAction* printAction = menu.addAction(QStringLiteral("&Print..."));
     printAction->setObjectName(QStringLiteral("printView"));
     printAction->setShortcut(QKeySequence::Print);

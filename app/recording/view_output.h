@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QMenu;
 class QPagedPaintDevice;
@@ -34,7 +35,7 @@ public:
 };
 
 /// The system's print dialog and printers.
-ViewPrinter& systemViewPrinter();
+std::unique_ptr<ViewPrinter> systemViewPrinter();
 
 /// Print and Save as PDF of a window, added to one of its menus.
 class ViewOutput : public QObject {
@@ -55,6 +56,7 @@ private:
     platform::Desktop& desktop_;
     QString title_;
     QString suggestedPdf_;
+    std::unique_ptr<ViewPrinter> systemPrinter_;
     ViewPrinter* printer_;
 };
 
