@@ -604,7 +604,7 @@ void RecordingWindow::buildMenu(QVBoxLayout* layout) {
     QAction* group = record->addAction(QStringLiteral("&Form Group..."));
     group->setObjectName(QStringLiteral("formGroup"));
     connect(group, &QAction::triggered, this, [this] { editGroup(); });
-    QAction* ratios = record->addAction(QStringLiteral("Transformer &Ratios..."));
+    QAction* ratios = record->addAction(QStringLiteral("Transformer Ra&tios..."));
     ratios->setObjectName(QStringLiteral("transformerRatios"));
     connect(ratios, &QAction::triggered, this, [this] {
         if (editRatios() == nullptr) {
