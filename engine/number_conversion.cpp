@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +253,60 @@ std::from_chars_result numberFromChars(const char* first, const char* last, doub
 
 }  // namespace fallback
 
+namespace {
+
+// The most digits the short form below reads: their integer stays below 2^53.
+constexpr int kShortDigits = 15;
+constexpr double kShortPowersOfTen[kShortDigits + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Reads the short decimals that exports are made of, such as "-4.125": an
+// optional "-", at most kShortDigits digits with an optional point, no
+// exponent. Their digits as an integer and the power of ten of their places
+// are both exact doubles, and one IEEE division rounds the exact quotient to
+// nearest, ties to even: the value that a correctly rounded reader gives,
+// std::from_chars included. Returns false, having set nothing, for any other
+// text, which the full reader takes.
+bool readShortDecimal(const char* first, const char* last, double& value, const char*& stop) {
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int places = 0;
+    bool point = false;
+    for (; p != last; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++count;
+            places += point ? 1 : 0;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || count > kShortDigits || (p != last && (*p == 'e' || *p == 'E'))) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(digits) / kShortPowersOfTen[places];
+    value = negative ? -magnitude : magnitude;
+    stop = p;
+    return true;
+}
+
+std::from_chars_result readFully(const char* first, const char* last, double& value);
+
+}  // namespace
+
+std::from_chars_result numberFromChars(const char* first, const char* last, double& value) {
+    const char* stop = nullptr;
+    if (readShortDecimal(first, last, value, stop)) {
+        return {stop, std::errc{}};
+    }
+    return readFully(first, last, value);
+}
+
 #if defined(__cpp_lib_to_chars)
 
 std::to_chars_result numberToChars(char* first, char* last, double value) {
@@ -268,9 +323,11 @@ std::to_chars_result numberToChars(char* first, char* last, long double value,
     return std::to_chars(first, last, value, format, precision);
 }
 
-std::from_chars_result numberFromChars(const char* first, const char* last, double& value) {
+namespace {
+std::from_chars_result readFully(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
 }
+}  // namespace
 
 #else
 
@@ -288,9 +345,11 @@ std::to_chars_result numberToChars(char* first, char* last, long double value,
     return fallback::numberToChars(first, last, value, format, precision);
 }
 
-std::from_chars_result numberFromChars(const char* first, const char* last, double& value) {
+namespace {
+std::from_chars_result readFully(const char* first, const char* last, double& value) {
     return fallback::numberFromChars(first, last, value);
 }
+}  // namespace
 
 #endif
 

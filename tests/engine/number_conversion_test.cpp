@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"3e+", std::errc{}, 1, 3.0}, ReadCase{"7,5", std::errc{}, 1, 7.0},
                       ReadCase{"0.1000000000000000055511151231257827", std::errc{}, 36, 0.1},
                       ReadCase{"4.9e-324", std::errc{}, 8, 5e-324},
+                      ReadCase{"-0.000", std::errc{}, 6, -0.0},
+                      ReadCase{"-.5", std::errc{}, 3, -0.5}, ReadCase{"1.2.3", std::errc{}, 3, 1.2},
+                      ReadCase{"0.000000000000001", std::errc{}, 17, 1e-15},
+                      ReadCase{"9999999999999999", std::errc{}, 16, 1e16},
+                      ReadCase{"0.30000000000000004", std::errc{}, 19, 0.30000000000000004},
                       ReadCase{"INF", std::errc{}, 3, kInf},
                       ReadCase{"-infinity", std::errc{}, 9, -kInf},
                       ReadCase{"infinit", std::errc{}, 3, kInf},
@@ -229,6 +234,38 @@ TEST(Fallback, WritesWhatTheStandardLibraryWrites) {
         trivane::fallback::numberFromChars(written.data(), written.data() + written.size(),
                                            fromFallback);
         ASSERT_EQ(fromFallback, fromStd) << written;
+    }
+}
+
+// Short decimals are read without the full reader: over every length around
+// the limit of that path, every place of the point, signs, an exponent and
+// what may follow a number, the value's bits and where reading stops must be
+// the standard library's.
+TEST(ReadShortDecimal, AsTheStandardLibraryReadsIt) {
+    std::mt19937_64 random(20250103);
+    constexpr std::string_view kEndings[] = {"", "", "", "x", ".", "e", "e3", "E-2", ",5", "-"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const std::size_t digits = random() % 19;
+        const std::size_t point = random() % (digits + 2);
+        for (std::size_t d = 0; d <= digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            if (d < digits) {
+                // Zeros often, so that leading and trailing zeros and -0 come up.
+                text += random() % 3 == 0 ? '0' : static_cast<char>('0' + random() % 10);
+            }
+        }
+        text += kEndings[random() % std::size(kEndings)];
+        double expected = -99.0;
+        double value = -99.0;
+        const char* const last = text.data() + text.size();
+        const auto fromStd = std::from_chars(text.data(), last, expected);
+        const auto read = numberFromChars(text.data(), last, value);
+        ASSERT_EQ(read.ec, fromStd.ec) << text;
+        ASSERT_EQ(read.ptr, fromStd.ptr) << text;
+        ASSERT_EQ(bitsOf(value), bitsOf(expected)) << text;
     }
 }
 #endif

@@ -3,10 +3,32 @@
 
 #include <utility>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace trivane::cli {
 
+namespace {
+
+// The cores this process may run on: under taskset, a container's CPU set or
+// a batch scheduler that is fewer than the machine has, and a thread for
+// each of the others would only wait its turn, holding its chunks.
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 unsigned defaultJobCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = usableCores();
     return cores == 0 ? 1 : cores;
 }
 

@@ -15,7 +15,8 @@
 
 namespace trivane::cli {
 
-/// The number of threads a batch uses unless told: one per core.
+/// The number of threads a batch uses unless told: one per core that the
+/// process may run on.
 unsigned defaultJobCount();
 
 /// Runs tasks on `threads` threads; with one thread, on the caller's own

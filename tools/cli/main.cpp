@@ -379,7 +379,8 @@ int main(int argc, char** argv) {
     app.add_flag("--rectangular", line.batch.rectangular,
                  "Batch fields hold re, im pairs instead of magnitude, angle")
         ->needs(input);
-    app.add_option("-j,--jobs", line.jobs, "Threads that calculate a batch (default: one per core)")
+    app.add_option("-j,--jobs", line.jobs,
+                   "Threads that calculate a batch (default: one per core it may use)")
         ->check(CLI::Range(1U, 256U))
         ->type_name("N")
         ->needs(input);
