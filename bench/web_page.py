@@ -3,15 +3,23 @@
 """The page's yardsticks, measured rather than tested:
 
 - the page file's size, gzipped;
-- how long after opening the page from disk the calculator is ready
-  (median of several openings);
+- how long after opening the page from disk the calculator is ready: the
+  median of --openings openings in one browser, and of as many each in a
+  browser started for it;
 - a BINARY record of about 100 MB (and with --gigabyte about 1 GB) analysed in
-  the page, window by window into its CSV table, against native
-  `trivane-cli --recording FILE -f csv` on the same record; with the
-  browser's peak memory (all its processes together) while it works.
+  the page --runs times: its CSV table against native
+  `trivane-cli --recording FILE -f csv` on the same record, and everything
+  the page shows (table, timeline, summary, events) against the command
+  lines that make the same; each request's time; the browser's peak memory
+  (all its processes together) while it works.
 
     bench/web_page.py [--page build/web/trivane.html] [--cli build/dev/tools/trivane-cli]
                       [--generator build/dev/bench/recording_bench] [--gigabyte]
+                      [--openings 10] [--runs 3]
+
+Run it pinned to cores nothing else uses, browser and command line alike
+(`taskset -c 13,14 bench/web_page.py`): on a busy machine the elapsed times
+say more about the other work than about either program.
 
 The records are made by recording_bench in a temporary folder and removed.
 Uses Debian's chromium, chromium-driver and python3-selenium."""
@@ -103,14 +111,17 @@ class PeakMemory:
         return self.peak
 
 
-def ready_time(page_url, openings=5):
+def ready_times(page_url, openings, fresh):
     """Milliseconds from opening the page to the calculator being ready, and
-    the CPU milliseconds the browser spent meanwhile (which a busy machine
-    changes less), per opening."""
+    the CPU milliseconds the browser spent meanwhile, per opening: all in one
+    browser, or each in a browser started for it (nothing of the page's
+    compiled or cached by an opening before)."""
     times, cpu = [], []
-    driver = browser()
+    driver = None
     try:
         for _ in range(openings):
+            if driver is None:
+                driver = browser()
             driver.get("about:blank")
             before = cpu_seconds(process_tree(driver.service.process.pid))
             driver.get(page_url)
@@ -118,53 +129,69 @@ def ready_time(page_url, openings=5):
                 lambda d: d.execute_script("return document.body.dataset.calculator === 'ready'"))
             cpu.append(1000 * (cpu_seconds(process_tree(driver.service.process.pid)) - before))
             times.append(driver.execute_script("return window.trivaneTimings.calculatorReadyMs"))
+            if fresh:
+                driver.quit()
+                driver = None
     finally:
-        driver.quit()
+        if driver is not None:
+            driver.quit()
     return times, cpu
 
 
-def page_analysis(page_url, config, data):
-    driver = browser()
-    try:
-        driver.get(page_url)
-        WebDriverWait(driver, 60).until(
-            lambda d: d.execute_script("return document.body.dataset.calculator === 'ready'"))
-        tree = process_tree(driver.service.process.pid)
-        resting = resident_bytes(tree)
-        cpu_before = cpu_seconds(tree)
-        memory = PeakMemory(driver.service.process.pid)
-        driver.find_element("id", "record-files").send_keys(f"{config}\n{data}")
-        WebDriverWait(driver, 3600, 0.05).until(
-            lambda d: d.execute_script("return document.body.dataset.record !== undefined"))
-        peak = memory.stop()
-        cpu = cpu_seconds(process_tree(driver.service.process.pid)) - cpu_before
-        state = driver.execute_script("return document.body.dataset.record")
-        # The table's own time: the page goes on to the timeline, the summary
-        # and the events, each of which streams the record again.
-        seconds = driver.execute_script("return window.trivaneTimings.recordTableMs") / 1000
-        rows = driver.find_element("id", "rows-status").text
-        if state != "analysed":
-            raise RuntimeError(driver.find_element("id", "record-error").text)
-        return seconds, cpu, peak, resting, rows
-    finally:
-        driver.quit()
+class PageRun:
+    """One analysis of a record in the page: from choosing its files until
+    the page shows everything (the table, timeline, summary and events)."""
+
+    def __init__(self, page_url, config, data):
+        driver = browser()
+        try:
+            driver.get(page_url)
+            WebDriverWait(driver, 60).until(
+                lambda d: d.execute_script("return document.body.dataset.calculator === 'ready'"))
+            tree = process_tree(driver.service.process.pid)
+            self.resting = resident_bytes(tree)
+            cpu_before = cpu_seconds(tree)
+            memory = PeakMemory(driver.service.process.pid)
+            driver.find_element("id", "record-files").send_keys(f"{config}\n{data}")
+            WebDriverWait(driver, 3600, 0.05).until(
+                lambda d: d.execute_script("return document.body.dataset.record !== undefined"))
+            self.peak = memory.stop()
+            self.cpu = cpu_seconds(process_tree(driver.service.process.pid)) - cpu_before
+            state = driver.execute_script("return document.body.dataset.record")
+            if state != "analysed":
+                raise RuntimeError(driver.find_element("id", "record-error").text)
+            timings = driver.execute_script("return window.trivaneTimings")
+            self.rows = driver.find_element("id", "rows-status").text
+        finally:
+            driver.quit()
+        self.whole = timings["recordAnalysedMs"] / 1000
+        # Each request's seconds, as the page waited for it (the worker's
+        # start, with the module's compile, falls to the first, describe).
+        self.requests = {r["type"]: r["ms"] / 1000 for r in timings["requests"]}
+        self.table = self.requests["table"]
+        self.heap = max(r["heapBytes"] for r in timings["requests"])
 
 
-def native_analysis(cli, config, runs=3):
-    """The best elapsed and CPU seconds of `runs` runs."""
-    best, best_cpu = None, None
+def native_seconds(command, runs):
+    """Elapsed and CPU seconds of each of `runs` runs of `command`."""
+    elapsed, cpu = [], []
     for _ in range(runs):
         before = os.times()
         start = time.perf_counter()
-        subprocess.run([cli, "--recording", config, "-f", "csv"], check=True,
-                       stdout=subprocess.DEVNULL)
-        elapsed = time.perf_counter() - start
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        elapsed.append(time.perf_counter() - start)
         after = os.times()
-        cpu = (after.children_user - before.children_user
-               + after.children_system - before.children_system)
-        best = elapsed if best is None else min(best, elapsed)
-        best_cpu = cpu if best_cpu is None else min(best_cpu, cpu)
-    return best, best_cpu
+        cpu.append(after.children_user - before.children_user
+                   + after.children_system - before.children_system)
+    return elapsed, cpu
+
+
+def spread(values, unit="s", digits=2):
+    """The median, with the least and greatest value and how many."""
+    if len(values) == 1:
+        return f"{values[0]:.{digits}f} {unit} (1 run)"
+    return (f"median {statistics.median(values):.{digits}f} {unit} "
+            f"({min(values):.{digits}f}-{max(values):.{digits}f}, {len(values)} runs)")
 
 
 def main():
@@ -173,6 +200,9 @@ def main():
     parser.add_argument("--cli", default="build/dev/tools/trivane-cli")
     parser.add_argument("--generator", default="build/dev/bench/recording_bench")
     parser.add_argument("--gigabyte", action="store_true", help="also a record of about 1 GB")
+    parser.add_argument("--openings", type=int, default=10,
+                        help="openings of the page, in one browser and in fresh ones")
+    parser.add_argument("--runs", type=int, default=3, help="analyses of each record")
     args = parser.parse_args()
 
     page = pathlib.Path(args.page).resolve()
@@ -181,10 +211,12 @@ def main():
     packed = len(gzip.compress(page.read_bytes(), 9))
     print(f"page file: {size / 1000:.0f} kB, {packed / 1000:.0f} kB gzipped (aim: 600 kB)")
 
-    times, cpu = ready_time(page_url)
-    print(f"calculator ready: median {statistics.median(times):.0f} ms after opening from disk "
-          f"({', '.join(f'{t:.0f}' for t in times)}; aim: 300 ms); the browser's CPU meanwhile "
-          f"median {statistics.median(cpu):.0f} ms ({', '.join(f'{t:.0f}' for t in cpu)})")
+    for fresh, how in ((False, "in one browser"), (True, "each in a fresh browser")):
+        times, cpu = ready_times(page_url, args.openings, fresh)
+        print(f"calculator ready after opening from disk, {how}: "
+              f"median {statistics.median(times):.0f} ms ({min(times):.0f}-{max(times):.0f}, "
+              f"{len(times)} openings; aim: 300 ms); the browser's CPU meanwhile "
+              f"median {statistics.median(cpu):.0f} ms")
 
     sizes = [100_000_000] + ([1_000_000_000] if args.gigabyte else [])
     with tempfile.TemporaryDirectory(prefix="trivane-web-bench-") as folder:
@@ -194,16 +226,34 @@ def main():
                            check=True, stdout=subprocess.DEVNULL)
             config, data = stem + ".cfg", stem + ".dat"
             megabytes = os.path.getsize(data) / 1e6
-            native, native_cpu = native_analysis(args.cli, config)
-            seconds, cpu, peak, resting, rows = page_analysis(page_url, config, data)
-            # On a busy machine the elapsed times say more about the other
-            # work than about either program; the CPU times say less about it.
-            print(f"BINARY record of {megabytes:.0f} MB: page {seconds:.2f} s for the table, "
-                  f"{cpu:.2f} CPU s for the table, timeline, summary and events "
-                  f"({rows}); native {native:.2f} s, {native_cpu:.2f} CPU s; "
-                  f"{seconds / native:.1f}x elapsed (aim: 5x); "
-                  f"browser's memory {resting / 1e6:.0f} MB with the page open, "
-                  f"{peak / 1e6:.0f} MB at its peak")
+            # What the page shows, as the command line makes it: the table
+            # (which the command line analyses on one thread whatever --jobs
+            # says), the timeline beside it, the summary, the events.
+            cli = [args.cli, "--recording", config]
+            table, table_cpu = native_seconds(cli + ["-f", "csv"], args.runs)
+            everything = [0.0] * args.runs
+            for command in (cli + ["-f", "csv", "--svg", os.path.join(folder, "timeline.svg")],
+                            cli + ["--summary"], cli + ["--events", "-f", "csv"]):
+                elapsed, _ = native_seconds(command, args.runs)
+                everything = [a + b for a, b in zip(everything, elapsed)]
+            runs = [PageRun(page_url, config, data) for _ in range(args.runs)]
+            page_table = [r.table for r in runs]
+            page_whole = [r.whole for r in runs]
+            print(f"BINARY record of {megabytes:.0f} MB ({runs[0].rows}):")
+            print(f"  the table: page {spread(page_table)}, native {spread(table)} "
+                  f"({spread(table_cpu)} CPU); "
+                  f"{statistics.median(page_table) / statistics.median(table):.1f}x (aim: 5x)")
+            print(f"  everything the page shows: page {spread(page_whole)}, native's table "
+                  f"with timeline, summary and events {spread(everything)}; "
+                  f"{statistics.median(page_whole) / statistics.median(everything):.1f}x")
+            print("  the page's requests: " + ", ".join(
+                f"{name} {spread([r.requests[name] for r in runs])}" for name in runs[0].requests))
+            print(f"  the page's CPU for all of it {spread([r.cpu for r in runs])}; "
+                  f"the browser's memory with the page open "
+                  f"{spread([r.resting / 1e6 for r in runs], 'MB', 0)}, at its peak "
+                  f"{spread([r.peak / 1e6 for r in runs], 'MB', 0)} (its processes' "
+                  f"proportional set size, sampled every 0.1 s); the module's memory "
+                  f"{max(r.heap for r in runs) / 1e6:.0f} MB at most")
             os.remove(data)
 
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "engine/number_conversion.h"
 #include "formats/nice_numbers.h"
@@ -212,6 +213,63 @@ private:
     Range y_;
 };
 
+// A trace drawn in stretches, each by its least and greatest value in the
+// order they came, so that peaks survive however many points a stretch
+// holds; a missing value ends the stretch at once and breaks the line. Of a
+// run of missing values only the first and the last are kept: the line is
+// broken all the same, and the time axis still spans them.
+class StretchedTrace {
+public:
+    explicit StretchedTrace(TimelineTrace& trace) : trace_(&trace) {}
+
+    void add(double seconds, double value) {
+        if (!std::isfinite(value)) {
+            end();
+            const std::size_t n = trace_->values.size();
+            if (n >= 2 && !std::isfinite(trace_->values[n - 1]) &&
+                !std::isfinite(trace_->values[n - 2])) {
+                trace_->seconds[n - 1] = seconds;
+            } else {
+                push(seconds, value);
+            }
+            return;
+        }
+        if (filled_ == 0 || value < low_) {
+            low_ = value;
+            lowAt_ = seconds;
+        }
+        if (filled_ == 0 || value > high_) {
+            high_ = value;
+            highAt_ = seconds;
+        }
+        ++filled_;
+    }
+
+    std::size_t filled() const { return filled_; }
+
+    void end() {
+        if (filled_ == 0) {
+            return;
+        }
+        const bool lowFirst = lowAt_ <= highAt_;
+        push(lowFirst ? lowAt_ : highAt_, lowFirst ? low_ : high_);
+        if (filled_ > 1 && lowAt_ != highAt_) {
+            push(lowFirst ? highAt_ : lowAt_, lowFirst ? high_ : low_);
+        }
+        filled_ = 0;
+    }
+
+private:
+    void push(double seconds, double value) {
+        trace_->seconds.push_back(seconds);
+        trace_->values.push_back(value);
+    }
+
+    TimelineTrace* trace_;
+    std::size_t filled_ = 0;
+    double lowAt_ = 0, low_ = 0, highAt_ = 0, high_ = 0;
+};
+
 }  // namespace
 
 Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::size_t maxPoints) {
@@ -228,36 +286,19 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
     timeline.components[1].name = "|I1|";
     timeline.components[2].name = "|I2|";
 
-    // Stretches of `per` samples, each drawn by its least and greatest value
-    // in the order they came; a missing value breaks the line at once.
+    // Stretches of `per` samples.
     const std::uint64_t count = std::max<std::uint64_t>(source.config.sampleCount, 1);
     const std::uint64_t per = std::max<std::uint64_t>(1, (2 * count + maxPoints - 1) / maxPoints);
     RecordReader reader(source, analysis.settings().basis);
     ChannelBlock block;
-    struct Stretch {
-        std::size_t filled = 0;
-        double lowAt = 0, low = 0, highAt = 0, high = 0;
-    };
-    std::array<Stretch, 3> stretches{};
+    std::array<StretchedTrace, 3> waveforms = {StretchedTrace(timeline.waveforms[0]),
+                                               StretchedTrace(timeline.waveforms[1]),
+                                               StretchedTrace(timeline.waveforms[2])};
     const double from = analysis.settings().fromSeconds.value_or(-INFINITY);
     const double to = analysis.settings().toSeconds.value_or(INFINITY);
-    const auto flush = [&](std::size_t p) {
-        Stretch& s = stretches[p];
-        TimelineTrace& trace = timeline.waveforms[p];
-        if (s.filled == 0) {
-            return;
-        }
-        const bool lowFirst = s.lowAt <= s.highAt;
-        trace.seconds.push_back(lowFirst ? s.lowAt : s.highAt);
-        trace.values.push_back(lowFirst ? s.low : s.high);
-        if (s.filled > 1 && s.lowAt != s.highAt) {
-            trace.seconds.push_back(lowFirst ? s.highAt : s.lowAt);
-            trace.values.push_back(lowFirst ? s.high : s.low);
-        }
-        s.filled = 0;
-    };
     bool anyRead = false;
     double lastRead = 0.0;
+    Range drawn;
     const auto readBlock = [&] {
         try {
             return reader.readChannels(block, channels);
@@ -276,30 +317,16 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
         }
         anyRead = true;
         lastRead = block.seconds[block.count - 1];
-        for (std::size_t p = 0; p < 3; ++p) {
-            Stretch& s = stretches[p];
-            for (std::size_t i = 0; i < block.count; ++i) {
-                const double t = block.seconds[i];
-                if (t < from || t > to) {
-                    continue;
-                }
-                const double v = block.values[p][i];
-                if (!std::isfinite(v)) {
-                    flush(p);
-                    timeline.waveforms[p].seconds.push_back(t);
-                    timeline.waveforms[p].values.push_back(v);
-                    continue;
-                }
-                if (s.filled == 0 || v < s.low) {
-                    s.low = v;
-                    s.lowAt = t;
-                }
-                if (s.filled == 0 || v > s.high) {
-                    s.high = v;
-                    s.highAt = t;
-                }
-                if (++s.filled == per) {
-                    flush(p);
+        for (std::size_t i = 0; i < block.count; ++i) {
+            const double t = block.seconds[i];
+            if (t < from || t > to) {
+                continue;
+            }
+            drawn.take(t);
+            for (std::size_t p = 0; p < 3; ++p) {
+                waveforms[p].add(t, block.values[p][i]);
+                if (waveforms[p].filled() == per) {
+                    waveforms[p].end();
                 }
             }
         }
@@ -308,15 +335,52 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
         }
     }
     timeline.breaksOffAfter = lastRead;
-    for (std::size_t p = 0; p < 3; ++p) {
-        flush(p);
+    for (StretchedTrace& trace : waveforms) {
+        trace.end();
     }
 
+    // The windows one by one while they are few, else in stretches of time
+    // (as many as the samples' stretches), so that a long record's picture
+    // takes no more room than a short one's.
+    const double span = drawn.empty() ? 0.0 : drawn.high - drawn.low;
+    const double stretchSeconds =
+        span * 2.0 / static_cast<double>(std::max<std::size_t>(maxPoints, 2));
+    std::array<StretchedTrace, 3> components = {StretchedTrace(timeline.components[0]),
+                                                StretchedTrace(timeline.components[1]),
+                                                StretchedTrace(timeline.components[2])};
+    bool stretched = false;
+    std::array<double, 3> stretchOf{};
+    const auto addWindow = [&](std::size_t k, double seconds, double magnitude) {
+        if (!stretched) {
+            timeline.components[k].seconds.push_back(seconds);
+            timeline.components[k].values.push_back(magnitude);
+            return;
+        }
+        const double index =
+            stretchSeconds > 0.0 ? std::floor((seconds - drawn.low) / stretchSeconds) : 0.0;
+        if (index != stretchOf[k]) {
+            components[k].end();
+            stretchOf[k] = index;
+        }
+        components[k].add(seconds, magnitude);
+    };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     try {
         analysis.run([&](const GroupWindow& window) {
             if (window.group != group) {
                 return;
+            }
+            if (!stretched && timeline.components[0].seconds.size() == maxPoints) {
+                // Too many to draw one by one: those so far go into stretches.
+                stretched = true;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const TimelineTrace kept = std::exchange(timeline.components[k],
+                                                             {timeline.components[k].name, {}, {}});
+                    stretchOf[k] = -1.0;
+                    for (std::size_t i = 0; i < kept.seconds.size(); ++i) {
+                        addWindow(k, kept.seconds[i], kept.values[i]);
+                    }
+                }
             }
             const SequenceComponents* c =
                 window.values ? &window.values->figures.components : nullptr;
@@ -324,8 +388,7 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
                                          c ? c->positive.magnitude : nan,
                                          c ? c->negative.magnitude : nan};
             for (std::size_t k = 0; k < 3; ++k) {
-                timeline.components[k].seconds.push_back(window.seconds);
-                timeline.components[k].values.push_back(magnitudes[k]);
+                addWindow(k, window.seconds, magnitudes[k]);
             }
         });
     } catch (const RecordError&) {
@@ -333,6 +396,9 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
         if (timeline.breaksOff.empty()) {
             throw;
         }
+    }
+    for (StretchedTrace& trace : components) {
+        trace.end();
     }
     return timeline;
 }

@@ -37,8 +37,10 @@ struct Timeline {
 /// The timeline of `analysis`' group `group` (an index into its groups):
 /// every sample of its channels, or where there are more than `maxPoints`,
 /// the least and greatest of each stretch, so that peaks survive; and the
-/// components of every window the analysis gives; both within the analysis'
-/// time range. Where the data breaks off, what came before the break, and
+/// components of every window the analysis gives, or where there are more
+/// than `maxPoints`, the least and greatest of each stretch of time; both
+/// within the analysis' time range. A long record's timeline takes no more
+/// room than a short one's. Where the data breaks off, what came before the break, and
 /// breaksOff says why. Throws RecordError where not one sample can be read.
 Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group,
                     std::size_t maxPoints = 4000);

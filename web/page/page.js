@@ -12,7 +12,10 @@ const kPageRows = 100;
 // the browser may keep a long table out of the page's memory.
 const kBlobJoinBytes = 64 * 1024 * 1024;
 
-const timings = {};
+// What the page's benchmark reads: when the calculator was ready, and each
+// request to the worker as it ended (its type, its time as the page saw it
+// and as the module worked, the module's memory after it).
+const timings = {requests: []};
 window.trivaneTimings = timings;
 
 // Whether the user's locale writes 1,5: a comma is then also a decimal point.
@@ -241,7 +244,8 @@ class RecordWorker {
         request.onChunk(event.data.bytes, event.data.progress);
       } else {
         this.pending.delete(id);
-        timings.lastWorkerMs = event.data.workerMs;
+        timings.requests.push({type: request.type, ms: performance.now() - request.started,
+                               workerMs: event.data.workerMs, heapBytes: event.data.heapBytes});
         request.resolve(event.data.result);
       }
     };
@@ -255,7 +259,7 @@ class RecordWorker {
     this.ensure();
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, {resolve, reject, onChunk});
+      this.pending.set(id, {resolve, reject, onChunk, type, started: performance.now()});
       this.worker.postMessage({id, type, ...fields});
     });
   }
@@ -555,6 +559,7 @@ const records = {
   },
 
   async analyse() {
+    const started = performance.now();
     this.setError('');
     const record = this.record;
     let streamed;
@@ -591,6 +596,7 @@ const records = {
     await this.showTimeline();
     await this.showSummary();
     await this.showEvents();
+    timings.recordAnalysedMs = performance.now() - started;
     // Set last: the page's test waits for it before reading what is shown.
     document.body.dataset.record = result.ok ? 'analysed' : 'failed';
   },

@@ -101,8 +101,9 @@ self.onmessage = async (event) => {
   }
   let result;
   let started = 0;
+  let module = null;
   try {
-    const module = await ready;
+    module = await ready;
     if (message.record !== mountedRecord) {
       mount(module, message.files);
       mountedRecord = message.record;
@@ -114,5 +115,6 @@ self.onmessage = async (event) => {
   }
   // How long the module worked, apart from waiting and passing messages.
   self.postMessage({id: message.id, type: 'result', result,
-                    workerMs: started ? performance.now() - started : 0});
+                    workerMs: started ? performance.now() - started : 0,
+                    heapBytes: module ? module.HEAPU8.length : 0});
 };
