@@ -685,7 +685,7 @@ Layout roomLayout(const DiagramContent& content, const DiagramRoom& room,
     }
     double noteY = entryY + rowStep;
     std::vector<std::string> noteLines = wrapped(content.note, sizes.legend, false, inner - 10 * u);
-    const double legendHeight = 20.0 * u + noteY +
+    const double legendHeight = 20.0 * u + 0.5 * sizes.legend + noteY +
                                 1.3 * sizes.legend * static_cast<double>(noteLines.size() - 1) +
                                 0.4 * sizes.legend + margin;
 
@@ -741,6 +741,10 @@ Layout roomLayout(const DiagramContent& content, const DiagramRoom& room,
         noteY += 1.3 * sizes.legend;
     }
     layout.height = noteY - 1.3 * sizes.legend + 0.4 * sizes.legend + margin;
+    if (best->radius >= smallestRadius(sizes)) {
+        // Sized to the room: what it is over is rounding, not room.
+        layout.height = std::min(layout.height, room.height);
+    }
     return layout;
 }
 
