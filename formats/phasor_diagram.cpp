@@ -2,10 +2,13 @@
 #include "formats/phasor_diagram.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/decimal_format.h"
@@ -18,6 +21,7 @@
 namespace trivane {
 namespace {
 
+// The page a file gets: four panels in a row.
 constexpr double kPanelSize = 250.0;
 constexpr double kScaleRadius = 95.0;  // pixels of the scale circle
 constexpr double kMargin = 20.0;
@@ -29,9 +33,16 @@ constexpr double kHeight = 480.0;
 // label, for however short, it is there. Only phasors of no length at all
 // share the panel's one "=0" label.
 constexpr double kArrowLength = 12.0;
+constexpr double kSmallestCaptionSize = 6.0;
+// The sizes of the page's texts; a room's are the same proportions of its
+// own text size, none below it.
+constexpr double kTitleSize = 18.0;
+constexpr double kSubtitleSize = 13.0;
+constexpr double kHeadingSize = 14.0;
 constexpr double kLabelSize = 13.0;
 constexpr double kCaptionSize = 12.0;
-constexpr double kSmallestCaptionSize = 6.0;
+constexpr double kScaleSize = 11.0;
+constexpr double kLegendSize = 12.0;
 
 std::size_t styleIndex(Phase phase) {
     return static_cast<std::size_t>(phase);
@@ -120,22 +131,39 @@ std::string scaleText(double scale, std::string_view decimalPoint) {
         decimalPoint);
 }
 
+// How big one layout draws: its texts, and its marks and spaces as a share
+// of the page's own.
+struct Sizes {
+    double unit = 1.0;  // marks and spaces: 1 on the page
+    double title = kTitleSize;
+    double subtitle = kSubtitleSize;
+    double heading = kHeadingSize;
+    double label = kLabelSize;
+    double caption = kCaptionSize;
+    double scale = kScaleSize;
+    double legend = kLegendSize;
+    double smallest = kSmallestCaptionSize;  // no caption or heading is cut below it
+    double margin = kMargin;                 // around the page's content
+    double frameInset = 5.0;                 // between a column's edge and its panel's frame
+    double padding = 12.0;                   // a frame's width that its texts leave free
+};
+
 // Arrowheads are drawn as shapes of their own rather than SVG markers, which
 // not every renderer draws (Qt's own SVG support ignores them). The tip
 // stands just beyond the line's end, so the line's cap stays hidden.
 void appendArrowhead(DiagramShapes& shapes, const PhaseStyle& style, double endX, double endY,
-                     double dx, double dy) {
-    constexpr double kOvershoot = 2.0;
-    constexpr double kHeadLength = 10.0;
-    constexpr double kHalfWidth = 5.0;
-    const double tipX = endX + kOvershoot * dx;
-    const double tipY = endY + kOvershoot * dy;
-    const double baseX = tipX - kHeadLength * dx;
-    const double baseY = tipY - kHeadLength * dy;
+                     double dx, double dy, double unit) {
+    const double overshoot = 2.0 * unit;
+    const double headLength = 10.0 * unit;
+    const double halfWidth = 5.0 * unit;
+    const double tipX = endX + overshoot * dx;
+    const double tipY = endY + overshoot * dy;
+    const double baseX = tipX - headLength * dx;
+    const double baseY = tipY - headLength * dy;
     shapes.add(TriangleShape{std::string("arrowhead phase-") + style.id,
                              {{{tipX, tipY},
-                               {baseX - kHalfWidth * dy, baseY + kHalfWidth * dx},
-                               {baseX + kHalfWidth * dy, baseY - kHalfWidth * dx}}},
+                               {baseX - halfWidth * dy, baseY + halfWidth * dx},
+                               {baseX + halfWidth * dy, baseY - halfWidth * dx}}},
                              std::string(style.arrowFill),
                              {std::string(style.line.colour), 1.5, {}}});
 }
@@ -144,20 +172,23 @@ void appendArrowhead(DiagramShapes& shapes, const PhaseStyle& style, double endX
 struct PhasorGeometry {
     double length;  // pixels, never negative
     double dx, dy;  // unit direction on the page (y down)
-    bool headFits() const { return length >= kArrowLength; }
+    double arrowLength;
+    bool headFits() const { return length >= arrowLength; }
 };
 
-PhasorGeometry geometryOf(const DrawnPhasor& p, double pixelsPerUnit) {
+PhasorGeometry geometryOf(const DrawnPhasor& p, double pixelsPerUnit, double unit) {
     // A negative magnitude points the other way.
     const double turn = p.magnitude < 0.0 ? 180.0 : 0.0;
     const double theta = (p.angleDegrees + turn) * std::numbers::pi / 180.0;
-    return {std::fabs(p.magnitude) * pixelsPerUnit, std::cos(theta), -std::sin(theta)};
+    return {std::fabs(p.magnitude) * pixelsPerUnit, std::cos(theta), -std::sin(theta),
+            kArrowLength * unit};
 }
 
 // Places for `text` around the centre (cx, cy), those farthest from every
 // drawn phasor's direction first.
 std::vector<PlacedText> clearOfPhasors(double cx, double cy, std::string_view text,
-                                       const std::vector<double>& drawnDirections) {
+                                       const std::vector<double>& drawnDirections,
+                                       const Sizes& sizes) {
     std::vector<std::pair<double, PlacedText>> ranked;
     for (int k = 0; k < 8; ++k) {
         const double direction = -std::numbers::pi / 4 * (k + 1);
@@ -168,10 +199,11 @@ std::vector<PlacedText> clearOfPhasors(double cx, double cy, std::string_view te
         }
         const double dx = std::cos(direction);
         const double dy = std::sin(direction);
-        for (const double radius : {14.0, 30.0, 50.0}) {
+        for (const double step : {14.0, 30.0, 50.0}) {
+            const double radius = step * sizes.unit;
             ranked.emplace_back(
                 clearance - radius / 1000.0,
-                placeBeside(cx + radius * dx, cy + radius * dy, dx, dy, text, kLabelSize, true));
+                placeBeside(cx + radius * dx, cy + radius * dy, dx, dy, text, sizes.label, true));
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(),
@@ -184,19 +216,36 @@ std::vector<PlacedText> clearOfPhasors(double cx, double cy, std::string_view te
     return candidates;
 }
 
-void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, double scale,
-                 std::string_view decimalPoint) {
-    const double left = kMargin + static_cast<double>(index) * kPanelSize;
-    const double cx = left + kPanelSize / 2;
-    const double cy = kPanelTop + 30.0 + kScaleRadius + 15.0;
-    const double axis = kScaleRadius + 15.0;
-    const double pixelsPerUnit = kScaleRadius / scale;
-    const Box panelBox{left + 5, kPanelTop, left + kPanelSize - 5, kPanelTop + kPanelHeight};
+// `base`, or smaller where `text` would not fit `room`, but never below `smallest`.
+double sizeToFit(std::string_view text, double base, double smallest, double room, bool bold) {
+    const double natural = textWidth(text, base, bold);
+    return natural <= room ? base : std::max(smallest, base * room / natural);
+}
+
+// Where one panel lies: its column's area and its circle.
+struct PanelPlace {
+    double left, top, width, height;
+    double centreY;
+    double radius;  // of the scale circle
+};
+
+void appendPanel(DiagramShapes& shapes, const Panel& panel, const PanelPlace& place,
+                 const Sizes& sizes, double scale, std::string_view decimalPoint) {
+    const double u = sizes.unit;
+    const double left = place.left;
+    const double cx = left + place.width / 2;
+    const double cy = place.centreY;
+    const double radius = place.radius;
+    const double axis = radius + 15.0 * u;
+    const double pixelsPerUnit = radius / scale;
+    const Box panelBox{left + sizes.frameInset, place.top, left + place.width - sizes.frameInset,
+                       place.top + place.height};
+    const double room = panelBox.right - panelBox.left - sizes.padding;
 
     std::vector<Segment> lines;
     for (const PhasorGroup& group : panel.groups) {
         for (const DrawnPhasor& p : group.phasors) {
-            const PhasorGeometry g = geometryOf(p, pixelsPerUnit);
+            const PhasorGeometry g = geometryOf(p, pixelsPerUnit, u);
             if (p.magnitude != 0.0) {
                 lines.push_back({cx, cy, cx + g.length * g.dx, cy + g.length * g.dy});
             }
@@ -206,39 +255,37 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
 
     shapes.add(GroupStart{"panel-" + panel.id, {}});
     shapes.add(FrameShape{panelBox, "#bbbbbb"});
+    const double headingSize = sizeToFit(panel.heading, sizes.heading,
+                                         std::max(sizes.smallest, sizes.caption), room, true);
     const PlacedText heading =
-        placeText(cx, kPanelTop + 20, Anchor::Middle, panel.heading, 14.0, true);
+        placeText(cx, place.top + 20 * u, Anchor::Middle, panel.heading, headingSize, true);
     labels.reserve(heading.box);
-    shapes.text(heading, panel.heading, 14.0, true);
+    shapes.text(heading, panel.heading, headingSize, true);
     using Step = PathStep::Kind;
     shapes.add(PathShape{{{Step::MoveTo, cx - axis, cy},
                           {Step::HorizontalTo, cx + axis, cy},
                           {Step::MoveTo, cx, cy - axis},
                           {Step::VerticalTo, cx, cy + axis}},
                          {"#999999", 0.8, {}}});
-    shapes.add(CircleShape{{cx, cy}, kScaleRadius, {"#777777", 0.8, {4.0, 3.0}}});
+    shapes.add(CircleShape{{cx, cy}, radius, {"#777777", 0.8, {4.0, 3.0}}});
     shapes.add(PathShape{
-        {{Step::MoveTo, cx + kScaleRadius, cy - 5}, {Step::VerticalTo, cx + kScaleRadius, cy + 5}},
+        {{Step::MoveTo, cx + radius, cy - 5 * u}, {Step::VerticalTo, cx + radius, cy + 5 * u}},
         {"#555555", 1.2, {}}});
     const std::string scaleLabel = scaleText(scale, decimalPoint);
     const PlacedText scalePlace =
-        placeText(cx + kScaleRadius + 6, cy + 16, Anchor::End, scaleLabel, 11.0, false);
+        placeText(cx + radius + 6 * u, cy + 16 * u, Anchor::End, scaleLabel, sizes.scale, false);
     labels.reserve(scalePlace.box);
-    shapes.text(scalePlace, scaleLabel, 11.0, false, "#555555", SizeForm::Shortest);
+    shapes.text(scalePlace, scaleLabel, sizes.scale, false, "#555555", SizeForm::Shortest);
 
     // Captions go below the circle, each cut down in size until it fits the
     // panel, so long numbers stay inside it.
-    double captionY = cy + kScaleRadius + 38.0;
-    const double captionRoom = panelBox.right - panelBox.left - 12.0;
+    double captionY = cy + radius + 38.0 * u;
     for (const std::string& caption : panel.captions) {
-        const double natural = textWidth(caption, kCaptionSize, false);
-        const double size = natural <= captionRoom ? kCaptionSize
-                                                   : std::max(kSmallestCaptionSize,
-                                                              kCaptionSize * captionRoom / natural);
+        const double size = sizeToFit(caption, sizes.caption, sizes.smallest, room, false);
         const PlacedText placed = placeText(cx, captionY, Anchor::Middle, caption, size, false);
         labels.reserve(placed.box);
         shapes.text(placed, caption, size, false);
-        captionY += 16.0;
+        captionY += 16.0 * u;
     }
 
     // Phasors first, then their labels, so that every label can avoid every line.
@@ -250,7 +297,7 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
         shapes.add(GroupStart{group.id, "phasor-group"});
         for (const DrawnPhasor& p : group.phasors) {
             const PhaseStyle& style = kPhaseStyles[p.phase];
-            const PhasorGeometry g = geometryOf(p, pixelsPerUnit);
+            const PhasorGeometry g = geometryOf(p, pixelsPerUnit, u);
             shapes.add(LineShape{std::string("phasor phase-") + style.id,
                                  {cx, cy},
                                  {cx + g.length * g.dx, cy + g.length * g.dy},
@@ -264,7 +311,7 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
             }
             if (g.headFits()) {
                 appendArrowhead(shapes, style, cx + g.length * g.dx, cy + g.length * g.dy, g.dx,
-                                g.dy);
+                                g.dy, u);
             }
             drawnDirections.push_back(std::atan2(g.dy, g.dx));
             if (!p.label.empty()) {
@@ -278,9 +325,10 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
         const double tipX = cx + g.length * g.dx;
         const double tipY = cy + g.length * g.dy;
         std::vector<PlacedText> candidates;
-        for (const double beyond : {8.0, 20.0, 32.0}) {
+        for (const double step : {8.0, 20.0, 32.0}) {
+            const double beyond = step * u;
             candidates.push_back(placeBeside(tipX + beyond * g.dx, tipY + beyond * g.dy, g.dx, g.dy,
-                                             p->label, kLabelSize, true));
+                                             p->label, sizes.label, true));
         }
         // Beside the shaft, on either side: where a long label or a
         // neighbour leaves no room at the tip. A short shaft has no room.
@@ -293,16 +341,17 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
             for (const double along : {0.5, 0.8}) {
                 const double x = cx + g.length * g.dx * along;
                 const double y = cy + g.length * g.dy * along;
-                candidates.push_back(
-                    placeBeside(x + 8 * nx, y + 8 * ny, nx, ny, p->label, kLabelSize, true));
+                candidates.push_back(placeBeside(x + 8 * u * nx, y + 8 * u * ny, nx, ny, p->label,
+                                                 sizes.label, true));
             }
         }
         // A short phasor's tip is crowded by the others' roots: then around
         // the centre, where no phasor runs.
-        const std::vector<PlacedText> clear = clearOfPhasors(cx, cy, p->label, drawnDirections);
+        const std::vector<PlacedText> clear =
+            clearOfPhasors(cx, cy, p->label, drawnDirections, sizes);
         candidates.insert(candidates.end(), clear.begin(), clear.end());
         const PlacedText placed = labels.choose(candidates);
-        shapes.text(placed, p->label, kLabelSize, true, kPhaseStyles[p->phase].line.colour);
+        shapes.text(placed, p->label, sizes.label, true, kPhaseStyles[p->phase].line.colour);
     }
 
     if (!zeroLabel.empty()) {
@@ -312,31 +361,9 @@ void appendPanel(DiagramShapes& shapes, std::size_t index, const Panel& panel, d
         const std::string colour = zeroLabel.size() == 1
                                        ? std::string(kPhaseStyles[zeroPhase].line.colour)
                                        : std::string("#333333");
-        shapes.text(labels.choose(clearOfPhasors(cx, cy, text, drawnDirections)), text, kLabelSize,
-                    true, colour);
+        shapes.text(labels.choose(clearOfPhasors(cx, cy, text, drawnDirections, sizes)), text,
+                    sizes.label, true, colour);
     }
-    shapes.add(GroupEnd{});
-}
-
-void appendLegend(DiagramShapes& shapes, double scale, std::string_view decimalPoint) {
-    const double top = kHeight - 55.0;
-    shapes.add(GroupStart{"legend", {}});
-    for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
-        const PhaseStyle& style = kPhaseStyles[i];
-        const double x = kMargin + 10.0 + static_cast<double>(i) * 260.0;
-        shapes.add(LineShape{{}, {x, top}, {x + 50, top}, strokeOf(style.line, 2.5)});
-        appendArrowhead(shapes, style, x + 50, top, 1.0, 0.0);
-        const std::string text = std::string("Phase ") + style.letter + " (" +
-                                 std::string(style.colourName) + ", " +
-                                 std::string(style.lineName) + ")";
-        shapes.text(placeText(x + 62, top + 4, Anchor::Start, text, 12.0, false), text, 12.0, false,
-                    {}, SizeForm::Shortest);
-    }
-    const std::string note = "All panels share one scale: the dashed grey circle has magnitude " +
-                             scaleText(scale, decimalPoint) +
-                             ". Angles in degrees, counter-clockwise from the right.";
-    shapes.text(placeText(kMargin + 10.0, top + 28, Anchor::Start, note, 12.0, false), note, 12.0,
-                false, {}, SizeForm::Shortest);
     shapes.add(GroupEnd{});
 }
 
@@ -358,9 +385,18 @@ TurningOrder turningOrderOf(const DiagramSet& set) {
     return order;
 }
 
-}  // namespace
+// What the diagram says, before it is laid out.
+struct DiagramContent {
+    std::string title;
+    std::string subtitle;
+    std::vector<Panel> panels;
+    double scale;  // the magnitude of the scale circle
+    std::array<std::string, 3> legend;
+    std::string note;
+    std::string decimalPoint;
+};
 
-Drawing phasorDiagram(const DiagramSet& set) {
+DiagramContent contentOf(const DiagramSet& set) {
     const TurningOrder order = turningOrderOf(set);
     const auto letterAt = [&](std::size_t position) {
         return kPhaseStyles[styleIndex(order.phases[position])].letter;
@@ -428,7 +464,6 @@ Drawing phasorDiagram(const DiagramSet& set) {
     }
     const double scale = niceCeiling(largest, NiceSteps::ScaleCircle);
 
-    const std::string title = "Phasors and their symmetrical components";
     std::string subtitle;
     switch (set.reference) {
         case DiagramReference::PhaseA:
@@ -446,16 +481,337 @@ Drawing phasorDiagram(const DiagramSet& set) {
             subtitle = "Angles from the record's reference channel";
             break;
     }
-    Drawing drawing{kWidth, kHeight, "DejaVu Sans, Arial, sans-serif", title, subtitle, {}};
-    DiagramShapes shapes(drawing.shapes);
-    shapes.text(placeText(kWidth / 2, 30, Anchor::Middle, title, 18.0, true), title, 18.0, true);
-    shapes.text(placeText(kWidth / 2, 52, Anchor::Middle, subtitle, 13.0, false), subtitle, 13.0,
-                false);
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        appendPanel(shapes, i, panels[i], scale, set.decimalPoint);
+    std::array<std::string, 3> legend;
+    for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
+        const PhaseStyle& style = kPhaseStyles[i];
+        legend[i] = std::string("Phase ") + style.letter + " (" + std::string(style.colourName) +
+                    ", " + std::string(style.lineName) + ")";
     }
-    appendLegend(shapes, scale, set.decimalPoint);
+    return {"Phasors and their symmetrical components",
+            std::move(subtitle),
+            std::move(panels),
+            scale,
+            std::move(legend),
+            "All panels share one scale: the dashed grey circle has magnitude " +
+                scaleText(scale, set.decimalPoint) +
+                ". Angles in degrees, counter-clockwise from the right.",
+            set.decimalPoint};
+}
+
+// One line of a text that is not a label: title, subtitle, legend, note.
+struct TextLine {
+    std::string text;
+    double x, baseline;
+    Anchor anchor;
+    double size;
+    bool bold;
+    SizeForm form;
+};
+
+// Where everything of the diagram lies.
+struct Layout {
+    double width, height;
+    Sizes sizes;
+    std::vector<TextLine> heads;         // title and subtitle
+    std::array<PanelPlace, 4> panels;    // in the content's order
+    std::array<Point, 3> legendEntries;  // where each phase's sample line starts
+    double legendSample;                 // the sample line's length
+    std::vector<TextLine> legendTexts;   // the entries' names, then the note
+};
+
+// The file's page: four panels of one size in a row under the title, the
+// legend on one line and the note on the next.
+Layout pageLayout(const DiagramContent& content) {
+    Layout layout{kWidth, kHeight, Sizes{}, {}, {}, {}, 50.0, {}};
+    layout.heads = {
+        {content.title, kWidth / 2, 30, Anchor::Middle, kTitleSize, true, SizeForm::TwoPlaces},
+        {content.subtitle, kWidth / 2, 52, Anchor::Middle, kSubtitleSize, false,
+         SizeForm::TwoPlaces}};
+    for (std::size_t i = 0; i < layout.panels.size(); ++i) {
+        layout.panels[i] = {
+            kMargin + static_cast<double>(i) * kPanelSize, kPanelTop,   kPanelSize, kPanelHeight,
+            kPanelTop + 30.0 + kScaleRadius + 15.0,        kScaleRadius};
+    }
+    const double top = kHeight - 55.0;
+    for (std::size_t i = 0; i < layout.legendEntries.size(); ++i) {
+        const double x = kMargin + 10.0 + static_cast<double>(i) * 260.0;
+        layout.legendEntries[i] = {x, top};
+        layout.legendTexts.push_back({content.legend[i], x + 62, top + 4, Anchor::Start,
+                                      kLegendSize, false, SizeForm::Shortest});
+    }
+    layout.legendTexts.push_back({content.note, kMargin + 10.0, top + 28, Anchor::Start,
+                                  kLegendSize, false, SizeForm::Shortest});
+    return layout;
+}
+
+// `text` broken at spaces into lines no wider than `width` where its words allow.
+std::vector<std::string> wrapped(std::string_view text, double size, bool bold, double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, space - at);
+        const std::string longer =
+            line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && textWidth(longer, size, bold) > width) {
+            lines.push_back(line);
+            line = std::string(word);
+        } else {
+            line = longer;
+        }
+        at = space + 1;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A room's texts: the page's proportions at the room's text size, none
+// smaller than it.
+Sizes roomSizes(double textSize) {
+    const double unit = textSize / kCaptionSize;
+    const auto scaled = [&](double pageSize) { return std::max(textSize, pageSize * unit); };
+    // Narrow margins: the window's own frame the page.
+    return {unit,
+            std::max(textSize, 1.25 * textSize),
+            scaled(kSubtitleSize),
+            scaled(kHeadingSize),
+            scaled(kLabelSize),
+            textSize,
+            textSize,
+            textSize,
+            textSize,
+            2.0 * unit,
+            2.0 * unit,
+            6.0 * unit};
+}
+
+// The height of a panel above and below its circle: heading, room for
+// labels, captions.
+double panelRim(const Panel& panel, double unit) {
+    const double captions = static_cast<double>(std::max<std::size_t>(panel.captions.size(), 1));
+    return (103.0 + 16.0 * (captions - 1.0)) * unit;
+}
+
+// How wide a panel must be for its heading and captions at their smallest
+// readable sizes.
+double panelWidthNeeded(const Panel& panel, const Sizes& sizes) {
+    double widest = textWidth(panel.heading, std::max(sizes.smallest, sizes.caption), true);
+    for (const std::string& caption : panel.captions) {
+        widest = std::max(widest, textWidth(caption, sizes.caption, false));
+    }
+    return widest + 2.0 * sizes.frameInset + sizes.padding;
+}
+
+// The smallest circle a room is given: below it labels crowd one another.
+double smallestRadius(const Sizes& sizes) {
+    return 2.5 * sizes.caption;
+}
+
+// The panels in `columns` columns of a room of `width`: their rows' rims,
+// and the largest circle both the width and `panelsHeight` allow.
+struct Arrangement {
+    std::size_t columns;
+    bool fits;      // every heading and caption fits its panel at a readable size
+    double radius;  // may be below the smallest
+    std::vector<double> rims;
+};
+
+Arrangement arranged(const DiagramContent& content, const Sizes& sizes, std::size_t columns,
+                     double innerWidth, double panelsHeight) {
+    const double u = sizes.unit;
+    const double columnWidth = innerWidth / static_cast<double>(columns);
+    Arrangement a{columns, true, 0.0, {}};
+    for (std::size_t i = 0; i < content.panels.size(); ++i) {
+        const Panel& panel = content.panels[i];
+        a.fits = a.fits && panelWidthNeeded(panel, sizes) <= columnWidth;
+        if (i % columns == 0) {
+            a.rims.push_back(0.0);
+        }
+        a.rims.back() = std::max(a.rims.back(), panelRim(panel, u));
+    }
+    const double rows = static_cast<double>(a.rims.size());
+    double rims = 10.0 * u * (rows - 1.0);
+    for (const double rim : a.rims) {
+        rims += rim;
+    }
+    const double byWidth = (columnWidth - 60.0 * u) / 2.0;
+    const double byHeight = (panelsHeight - rims) / (2.0 * rows);
+    a.radius = std::min(byWidth, byHeight);
+    return a;
+}
+
+// A window's room: texts at its own size, the panels in whichever of a row,
+// a square or a column gives the largest circles with every caption whole.
+Layout roomLayout(const DiagramContent& content, const DiagramRoom& room,
+                  std::optional<std::size_t> columns = std::nullopt) {
+    const Sizes sizes = roomSizes(room.textSize);
+    const double u = sizes.unit;
+    const double margin = sizes.margin;
+    const double width = room.width;
+    const double inner = width - 2.0 * margin;
+
+    Layout layout{width, room.height, sizes, {}, {}, {}, 24.0 * u, {}};
+    double y = margin;
+    for (const auto& [text, size, bold] : {std::tuple{content.title, sizes.title, true},
+                                           std::tuple{content.subtitle, sizes.subtitle, false}}) {
+        for (const std::string& line : wrapped(text, size, bold, inner)) {
+            y += size;
+            layout.heads.push_back(
+                {line, width / 2, y, Anchor::Middle, size, bold, SizeForm::Shortest});
+            y += 0.35 * size;
+        }
+    }
+    const double panelsTop = y + 6.0 * u;
+
+    // The legend's entries flow into rows, and the note wraps under them;
+    // laid out from 0 and moved below the panels once their height is known.
+    const double rowStep = 1.6 * sizes.legend;
+    double entryX = margin + 10.0 * u;
+    double entryY = 0.0;
+    std::array<double, 3> entryWidths{};
+    for (std::size_t i = 0; i < content.legend.size(); ++i) {
+        const double entryWidth =
+            layout.legendSample + 12.0 * u + textWidth(content.legend[i], sizes.legend, false);
+        if (i > 0 && entryX + entryWidth > width - margin) {
+            entryX = margin + 10.0 * u;
+            entryY += rowStep;
+        }
+        layout.legendEntries[i] = {entryX, entryY};
+        entryWidths[i] = entryWidth;
+        entryX += entryWidth + 24.0 * u;
+    }
+    double noteY = entryY + rowStep;
+    std::vector<std::string> noteLines = wrapped(content.note, sizes.legend, false, inner - 10 * u);
+    const double legendHeight = 20.0 * u + 0.5 * sizes.legend + noteY +
+                                1.3 * sizes.legend * static_cast<double>(noteLines.size() - 1) +
+                                0.4 * sizes.legend + margin;
+
+    const double panelsHeight = room.height - panelsTop - legendHeight;
+    std::optional<Arrangement> best;
+    if (columns) {
+        best = arranged(content, sizes, *columns, inner, panelsHeight);
+    } else {
+        for (const std::size_t tried : {4U, 2U, 1U}) {
+            Arrangement a = arranged(content, sizes, tried, inner, panelsHeight);
+            if (a.fits && (!best || a.radius > best->radius)) {
+                best = std::move(a);
+            }
+        }
+    }
+    if (!best) {
+        // No arrangement holds every caption whole: the widest panels, and
+        // the captions that still do not fit cut down.
+        best = arranged(content, sizes, 1, inner, panelsHeight);
+    }
+    const double radius = std::max(best->radius, smallestRadius(sizes));
+    // Where the room is too small even for that, the page outgrows it and
+    // is shown smaller.
+    const double columnWidth =
+        std::max(inner / static_cast<double>(best->columns), 2.0 * radius + 60.0 * u);
+    layout.width = std::max(width, 2.0 * margin + columnWidth * static_cast<double>(best->columns));
+    double rowTop = panelsTop;
+    for (std::size_t i = 0; i < layout.panels.size(); ++i) {
+        const std::size_t row = i / best->columns;
+        if (i > 0 && i % best->columns == 0) {
+            rowTop += best->rims[row - 1] + 2.0 * radius + 10.0 * u;
+        }
+        layout.panels[i] = {margin + static_cast<double>(i % best->columns) * columnWidth,
+                            rowTop,
+                            columnWidth,
+                            best->rims[row] + 2.0 * radius,
+                            rowTop + 45.0 * u + radius,
+                            radius};
+    }
+    const double panelsBottom = rowTop + best->rims.back() + 2.0 * radius;
+    const double legendTop = panelsBottom + 20.0 * u + 0.5 * sizes.legend;
+    for (std::size_t i = 0; i < layout.legendEntries.size(); ++i) {
+        Point& entry = layout.legendEntries[i];
+        entry.y += legendTop;
+        layout.legendTexts.push_back({content.legend[i], entry.x + layout.legendSample + 12.0 * u,
+                                      entry.y + 0.35 * sizes.legend, Anchor::Start, sizes.legend,
+                                      false, SizeForm::Shortest});
+    }
+    noteY += legendTop;
+    for (std::string& line : noteLines) {
+        layout.legendTexts.push_back({std::move(line), margin + 10.0 * u, noteY, Anchor::Start,
+                                      sizes.legend, false, SizeForm::Shortest});
+        noteY += 1.3 * sizes.legend;
+    }
+    layout.height = noteY - 1.3 * sizes.legend + 0.4 * sizes.legend + margin;
+    if (best->radius >= smallestRadius(sizes)) {
+        // Sized to the room: what it is over is rounding, not room.
+        layout.height = std::min(layout.height, room.height);
+    }
+    return layout;
+}
+
+void appendLine(DiagramShapes& shapes, const TextLine& line) {
+    shapes.text(placeText(line.x, line.baseline, line.anchor, line.text, line.size, line.bold),
+                line.text, line.size, line.bold, {}, line.form);
+}
+
+Drawing drawn(const DiagramContent& content, const Layout& layout) {
+    Drawing drawing{layout.width,  layout.height,    "DejaVu Sans, Arial, sans-serif",
+                    content.title, content.subtitle, {}};
+    DiagramShapes shapes(drawing.shapes);
+    for (const TextLine& line : layout.heads) {
+        appendLine(shapes, line);
+    }
+    for (std::size_t i = 0; i < content.panels.size(); ++i) {
+        appendPanel(shapes, content.panels[i], layout.panels[i], layout.sizes, content.scale,
+                    content.decimalPoint);
+    }
+    shapes.add(GroupStart{"legend", {}});
+    for (std::size_t i = 0; i < kPhaseStyles.size(); ++i) {
+        const PhaseStyle& style = kPhaseStyles[i];
+        const Point& at = layout.legendEntries[i];
+        shapes.add(LineShape{
+            {}, {at.x, at.y}, {at.x + layout.legendSample, at.y}, strokeOf(style.line, 2.5)});
+        appendArrowhead(shapes, style, at.x + layout.legendSample, at.y, 1.0, 0.0,
+                        layout.sizes.unit);
+        appendLine(shapes, layout.legendTexts[i]);
+    }
+    for (std::size_t i = kPhaseStyles.size(); i < layout.legendTexts.size(); ++i) {
+        appendLine(shapes, layout.legendTexts[i]);
+    }
+    shapes.add(GroupEnd{});
     return drawing;
+}
+
+}  // namespace
+
+Drawing phasorDiagram(const DiagramSet& set) {
+    const DiagramContent content = contentOf(set);
+    return drawn(content, pageLayout(content));
+}
+
+Drawing phasorDiagram(const DiagramSet& set, const DiagramRoom& room) {
+    const DiagramContent content = contentOf(set);
+    return drawn(content, roomLayout(content, room));
+}
+
+DiagramRoom smallestRoom(const DiagramSet& set, double textSize, double width) {
+    const DiagramContent content = contentOf(set);
+    const Sizes sizes = roomSizes(textSize);
+    double column = 2.0 * smallestRadius(sizes) + 60.0 * sizes.unit;
+    for (const Panel& panel : content.panels) {
+        column = std::max(column, panelWidthNeeded(panel, sizes));
+    }
+    const DiagramRoom narrowest{std::ceil(2.0 * (sizes.margin + column)), 0.0, textSize};
+    DiagramRoom room{std::max(width, narrowest.width), 0.0, textSize};
+    double height = roomLayout(content, room, 2).height;
+    for (const std::size_t columns : {4U, 1U}) {
+        const Layout layout = roomLayout(content, room, columns);
+        if (layout.width <= room.width &&
+            arranged(content, sizes, columns, room.width - 2.0 * sizes.margin, 0.0).fits) {
+            height = std::min(height, layout.height);
+        }
+    }
+    room.height = std::ceil(height);
+    return room;
 }
 
 std::string phasorDiagramSvg(const DiagramSet& set) {

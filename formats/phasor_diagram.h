@@ -43,6 +43,26 @@ struct DiagramSet {
 /// grey. No two texts overlap.
 Drawing phasorDiagram(const DiagramSet& set);
 
+/// The area a window shows the diagram in, in its pixels.
+struct DiagramRoom {
+    double width = 0.0;
+    double height = 0.0;
+    /// The window's own text size: no text of the diagram is smaller.
+    double textSize = 12.0;
+};
+
+/// The diagram laid out for `room` rather than scaled down to it: every text
+/// at least the room's text size, the panels in a row, two by two or in a
+/// column, whichever gives the largest circles with every caption whole.
+/// The page is `room.width` wide and no taller than the room, unless the
+/// room is too small even for the smallest circles.
+Drawing phasorDiagram(const DiagramSet& set, const DiagramRoom& room);
+
+/// The smallest room at least `width` wide in which phasorDiagram(set, room)
+/// keeps every text at `textSize`: no narrower than two panels side by
+/// side need, and as tall as the best arrangement at that width needs.
+DiagramRoom smallestRoom(const DiagramSet& set, double textSize, double width = 0.0);
+
 /// phasorDiagram(set) as a standalone SVG document; every <text> carries an
 /// id ("text-1", ...).
 std::string phasorDiagramSvg(const DiagramSet& set);

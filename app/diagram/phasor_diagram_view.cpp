@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/diagram/phasor_diagram_view.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <optional>
 
 #include "app/diagram/drawing_painter.h"
 #include "platform/result_format.h"
@@ -29,17 +32,13 @@ QString figuresHtml(const QList<QStringList>& rows) {
 
 }  // namespace
 
-Drawing windowDiagram(DiagramSet set) {
-    set.decimalPoint = platform::decimalSeparatorUtf8();
-    return phasorDiagram(set);
-}
-
-// Paints the diagram straight from its shapes at the widget's size: a
-// cursor that moves costs one painting per frame the screen shows.
+// Lays the diagram out for the widget's area and the window's text size,
+// again only when either changes: a cursor that moves costs one layout and
+// one painting per frame the screen shows.
 class PhasorDiagramView::Picture : public QWidget {
 public:
-    explicit Picture(QWidget* parent) : QWidget(parent) {
-        setMinimumSize(520, 240);
+    explicit Picture(QWidget* parent) : QWidget(parent), floor_(520, 240) {
+        setMinimumSize(floor_);
         setAutoFillBackground(true);
         QPalette white = palette();
         white.setColor(QPalette::Window, Qt::white);
@@ -47,29 +46,83 @@ public:
         setPalette(white);
     }
 
-    void setDiagram(std::optional<Drawing> diagram, const QString& blank) {
-        diagram_ = std::move(diagram);
+    void setDiagram(std::optional<DiagramSet> set, const QString& blank) {
+        set_ = std::move(set);
         blank_ = blank;
+        laidOut_.reset();
+        fitMinimum();
         update();
     }
 
-    const std::optional<Drawing>& diagram() const { return diagram_; }
+    void setFloor(QSize size) {
+        floor_ = size;
+        fitMinimum();
+    }
 
-    QImage picture() const { return diagram_ ? drawingImage(*diagram_, size()) : QImage(); }
+    const std::optional<DiagramSet>& set() const { return set_; }
+
+    const std::optional<Drawing>& drawing() const {
+        const QSize at = size();
+        const double text = textSize();
+        if (set_ && (!laidOut_ || laidOutAt_ != at || laidOutText_ != text)) {
+            laidOut_ = phasorDiagram(*set_, {double(at.width()), double(at.height()), text});
+            laidOutAt_ = at;
+            laidOutText_ = text;
+        }
+        return laidOut_;
+    }
+
+    QImage picture() const {
+        const std::optional<Drawing>& shown = drawing();
+        return shown ? drawingImage(*shown, size()) : QImage();
+    }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
-        if (!diagram_) {
+        const std::optional<Drawing>& shown = drawing();
+        if (!shown) {
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, blank_);
             return;
         }
-        paintDrawing(painter, *diagram_, QRectF(rect()));
+        paintDrawing(painter, *shown, QRectF(rect()));
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fitMinimum();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            fitMinimum();
+        }
     }
 
 private:
-    std::optional<Drawing> diagram_;
+    double textSize() const { return fontInfo().pixelSize(); }
+
+    // As tall as the diagram needs at the width it is given, so that a short
+    // side scrolls rather than shrinking the text below the window's.
+    void fitMinimum() {
+        QSize needed = floor_;
+        if (set_) {
+            const double narrowest = smallestRoom(*set_, textSize()).width;
+            const double tall = smallestRoom(*set_, textSize(), width()).height;
+            needed = needed.expandedTo(QSize(qCeil(narrowest), qCeil(tall)));
+        }
+        if (needed != minimumSize()) {
+            setMinimumSize(needed);
+        }
+    }
+
+    QSize floor_;
+    std::optional<DiagramSet> set_;
     QString blank_;
+    mutable std::optional<Drawing> laidOut_;
+    mutable QSize laidOutAt_;
+    mutable double laidOutText_ = 0.0;
 };
 
 PhasorDiagramView::PhasorDiagramView(QWidget* parent)
@@ -83,8 +136,9 @@ PhasorDiagramView::PhasorDiagramView(QWidget* parent)
     layout->addWidget(figures_);
 }
 
-void PhasorDiagramView::showDiagram(Drawing diagram, const QList<QStringList>& figures) {
-    picture_->setDiagram(std::move(diagram), QString());
+void PhasorDiagramView::showDiagram(DiagramSet set, const QList<QStringList>& figures) {
+    set.decimalPoint = platform::decimalSeparatorUtf8();
+    picture_->setDiagram(std::move(set), QString());
     figures_->setText(figuresHtml(figures));
 }
 
@@ -94,16 +148,30 @@ void PhasorDiagramView::clearDiagram(const QString& why) {
 }
 
 void PhasorDiagramView::setMinimumPictureSize(QSize size) {
-    picture_->setMinimumSize(size);
+    picture_->setFloor(size);
+}
+
+QWidget* PhasorDiagramView::figuresWidget() const {
+    return figures_;
 }
 
 QByteArray PhasorDiagramView::svg() const {
-    const std::optional<Drawing>& diagram = picture_->diagram();
-    return diagram ? QByteArray::fromStdString(svgOf(*diagram)) : QByteArray();
+    const std::optional<DiagramSet>& set = picture_->set();
+    return set ? QByteArray::fromStdString(phasorDiagramSvg(*set)) : QByteArray();
 }
 
 QImage PhasorDiagramView::picture() const {
     return picture_->picture();
+}
+
+Drawing PhasorDiagramView::shownDrawing() const {
+    const std::optional<Drawing>& shown = picture_->drawing();
+    return shown ? *shown : Drawing{};
+}
+
+QRectF PhasorDiagramView::shownPage() const {
+    const Drawing shown = shownDrawing();
+    return fittedPage(shown.width, shown.height, QRectF(picture_->rect()));
 }
 
 QString PhasorDiagramView::figuresText() const {

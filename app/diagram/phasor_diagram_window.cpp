@@ -52,8 +52,8 @@ void PhasorDiagramWindow::setDesktop(trivane::platform::Desktop& desktop) {
     desktop_ = &desktop;
 }
 
-void PhasorDiagramWindow::showDiagram(Drawing diagram, const QList<QStringList>& figures) {
-    view_->showDiagram(std::move(diagram), figures);
+void PhasorDiagramWindow::showDiagram(DiagramSet set, const QList<QStringList>& figures) {
+    view_->showDiagram(std::move(set), figures);
     save_->setEnabled(true);
     copy_->setEnabled(true);
 }

@@ -28,8 +28,8 @@ public:
     /// Where save questions and failures go.
     void setDesktop(trivane::platform::Desktop& desktop);
 
-    /// Draws `diagram` and shows `figures` (rows of cells, the first a heading).
-    void showDiagram(Drawing diagram, const QList<QStringList>& figures);
+    /// Draws `set` and shows `figures` (rows of cells, the first a heading).
+    void showDiagram(DiagramSet set, const QList<QStringList>& figures);
     /// Back to blank.
     void clearDiagram();
 

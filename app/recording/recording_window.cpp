@@ -191,6 +191,8 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     diagram_->setObjectName(QStringLiteral("diagram"));
     // Narrower than the diagram window's: the plots need the width more.
     diagram_->setMinimumPictureSize(QSize(360, 166));
+    // The side's height goes to the diagram, whose four panels need it to
+    // keep their text at the window's size; the table waits in a tab.
     sideLayout->addWidget(diagram_, 1);
     eventText_ = new QLabel(side);
     eventText_->setObjectName(QStringLiteral("eventText"));
@@ -202,15 +204,21 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     values_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     values_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* tabs = new QTabWidget(side);
-    const auto scrolled = [tabs](QLabel* label) {
+    const auto scrolled = [tabs](QWidget* label) {
         auto* scroll = new QScrollArea(tabs);
         scroll->setWidget(label);
         scroll->setWidgetResizable(true);
         return scroll;
     };
+    QWidget* const figures = diagram_->figuresWidget();
+    figures->setObjectName(QStringLiteral("figures"));
+    tabs->addTab(scrolled(figures), QStringLiteral("Figures"));
     tabs->addTab(scrolled(eventText_), QStringLiteral("What Happened"));
     tabs->addTab(scrolled(values_), QStringLiteral("Samples at the Cursor"));
     addCompanionTabs(*tabs, recording::companionTexts(session_->source().configFile));
+    // Room for a few rows of figures or events however much the diagram
+    // would take.
+    tabs->setMinimumHeight(eventText_->fontMetrics().lineSpacing() * 8);
     tabs->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 11);
     sideLayout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
@@ -257,7 +265,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     }
     // Room for the plots and a readable diagram where the screen has it; on a
     // small screen or at a large font, what fits.
-    const QSize wanted(1300, 800);
+    const QSize wanted(1300, 1000);
     if (screen() == nullptr) {
         resize(wanted);
     } else {
@@ -270,14 +278,21 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
         move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
              available.top() + std::max(0, (available.height() - framed.height()) / 2));
     }
-    // The figures as wide as they need: at a large font the table outgrows
-    // the side's usual share, and the plots, which read at any width, give way.
+    // The side as wide as it needs, up to half: at a large font the
+    // diagram's two panels abreast outgrow its usual share, and the plots,
+    // which read at any width, give way.
     const QMargins margins = layout->contentsMargins();
     const int splitWidth = width() - margins.left() - margins.right() - split->handleWidth();
-    const int sideWidth = std::min(
-        splitWidth / 2,
-        std::max(splitWidth * 2 / 5,
-                 side->sizeHint().width() + sideScroll->verticalScrollBar()->sizeHint().width()));
+    // The diagram's least width as it asks for it now: the side's layout,
+    // never shown yet, still holds what it asked for before a record was drawn.
+    const QMargins sideMargins = sideLayout->contentsMargins();
+    const int sideNeeds =
+        std::max(side->sizeHint().width(),
+                 diagram_->minimumSizeHint().width() + sideMargins.left() + sideMargins.right());
+    const int sideWidth =
+        std::min(splitWidth * 11 / 20,
+                 std::max(splitWidth * 2 / 5,
+                          sideNeeds + sideScroll->verticalScrollBar()->sizeHint().width()));
     split->setSizes({splitWidth - sideWidth, sideWidth});
     if (!waveforms_.empty()) {
         waveforms_.front()->setFocus();
@@ -933,11 +948,10 @@ void RecordingWindow::showFigures() {
     }
     const SequenceComponents components = shownComponents(*values);
     QList<QStringList> figures;
-    Drawing diagram;
+    DiagramSet diagram;
     try {
         figures = diagramFigures(values->phases, components);
-        diagram = windowDiagram(
-            recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2));
+        diagram = recording::diagramSetOf(*values, session_->analysis().settings().rotation, 2);
     } catch (const ArithmeticFault&) {
         showNoFigures(
             QStringLiteral("The window at the cursor is beyond the range of the "

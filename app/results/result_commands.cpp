@@ -134,7 +134,7 @@ void ResultCommands::drawDiagram() {
         diagram_->clearDiagram();
         return;
     }
-    diagram_->showDiagram(windowDiagram(diagramSetOf(*last_)), diagramFigures(*last_));
+    diagram_->showDiagram(diagramSetOf(*last_), diagramFigures(*last_));
 }
 
 void ResultCommands::copyResults() {

@@ -18,6 +18,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "app/calculator/GUI.h"
@@ -185,6 +187,68 @@ INSTANTIATE_TEST_SUITE_P(
         DiagramCase{"long_numbers", {4999.123456789012, -179.987654321098, 4998.5, 60.25, 1.5, 179.5}, 12}),
     [](const auto& row) { return row.param.name; });
 // clang-format on
+
+// The same rules laid out for a window's room: every text at least the
+// room's size, none over another or out of its panel, whatever arrangement
+// the room's shape calls for.
+struct RoomCase {
+    const char* name;
+    trivane::DiagramRoom room;
+};
+
+class DiagramInRoom : public ::testing::TestWithParam<std::tuple<DiagramCase, RoomCase>> {};
+
+TEST_P(DiagramInRoom, KeepsTheRoomsTextSizeAndNoTextOverlaps) {
+    const auto& [c, room] = GetParam();
+    const trivane::Drawing drawing =
+        trivane::phasorDiagram(diagramOf(c.inputs, c.decimals), room.room);
+    const DrawnSvg drawn = readSvg(QByteArray::fromStdString(trivane::svgOf(drawing)));
+    ASSERT_EQ(drawn.panels.size(), 4U);
+    EXPECT_EQ(drawing.width, room.room.width);
+    EXPECT_LE(drawing.height, room.room.height) << "the page outgrew a room that holds it";
+    for (const trivane::Shape& shape : drawing.shapes) {
+        if (const auto* text = std::get_if<trivane::TextShape>(&shape)) {
+            EXPECT_GE(text->size, room.room.textSize) << text->text;
+        }
+    }
+    for (std::size_t i = 0; i < drawn.texts.size(); ++i) {
+        const DrawnText& t = drawn.texts[i];
+        if (!t.panel.isEmpty()) {
+            EXPECT_TRUE(drawn.panels.at(t.panel).contains(t.box))
+                << t.text.toStdString() << " leaves " << t.panel.toStdString();
+        }
+        EXPECT_LE(t.box.right(), drawing.width) << t.text.toStdString();
+        for (std::size_t j = i + 1; j < drawn.texts.size(); ++j) {
+            EXPECT_FALSE(t.box.intersects(drawn.texts[j].box))
+                << '"' << t.text.toStdString() << "\" overlaps \""
+                << drawn.texts[j].text.toStdString() << '"';
+        }
+    }
+}
+
+// The rooms: a recording window's side at 96 and at 144 dpi, the diagram
+// window, a wide strip and a tall column; each as tall as its shape needs
+// for the largest of the cases at the smallest circles, and some more.
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, DiagramInRoom,
+    ::testing::Combine(
+        ::testing::Values(DiagramCase{"worked_example", {10, 0, 10, -120, 5, 120}, 2},
+                          DiagramCase{"single_phase_fault_B_C_zero", {10, 0, 0, 0, 0, 0}, 2},
+                          DiagramCase{"short_C_beside_a_long_A",
+                                      {26.8328157, 63.4349488, 7.2111026, -123.6900675, 5, 90},
+                                      2},
+                          DiagramCase{"fault_currents_under_a_tenth_of_the_largest",
+                                      {280, -20, 119, -140, 2400, 95},
+                                      2},
+                          DiagramCase{"balanced_no_I0_no_I2", {100, 0, 100, -120, 100, 120}, 2}),
+        ::testing::Values(RoomCase{"side_at_96_dpi", {470, 600, 12}},
+                          RoomCase{"side_at_144_dpi", {600, 900, 18}},
+                          RoomCase{"diagram_window", {860, 520, 12}},
+                          RoomCase{"wide_strip", {1240, 380, 13}},
+                          RoomCase{"tall_column", {300, 1500, 12}})),
+    [](const auto& row) {
+        return std::get<0>(row.param).name + "_in_" + std::get<1>(row.param).name;
+    });
 
 // The window
 

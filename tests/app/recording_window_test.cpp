@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -27,6 +30,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "app/calculator/GUI.h"
 #include "app/calculator_commands.h"
@@ -432,6 +438,60 @@ TEST_F(RecordingWindowTest, OpensWithinTheScreensAvailableArea) {
         << "minimum width " << window.minimumSizeHint().width();
     EXPECT_LE(window.height() + frame.top() + frame.bottom(), available.height())
         << "minimum height " << window.minimumSizeHint().height();
+}
+
+// At the size the window opens at, the diagram beside the plots keeps the
+// window's own text size, and no text of it lies over another as the
+// window's fonts draw them. Also run on a 1280x1024 screen at 96 and at
+// 144 dpi (see CMakeLists.txt).
+TEST_F(RecordingWindowTest, TheDiagramKeepsTheWindowsTextSizeAtTheSizeItOpensAt) {
+    RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const PhasorDiagramView& diagram = window.diagram();
+    const trivane::Drawing drawing = diagram.shownDrawing();
+    ASSERT_FALSE(drawing.shapes.empty());
+    const QRectF page = diagram.shownPage();
+    const double scale = page.width() / drawing.width;
+    const int windowText = QFontInfo(window.font()).pixelSize();
+
+    std::vector<std::pair<QString, QRectF>> boxes;
+    for (const trivane::Shape& shape : drawing.shapes) {
+        const auto* text = std::get_if<trivane::TextShape>(&shape);
+        if (text == nullptr) {
+            continue;
+        }
+        const double pixels = text->size * scale;
+        EXPECT_GE(pixels + 1e-9, windowText) << text->text;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(qRound(pixels));
+        font.setBold(text->bold);
+        const QFontMetricsF metrics(font);
+        const QString content = QString::fromStdString(text->text);
+        const double width = metrics.horizontalAdvance(content);
+        double left = page.left() + text->place.x * scale;
+        if (text->place.anchor == trivane::Anchor::Middle) {
+            left -= width / 2;
+        } else if (text->place.anchor == trivane::Anchor::End) {
+            left -= width;
+        }
+        const double baseline = page.top() + text->place.y * scale;
+        boxes.emplace_back(content, QRectF(left, baseline - metrics.ascent(), width,
+                                           metrics.ascent() + metrics.descent()));
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                << '"' << boxes[i].first.toStdString() << "\" overlaps \""
+                << boxes[j].first.toStdString() << '"';
+        }
+    }
+
+    ASSERT_NE(window.screen(), nullptr);
+    const QRect available = window.screen()->availableGeometry();
+    const QMargins frame = trivane::platform::kTypicalFrame;
+    EXPECT_LE(window.width() + frame.left() + frame.right(), available.width());
+    EXPECT_LE(window.height() + frame.top() + frame.bottom(), available.height());
 }
 
 TEST_F(RecordingWindowTest, HomeEndAndPagesMoveTheCursorAcrossTheRecord) {
