@@ -175,8 +175,13 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     statusScroll->setVisible(!session_->source().config.status.empty());
 
     // The figures scroll where the screen is short (a small screen, a large
-    // font), so that they never push the window past the screen's edge.
-    auto* sideScroll = new QScrollArea(split);
+    // font), so that they never push the window past the screen's edge; the
+    // buttons stay below them, in reach however far they scroll.
+    auto* sidePane = new QWidget(split);
+    auto* sidePaneLayout = new QVBoxLayout(sidePane);
+    sidePaneLayout->setContentsMargins(0, 0, 0, 0);
+    auto* sideScroll = new QScrollArea(sidePane);
+    sidePaneLayout->addWidget(sideScroll, 1);
     sideScroll->setWidgetResizable(true);
     sideScroll->setFrameShape(QFrame::NoFrame);
     auto* side = new QWidget(sideScroll);
@@ -222,19 +227,22 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     tabs->setMaximumHeight(eventText_->fontMetrics().lineSpacing() * 11);
     sideLayout->addWidget(tabs);
     auto* buttons = new QHBoxLayout;
-    useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), side);
+    useInCalculator_ = new QPushButton(QStringLiteral("Use in Calculator"), sidePane);
     useInCalculator_->setObjectName(QStringLiteral("useInCalculator"));
     connect(useInCalculator_, &QPushButton::clicked, this, &RecordingWindow::useInCalculator);
-    copy_ = new QPushButton(QStringLiteral("Copy"), side);
+    copy_ = new QPushButton(QStringLiteral("Copy"), sidePane);
     copy_->setObjectName(QStringLiteral("copy"));
     connect(copy_, &QPushButton::clicked, this, &RecordingWindow::copyFigures);
-    export_ = new QPushButton(QStringLiteral("Export..."), side);
+    export_ = new QPushButton(QStringLiteral("Export..."), sidePane);
     export_->setObjectName(QStringLiteral("export"));
     connect(export_, &QPushButton::clicked, this, &RecordingWindow::exportTable);
     buttons->addWidget(useInCalculator_);
     buttons->addWidget(copy_);
     buttons->addWidget(export_);
-    sideLayout->addLayout(buttons);
+    // In line with the figures above them.
+    const QMargins inside = sideLayout->contentsMargins();
+    buttons->setContentsMargins(inside.left(), 0, inside.right(), inside.bottom());
+    sidePaneLayout->addLayout(buttons);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setSizes({760, 520});
@@ -278,7 +286,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
         move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
              available.top() + std::max(0, (available.height() - framed.height()) / 2));
     }
-    // The side as wide as it needs, up to half: at a large font the
+    // The side as wide as it needs, up to 11/20: at a large font the
     // diagram's two panels abreast outgrow its usual share, and the plots,
     // which read at any width, give way.
     const QMargins margins = layout->contentsMargins();

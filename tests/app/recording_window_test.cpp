@@ -428,7 +428,8 @@ TEST_F(RecordingWindowTest, KeysStepOneSampleAndWithShiftOneCycle) {
 }
 
 // The window and its frame fit the screen's free area, here the headless
-// screen of 800x600.
+// screen of 800x600 (and 1280x1024 at two scales, see CMakeLists.txt); the
+// buttons are in sight wherever the figures above them scroll to.
 TEST_F(RecordingWindowTest, OpensWithinTheScreensAvailableArea) {
     RecordingWindow& window = openAt(writeFault({}), 0.2);
     ASSERT_NE(window.screen(), nullptr);
@@ -438,6 +439,16 @@ TEST_F(RecordingWindowTest, OpensWithinTheScreensAvailableArea) {
         << "minimum width " << window.minimumSizeHint().width();
     EXPECT_LE(window.height() + frame.top() + frame.bottom(), available.height())
         << "minimum height " << window.minimumSizeHint().height();
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"useInCalculator", "copy", "export"}) {
+        const auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QRect onWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(onWindow)) << name;
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << name;
+    }
 }
 
 // At the size the window opens at, the diagram beside the plots keeps the
