@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 
 #ifdef TRIVANE_START_CALCULATOR
 #include "app/calculator/GUI.h"
@@ -19,7 +20,11 @@
 
 namespace {
 
-// Quits once the window's first frame has been exposed.
+// Ends the process once the window's first frame has been drawn: from the
+// event loop's next turn, after the exposure has been painted and flushed,
+// and at once, without quitting: what the program does after that frame (the
+// calculator gives its icon then) and the teardown are no part of reaching
+// the screen, and would count for one window and not the other.
 class QuitWhenExposed : public QObject {
 public:
     using QObject::QObject;
@@ -29,7 +34,7 @@ protected:
         if (event->type() == QEvent::Expose) {
             auto* window = qobject_cast<QWindow*>(watched);
             if (window != nullptr && window->isExposed()) {
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
             }
         }
         return QObject::eventFilter(watched, event);
