@@ -41,10 +41,10 @@ double snapped(double v, double limit) {
 }
 
 // A component whose magnitude vanishes has no meaningful direction: its atan2
-// would only report the rounding residue of its parts. `wasSnapped` says
-// whether a magnitude other than zero was set to zero.
-Phasor toSnappedPolar(Complex c, double limit, bool& wasSnapped) {
-    const double exact = std::hypot(c.re, c.im);
+// would only report the rounding residue of its parts. `exact` is |c|, taken
+// once for the finite check as well; `wasSnapped` says whether a magnitude
+// other than zero was set to zero.
+Phasor toSnappedPolar(Complex c, double exact, double limit, bool& wasSnapped) {
     const double magnitude = snapped(exact, limit);
     wasSnapped = magnitude == 0.0 && exact != 0.0;
     if (magnitude == 0.0) {
@@ -184,9 +184,9 @@ SequenceComponents decompose(const PhaseSet& phases, const DecompositionRules& r
 
     SequenceComponents result;
     const double limit = rules.snapLimit;
-    result.zero = toSnappedPolar(i0, limit, result.snapped.zero);
-    result.positive = toSnappedPolar(i1, limit, result.snapped.positive);
-    result.negative = toSnappedPolar(i2, limit, result.snapped.negative);
+    result.zero = toSnappedPolar(i0, magnitudes[0], limit, result.snapped.zero);
+    result.positive = toSnappedPolar(i1, magnitudes[1], limit, result.snapped.positive);
+    result.negative = toSnappedPolar(i2, magnitudes[2], limit, result.snapped.negative);
     if (rules.rotation == PhaseRotation::ACB) {
         // B and C trade places, and with them the sets that turn with and
         // against the phase order.
