@@ -94,7 +94,7 @@ constexpr const char* kFooter =
     "  is still written, in input order. The file is read as a stream, so its\n"
     "  size does not matter; results are written as soon as the input pauses,\n"
     "  and after every row when the output is a terminal. --jobs sets how many\n"
-    "  threads calculate (default: one per core).\n"
+    "  threads calculate (default: one per core it may use).\n"
     "\n"
     "Output formats (--format):\n"
     "  text   readable tables (the default)\n"
