@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <algorithm>
 #include <optional>
 
 #include "app/diagram/drawing_painter.h"
@@ -60,6 +61,18 @@ public:
     }
 
     const std::optional<DiagramSet>& set() const { return set_; }
+
+    // The file page's proportions at `width`, or taller where the text at
+    // the window's size needs it.
+    int comfortableHeight(int width) const {
+        if (!set_) {
+            return floor_.height();
+        }
+        const Drawing page = phasorDiagram(*set_);
+        const double proportional = width * page.height / page.width;
+        const double needed = smallestRoom(*set_, textSize(), width).height;
+        return std::max(floor_.height(), qCeil(std::max(proportional, needed)));
+    }
 
     const std::optional<Drawing>& drawing() const {
         const QSize at = size();
@@ -145,6 +158,10 @@ void PhasorDiagramView::showDiagram(DiagramSet set, const QList<QStringList>& fi
 void PhasorDiagramView::clearDiagram(const QString& why) {
     picture_->setDiagram(std::nullopt, why);
     figures_->clear();
+}
+
+int PhasorDiagramView::comfortableHeight(int width) const {
+    return picture_->comfortableHeight(width) + layout()->spacing() + figures_->sizeHint().height();
 }
 
 void PhasorDiagramView::setMinimumPictureSize(QSize size) {

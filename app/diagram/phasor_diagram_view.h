@@ -33,6 +33,10 @@ public:
 
     /// The smallest area the picture is drawn in, however little it needs.
     void setMinimumPictureSize(QSize size);
+    /// The height that gives the picture, `width` wide, the proportions of
+    /// the saved diagram (or more, where its text needs it), with the figures
+    /// below it.
+    int comfortableHeight(int width) const;
 
     /// The table of figures, below the picture unless a window puts it
     /// elsewhere (in a tab, say); it stays this view's to fill.

@@ -9,10 +9,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/desktop.h"
 #include "platform/file_save.h"
+#include "platform/frame_placement.h"
 
 namespace trivane::app {
 namespace {
@@ -25,7 +30,8 @@ const QString kPngFilter = QStringLiteral("PNG picture (*.png)");
 
 PhasorDiagramWindow::PhasorDiagramWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      view_(new PhasorDiagramView(this)),
+      view_(new PhasorDiagramView),
+      scroll_(new QScrollArea(this)),
       save_(new QPushButton(QStringLiteral("Save As..."), this)),
       copy_(new QPushButton(QStringLiteral("Copy Picture"), this)),
       desktop_(&trivane::platform::systemDesktop()) {
@@ -37,8 +43,14 @@ PhasorDiagramWindow::PhasorDiagramWindow(QWidget* parent)
     buttons->addWidget(save_);
     buttons->addWidget(copy_);
     buttons->addWidget(close);
+    // The diagram keeps its text at the window's size; where the screen is too
+    // small for it at that size (a large font), it scrolls rather than push
+    // the window past the screen's edge.
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
     auto* const layout = new QVBoxLayout(this);
-    layout->addWidget(view_, 1);
+    layout->addWidget(scroll_, 1);
     layout->addLayout(buttons);
 
     connect(save_, &QPushButton::clicked, this, &PhasorDiagramWindow::saveAs);
@@ -46,6 +58,36 @@ PhasorDiagramWindow::PhasorDiagramWindow(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     resize(880, 600);
     clearDiagram();
+}
+
+void PhasorDiagramWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        fitTheScreen();
+    }
+}
+
+// As large as the diagram and its figures ask, within the screen's free area
+// frame and all, and centred there: wherever the window manager would put a
+// window this tall, part of it could fall past the edge. Only on the first
+// showing: after that the window stays where and as large as the user left it.
+void PhasorDiagramWindow::fitTheScreen() {
+    if (screen() == nullptr) {
+        return;
+    }
+    const QRect available = screen()->availableGeometry();
+    const QMargins frame = trivane::platform::kTypicalFrame;
+    const QMargins margins = layout()->contentsMargins();
+    const int width =
+        std::max(880, view_->minimumSizeHint().width() + margins.left() + margins.right());
+    const int viewWidth = width - margins.left() - margins.right();
+    const QSize wanted(width, view_->comfortableHeight(viewWidth) + layout()->spacing() +
+                                  save_->sizeHint().height() + margins.top() + margins.bottom());
+    resize(trivane::platform::sizeWithinScreen(wanted, minimumSizeHint(), available, frame));
+    const QSize framed = size().grownBy(frame);
+    move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
+         available.top() + std::max(0, (available.height() - framed.height()) / 2));
 }
 
 void PhasorDiagramWindow::setDesktop(trivane::platform::Desktop& desktop) {

@@ -10,6 +10,8 @@
 #include "app/diagram/phasor_diagram_view.h"
 
 class QPushButton;
+class QScrollArea;
+class QShowEvent;
 
 namespace trivane::platform {
 class Desktop;
@@ -46,10 +48,16 @@ public:
     /// Puts the picture on the clipboard, as an image and as SVG.
     void copyPicture();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool writeFile(const QString& path, const QByteArray& content);
+    void fitTheScreen();
 
     PhasorDiagramView* view_;
+    QScrollArea* scroll_;
+    bool placed_ = false;
     QPushButton* save_;
     QPushButton* copy_;
     trivane::platform::Desktop* desktop_;

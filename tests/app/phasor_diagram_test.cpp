@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRectF>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -27,6 +28,7 @@
 #include "app/results/result_commands.h"
 #include "engine/sequence_components.h"
 #include "formats/phasor_diagram.h"
+#include "platform/frame_placement.h"
 #include "tests/app/shown_window.h"
 
 namespace {
@@ -370,6 +372,26 @@ TEST_F(DiagramWindow, CopiesThePictureAsImageAndSvg) {
     ASSERT_TRUE(data->hasImage());
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), diagram.picture().size());
     EXPECT_EQ(data->data(QStringLiteral("image/svg+xml")), diagram.svg());
+}
+
+// The window and its frame open within the screen's free area, its buttons
+// in sight, wherever the diagram's text size would want more room. Also run
+// on a 1280x1024 screen at 96 and at 144 dpi (see CMakeLists.txt).
+TEST_F(DiagramWindow, OpensWithinTheScreensAvailableArea) {
+    TGUI_F& w = openWindow(false);
+    enterInputs(w, {10, 0, 10, -120, 5, 120});
+    click(w.Calculate_B);
+    trivane::app::PhasorDiagramWindow& diagram = openDiagram(w);
+    ASSERT_NE(diagram.screen(), nullptr);
+    const QRect available = diagram.screen()->availableGeometry();
+    const QMargins frame = trivane::platform::kTypicalFrame;
+    EXPECT_TRUE(available.contains(QRect(diagram.pos(), diagram.size().grownBy(frame))))
+        << diagram.x() << "," << diagram.y() << " " << diagram.width() << "x" << diagram.height()
+        << " on " << available.width() << "x" << available.height();
+    for (QPushButton* button : diagram.findChildren<QPushButton*>()) {
+        const QRect onWindow(button->mapTo(&diagram, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(diagram.rect().contains(onWindow)) << button->text().toStdString();
+    }
 }
 
 }  // namespace
