@@ -133,14 +133,17 @@ char digitAt(const DecimalDigits& d, long index) {
 
 // The fast path rounds |value| · 10^decimals to the nearest integer in double
 // arithmetic. The exact routine rounds the exact value, or first rounds to 18
-// significant digits; below 10^12 that moves the scaled value by less than
-// 1e-5, and the conversion to double and the scaling add less than 3e-4, so
-// whenever the scaled value lies further than kTieMargin from a half all of
-// them round the same way. Near a half, or for large values, the exact
-// routine decides.
+// significant digits, which moves it by at most 5e-18 of itself; the
+// conversion to double and the scaling by an exact power of ten each add at
+// most 2^-53 of it. So the scaled value is off by less than 2.3e-16 of itself,
+// and whenever it lies further than kRelativeTieMargin of itself from a half
+// all of them round the same way. The margin is relative because the error
+// is: a fixed one would send every value that far from a half, however small
+// the value, to the exact routine, which costs a hundred times as much. Near
+// a half, or for large values, the exact routine decides.
 constexpr int kMaxFastDecimals = 9;
 constexpr double kFastLimit = 1e12;
-constexpr double kTieMargin = 1e-3;
+constexpr double kRelativeTieMargin = 1e-15;
 
 constexpr double kScale[kMaxFastDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
@@ -240,14 +243,14 @@ void appendDecimal(std::string& out, long double value, int decimals, char decim
                    Rounding rounding) {
     if (decimals >= 0 && decimals <= kMaxFastDecimals) {
         // Decided in double arithmetic, whose x87 counterpart costs several
-        // times as much; kTieMargin covers the narrowing.
+        // times as much; kRelativeTieMargin covers the narrowing.
         const double narrowed = static_cast<double>(value);
         const double scaled = std::fabs(narrowed) * kScale[decimals];
         // Also false for NaN, which the exact routine spells out.
         if (scaled < kFastLimit) {
             const auto whole = static_cast<std::uint64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
-            if (std::fabs(fraction - 0.5) > kTieMargin) {
+            if (std::fabs(fraction - 0.5) > scaled * kRelativeTieMargin) {
                 appendScaled(out, std::signbit(narrowed), whole + (fraction > 0.5 ? 1U : 0U),
                              decimals, decimalPoint);
                 return;

@@ -134,6 +134,69 @@ TEST(DecimalFormatFastPath, MatchesTheExactRoutineAtTheEdgeOfItsRange) {
     }
 }
 
+// The fast path's margin around a half is relative to the scaled value, a few
+// units in the last place of a double wide: the values that it decides
+// nearest to a half lie some steps of a double, and many more of a long
+// double, beside one. Each row walks outwards from the halves just above a
+// number of whole units, in both roundings.
+struct TieMarginCase {
+    std::string name;
+    double wholeUnits;
+    int decimals;
+};
+
+void PrintTo(const TieMarginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecimalFormatTieMargin : public ::testing::TestWithParam<TieMarginCase> {};
+
+void expectSameAsExactRoutineInBothRoundings(long double value, int decimals) {
+    for (const trivane::Rounding rounding :
+         {trivane::Rounding::LikeWindow, trivane::Rounding::Once}) {
+        std::string exact;
+        trivane::appendDecimalExactly(exact, value, decimals, '.', rounding);
+        ASSERT_EQ(trivane::formatDecimal(value, decimals, '.', rounding), exact)
+            << "value " << std::hexfloat << value << std::defaultfloat << ", decimals " << decimals
+            << (rounding == trivane::Rounding::Once ? ", once" : ", like the window");
+    }
+}
+
+TEST_P(DecimalFormatTieMargin, MatchesTheExactRoutineStepByStepBesideAHalf) {
+    const TieMarginCase& tc = GetParam();
+    const double scale = std::pow(10.0, tc.decimals);
+    for (double units = tc.wholeUnits; units < tc.wholeUnits + 40; ++units) {
+        for (const double direction : {1e300, -1e300}) {
+            // The half as a double, and steps of a double from it.
+            double nearHalf = (units + 0.5) / scale;
+            for (int step = 0; step <= 24; ++step) {
+                expectSameAsExactRoutineInBothRoundings(nearHalf, tc.decimals);
+                expectSameAsExactRoutineInBothRoundings(-nearHalf, tc.decimals);
+                nearHalf = std::nextafter(nearHalf, direction);
+            }
+            // The half as a long double, and ever longer strides of a long
+            // double from it, out to several steps of a double.
+            const long double half = (static_cast<long double>(units) + 0.5L) / scale;
+            for (long double stride = std::numeric_limits<long double>::epsilon() / 4;
+                 stride < 64 * std::numeric_limits<double>::epsilon(); stride *= 1.5L) {
+                expectSameAsExactRoutineInBothRoundings(
+                    half + std::copysign(stride * half, direction), tc.decimals);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, DecimalFormatTieMargin,
+                         ::testing::Values(TieMarginCase{"FirstUnitsNoPlaces", 0, 0},
+                                           TieMarginCase{"FirstUnitsTwoPlaces", 0, 2},
+                                           TieMarginCase{"MeterReadingTwoPlaces", 124806, 2},
+                                           TieMarginCase{"MeterReadingSixPlaces", 1248061234, 6},
+                                           TieMarginCase{"PercentNinePlaces", 66561234567, 9},
+                                           TieMarginCase{"PowerOfTwoUnits", 1 << 30, 2},
+                                           TieMarginCase{"LimitNoPlaces", 999999999900, 0},
+                                           TieMarginCase{"LimitNinePlaces", 999999999900, 9}),
+                         [](const auto& row) { return row.param.name; });
+
 TEST(DecimalFormatFastPath, LeavesNonFiniteAndWideValuesToTheExactRoutine) {
     for (const long double value :
          {std::numeric_limits<long double>::quiet_NaN(),
