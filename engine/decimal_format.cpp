@@ -158,17 +158,13 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Writes `units` with the point `decimals` places from the right and at least
-// one integer digit. The text is formed from the right in one buffer and
-// appended once: results are mostly short, and each copy or append of a few
-// bytes costs as much as forming them.
-void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
-                  char decimalPoint) {
-    // Under kFastLimit: at most 13 digits with the zeros of kMaxFastDecimals
-    // places, a point and a sign.
-    char text[24];
-    char* const end = text + sizeof text;
+// one integer digit, right to left so that it ends just before `end`;
+// returns where the text begins. Takes the narrowest type that holds
+// `units`: dividing by 100 is a multiplication whose 32-bit form is shorter
+// and quicker than the 64-bit one, and most results need no more.
+template <typename Unsigned>
+char* formScaled(char* const end, Unsigned units, int decimals, char decimalPoint) {
     char* first = end;
-    const bool zero = units == 0;
     int placesLeft = decimals;
     while (placesLeft >= 2) {
         first -= 2;
@@ -194,7 +190,21 @@ void appendScaled(std::string& out, bool negative, std::uint64_t units, int deci
     } else {
         *--first = static_cast<char>('0' + units);
     }
-    if (negative && !zero) {
+    return first;
+}
+
+// The text is formed in one buffer and appended once: results are mostly
+// short, and each copy or append of a few bytes costs as much as forming them.
+void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
+                  char decimalPoint) {
+    // Under kFastLimit: at most 13 digits with the zeros of kMaxFastDecimals
+    // places, a point and a sign.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* first = units <= std::numeric_limits<std::uint32_t>::max()
+                      ? formScaled(end, static_cast<std::uint32_t>(units), decimals, decimalPoint)
+                      : formScaled(end, units, decimals, decimalPoint);
+    if (negative && units != 0) {
         *--first = '-';
     }
     out.append(first, static_cast<std::size_t>(end - first));
@@ -248,11 +258,14 @@ void appendDecimal(std::string& out, long double value, int decimals, char decim
         const double scaled = std::fabs(narrowed) * kScale[decimals];
         // Also false for NaN, which the exact routine spells out.
         if (scaled < kFastLimit) {
-            const auto whole = static_cast<std::uint64_t>(scaled);
+            // Signed, as under kFastLimit it holds the value: a signed
+            // conversion to and from double is one instruction each way, an
+            // unsigned one a test and several.
+            const auto whole = static_cast<std::int64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > scaled * kRelativeTieMargin) {
-                appendScaled(out, std::signbit(narrowed), whole + (fraction > 0.5 ? 1U : 0U),
-                             decimals, decimalPoint);
+                const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
+                appendScaled(out, std::signbit(narrowed), units, decimals, decimalPoint);
                 return;
             }
         }

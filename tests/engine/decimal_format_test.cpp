@@ -138,7 +138,8 @@ TEST(DecimalFormatFastPath, MatchesTheExactRoutineAtTheEdgeOfItsRange) {
 // units in the last place of a double wide: the values that it decides
 // nearest to a half lie some steps of a double, and many more of a long
 // double, beside one. Each row walks outwards from the halves just above a
-// number of whole units, in both roundings.
+// number of whole units, in both roundings; the fast path forms its digits
+// in 32 bits up to 2^32 - 1 units and in 64 above, so some rows cross there.
 struct TieMarginCase {
     std::string name;
     double wholeUnits;
@@ -193,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Halves, DecimalFormatTieMargin,
                                            TieMarginCase{"MeterReadingSixPlaces", 1248061234, 6},
                                            TieMarginCase{"PercentNinePlaces", 66561234567, 9},
                                            TieMarginCase{"PowerOfTwoUnits", 1 << 30, 2},
+                                           TieMarginCase{"Across32BitsNoPlaces", 4294967275, 0},
+                                           TieMarginCase{"Across32BitsTwoPlaces", 4294967275, 2},
+                                           TieMarginCase{"Across32BitsNinePlaces", 4294967275, 9},
                                            TieMarginCase{"LimitNoPlaces", 999999999900, 0},
                                            TieMarginCase{"LimitNinePlaces", 999999999900, 9}),
                          [](const auto& row) { return row.param.name; });
