@@ -193,21 +193,29 @@ char* formScaled(char* const end, Unsigned units, int decimals, char decimalPoin
     return first;
 }
 
+// Holds any text under kFastLimit: at most 13 digits with the zeros of
+// kMaxFastDecimals places, a point and a sign; 16 bytes are one move.
+constexpr std::size_t kFastTextBlock = 16;
+
 // The text is formed in one buffer and appended once: results are mostly
 // short, and each copy or append of a few bytes costs as much as forming them.
+// It is appended as a block of kFastTextBlock bytes, which compiles to one
+// move where a copy of the text's own length is a call to the C library, and
+// the string is then cut back to the text.
 void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
                   char decimalPoint) {
-    // Under kFastLimit: at most 13 digits with the zeros of kMaxFastDecimals
-    // places, a point and a sign.
-    char text[24];
-    char* const end = text + sizeof text;
+    // The text ends in the middle; the block reads on into the zeros after it.
+    std::array<char, 2 * kFastTextBlock> buffer{};
+    char* const end = buffer.data() + kFastTextBlock;
     char* first = units <= std::numeric_limits<std::uint32_t>::max()
                       ? formScaled(end, static_cast<std::uint32_t>(units), decimals, decimalPoint)
                       : formScaled(end, units, decimals, decimalPoint);
     if (negative && units != 0) {
         *--first = '-';
     }
-    out.append(first, static_cast<std::size_t>(end - first));
+    const auto length = static_cast<std::size_t>(end - first);
+    out.append(first, kFastTextBlock);
+    out.resize(out.size() - (kFastTextBlock - length));
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ TEST(DecimalFormatFastPath, MatchesTheExactRoutineOnItsOwnExamples) {
           FormatCase{"", -0.125, 2, "-0.13"}, FormatCase{"", -0.004, 2, "0.00"},
           FormatCase{"", -0.0L, 2, "0.00"}, FormatCase{"", 999.995L, 2, "1000.00"},
           FormatCase{"", 5.0L / 3, 6, "1.666667"}, FormatCase{"", 2.5, 0, "3"},
-          FormatCase{"", 123.456789012, 9, "123.456789012"}}) {
+          FormatCase{"", 123.456789012, 9, "123.456789012"},
+          // The longest text the fast path writes: 13 digits, a point and a sign.
+          FormatCase{"", -999.9999999996L, 9, "-1000.000000000"}}) {
         EXPECT_EQ(exactly(example.value, example.decimals), example.expected);
         EXPECT_EQ(trivane::formatDecimal(example.value, example.decimals), example.expected);
     }
