@@ -133,14 +133,17 @@ char digitAt(const DecimalDigits& d, long index) {
 
 // The fast path rounds |value| · 10^decimals to the nearest integer in double
 // arithmetic. The exact routine rounds the exact value, or first rounds to 18
-// significant digits; below 10^12 that moves the scaled value by less than
-// 1e-5, and the conversion to double and the scaling add less than 3e-4, so
-// whenever the scaled value lies further than kTieMargin from a half all of
-// them round the same way. Near a half, or for large values, the exact
-// routine decides.
+// significant digits, which moves it by at most 5e-18 of itself; the
+// conversion to double and the scaling by an exact power of ten each add at
+// most 2^-53 of it. So the scaled value is off by less than 2.3e-16 of itself,
+// and whenever it lies further than kRelativeTieMargin of itself from a half
+// all of them round the same way. The margin is relative because the error
+// is: a fixed one would send every value that far from a half, however small
+// the value, to the exact routine, which costs a hundred times as much. Near
+// a half, or for large values, the exact routine decides.
 constexpr int kMaxFastDecimals = 9;
 constexpr double kFastLimit = 1e12;
-constexpr double kTieMargin = 1e-3;
+constexpr double kRelativeTieMargin = 1e-15;
 
 constexpr double kScale[kMaxFastDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
@@ -155,17 +158,13 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Writes `units` with the point `decimals` places from the right and at least
-// one integer digit. The text is formed from the right in one buffer and
-// appended once: results are mostly short, and each copy or append of a few
-// bytes costs as much as forming them.
-void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
-                  char decimalPoint) {
-    // Under kFastLimit: at most 13 digits with the zeros of kMaxFastDecimals
-    // places, a point and a sign.
-    char text[24];
-    char* const end = text + sizeof text;
+// one integer digit, right to left so that it ends just before `end`;
+// returns where the text begins. Takes the narrowest type that holds
+// `units`: dividing by 100 is a multiplication whose 32-bit form is shorter
+// and quicker than the 64-bit one, and most results need no more.
+template <typename Unsigned>
+char* formScaled(char* const end, Unsigned units, int decimals, char decimalPoint) {
     char* first = end;
-    const bool zero = units == 0;
     int placesLeft = decimals;
     while (placesLeft >= 2) {
         first -= 2;
@@ -191,10 +190,32 @@ void appendScaled(std::string& out, bool negative, std::uint64_t units, int deci
     } else {
         *--first = static_cast<char>('0' + units);
     }
-    if (negative && !zero) {
+    return first;
+}
+
+// Holds any text under kFastLimit: at most 13 digits with the zeros of
+// kMaxFastDecimals places, a point and a sign; 16 bytes are one move.
+constexpr std::size_t kFastTextBlock = 16;
+
+// The text is formed in one buffer and appended once: results are mostly
+// short, and each copy or append of a few bytes costs as much as forming them.
+// It is appended as a block of kFastTextBlock bytes, which compiles to one
+// move where a copy of the text's own length is a call to the C library, and
+// the string is then cut back to the text.
+void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
+                  char decimalPoint) {
+    // The text ends in the middle; the block reads on into the zeros after it.
+    std::array<char, 2 * kFastTextBlock> buffer{};
+    char* const end = buffer.data() + kFastTextBlock;
+    char* first = units <= std::numeric_limits<std::uint32_t>::max()
+                      ? formScaled(end, static_cast<std::uint32_t>(units), decimals, decimalPoint)
+                      : formScaled(end, units, decimals, decimalPoint);
+    if (negative && units != 0) {
         *--first = '-';
     }
-    out.append(first, static_cast<std::size_t>(end - first));
+    const auto length = static_cast<std::size_t>(end - first);
+    out.append(first, kFastTextBlock);
+    out.resize(out.size() - (kFastTextBlock - length));
 }
 
 }  // namespace
@@ -240,16 +261,19 @@ void appendDecimal(std::string& out, long double value, int decimals, char decim
                    Rounding rounding) {
     if (decimals >= 0 && decimals <= kMaxFastDecimals) {
         // Decided in double arithmetic, whose x87 counterpart costs several
-        // times as much; kTieMargin covers the narrowing.
+        // times as much; kRelativeTieMargin covers the narrowing.
         const double narrowed = static_cast<double>(value);
         const double scaled = std::fabs(narrowed) * kScale[decimals];
         // Also false for NaN, which the exact routine spells out.
         if (scaled < kFastLimit) {
-            const auto whole = static_cast<std::uint64_t>(scaled);
+            // Signed, as under kFastLimit it holds the value: a signed
+            // conversion to and from double is one instruction each way, an
+            // unsigned one a test and several.
+            const auto whole = static_cast<std::int64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
-            if (std::fabs(fraction - 0.5) > kTieMargin) {
-                appendScaled(out, std::signbit(narrowed), whole + (fraction > 0.5 ? 1U : 0U),
-                             decimals, decimalPoint);
+            if (std::fabs(fraction - 0.5) > scaled * kRelativeTieMargin) {
+                const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
+                appendScaled(out, std::signbit(narrowed), units, decimals, decimalPoint);
                 return;
             }
         }

@@ -89,7 +89,9 @@ TEST(DecimalFormatFastPath, MatchesTheExactRoutineOnItsOwnExamples) {
           FormatCase{"", -0.125, 2, "-0.13"}, FormatCase{"", -0.004, 2, "0.00"},
           FormatCase{"", -0.0L, 2, "0.00"}, FormatCase{"", 999.995L, 2, "1000.00"},
           FormatCase{"", 5.0L / 3, 6, "1.666667"}, FormatCase{"", 2.5, 0, "3"},
-          FormatCase{"", 123.456789012, 9, "123.456789012"}}) {
+          FormatCase{"", 123.456789012, 9, "123.456789012"},
+          // The longest text the fast path writes: 13 digits, a point and a sign.
+          FormatCase{"", -999.9999999996L, 9, "-1000.000000000"}}) {
         EXPECT_EQ(exactly(example.value, example.decimals), example.expected);
         EXPECT_EQ(trivane::formatDecimal(example.value, example.decimals), example.expected);
     }
@@ -133,6 +135,73 @@ TEST(DecimalFormatFastPath, MatchesTheExactRoutineAtTheEdgeOfItsRange) {
         }
     }
 }
+
+// The fast path's margin around a half is relative to the scaled value, a few
+// units in the last place of a double wide: the values that it decides
+// nearest to a half lie some steps of a double, and many more of a long
+// double, beside one. Each row walks outwards from the halves just above a
+// number of whole units, in both roundings; the fast path forms its digits
+// in 32 bits up to 2^32 - 1 units and in 64 above, so some rows cross there.
+struct TieMarginCase {
+    std::string name;
+    double wholeUnits;
+    int decimals;
+};
+
+void PrintTo(const TieMarginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecimalFormatTieMargin : public ::testing::TestWithParam<TieMarginCase> {};
+
+void expectSameAsExactRoutineInBothRoundings(long double value, int decimals) {
+    for (const trivane::Rounding rounding :
+         {trivane::Rounding::LikeWindow, trivane::Rounding::Once}) {
+        std::string exact;
+        trivane::appendDecimalExactly(exact, value, decimals, '.', rounding);
+        ASSERT_EQ(trivane::formatDecimal(value, decimals, '.', rounding), exact)
+            << "value " << std::hexfloat << value << std::defaultfloat << ", decimals " << decimals
+            << (rounding == trivane::Rounding::Once ? ", once" : ", like the window");
+    }
+}
+
+TEST_P(DecimalFormatTieMargin, MatchesTheExactRoutineStepByStepBesideAHalf) {
+    const TieMarginCase& tc = GetParam();
+    const double scale = std::pow(10.0, tc.decimals);
+    for (double units = tc.wholeUnits; units < tc.wholeUnits + 40; ++units) {
+        for (const double direction : {1e300, -1e300}) {
+            // The half as a double, and steps of a double from it.
+            double nearHalf = (units + 0.5) / scale;
+            for (int step = 0; step <= 24; ++step) {
+                expectSameAsExactRoutineInBothRoundings(nearHalf, tc.decimals);
+                expectSameAsExactRoutineInBothRoundings(-nearHalf, tc.decimals);
+                nearHalf = std::nextafter(nearHalf, direction);
+            }
+            // The half as a long double, and ever longer strides of a long
+            // double from it, out to several steps of a double.
+            const long double half = (static_cast<long double>(units) + 0.5L) / scale;
+            for (long double stride = std::numeric_limits<long double>::epsilon() / 4;
+                 stride < 64 * std::numeric_limits<double>::epsilon(); stride *= 1.5L) {
+                expectSameAsExactRoutineInBothRoundings(
+                    half + std::copysign(stride * half, direction), tc.decimals);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, DecimalFormatTieMargin,
+                         ::testing::Values(TieMarginCase{"FirstUnitsNoPlaces", 0, 0},
+                                           TieMarginCase{"FirstUnitsTwoPlaces", 0, 2},
+                                           TieMarginCase{"MeterReadingTwoPlaces", 124806, 2},
+                                           TieMarginCase{"MeterReadingSixPlaces", 1248061234, 6},
+                                           TieMarginCase{"PercentNinePlaces", 66561234567, 9},
+                                           TieMarginCase{"PowerOfTwoUnits", 1 << 30, 2},
+                                           TieMarginCase{"Across32BitsNoPlaces", 4294967275, 0},
+                                           TieMarginCase{"Across32BitsTwoPlaces", 4294967275, 2},
+                                           TieMarginCase{"Across32BitsNinePlaces", 4294967275, 9},
+                                           TieMarginCase{"LimitNoPlaces", 999999999900, 0},
+                                           TieMarginCase{"LimitNinePlaces", 999999999900, 9}),
+                         [](const auto& row) { return row.param.name; });
 
 TEST(DecimalFormatFastPath, LeavesNonFiniteAndWideValuesToTheExactRoutine) {
     for (const long double value :
