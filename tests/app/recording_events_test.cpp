@@ -25,9 +25,8 @@
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/status_plot.h"
+#include "calculator_with_records.h"
 #include "record_writer.h"
-#include "temp_dir.h"
-#include "tests/support/recording_desktop.h"
 
 namespace {
 
@@ -39,14 +38,8 @@ namespace rt = trivane::recording::testing;
 
 constexpr double kFaultAt = 0.1;
 
-class RecordingEvents : public ::testing::Test {
+class RecordingEvents : public trivane::test::CalculatorWithRecords {
 protected:
-    void SetUp() override {
-        calculator = std::make_unique<TGUI_F>(nullptr, false);
-        calculator->setDesktop(desktop);
-        commands.emplace(trivane::app::installCalculatorCommands(*calculator));
-    }
-
     // Balanced load, then a fault on phase A from kFaultAt; TRIP sets with it.
     std::string writeFault(const std::string& stem = "fault") {
         rt::FaultScenario scenario;
@@ -71,7 +64,7 @@ protected:
     }
 
     RecordingWindow& open(const std::string& path) {
-        RecordingWindow* window = commands->recordings.openRecording(QString::fromStdString(path));
+        RecordingWindow* window = openRecording(path);
         EXPECT_NE(window, nullptr);
         return *window;
     }
@@ -79,11 +72,6 @@ protected:
     QAction* action(RecordingWindow& window, const char* name) {
         return window.findChild<QAction*>(QString::fromLatin1(name));
     }
-
-    trivane::test::RecordingDesktop desktop;
-    std::unique_ptr<TGUI_F> calculator;
-    std::optional<trivane::app::CalculatorCommands> commands;
-    rt::TempDir dir;
 };
 
 TEST_F(RecordingEvents, OpensOnTheFaultItFoundAndSaysWhatHappened) {

@@ -29,9 +29,8 @@
 #include "app/recording/recording_window.h"
 #include "app/recording/trace_plot.h"
 #include "app/recording/view_output.h"
+#include "calculator_with_records.h"
 #include "record_writer.h"
-#include "temp_dir.h"
-#include "tests/support/recording_desktop.h"
 
 namespace {
 
@@ -40,12 +39,10 @@ using trivane::app::TracePlot;
 using trivane::recording::DataFormat;
 namespace rt = trivane::recording::testing;
 
-class RecordingPanes : public ::testing::Test {
+class RecordingPanes : public trivane::test::CalculatorWithRecords {
 protected:
     void SetUp() override {
-        calculator = std::make_unique<TGUI_F>(nullptr, false);
-        calculator->setDesktop(desktop);
-        commands.emplace(trivane::app::installCalculatorCommands(*calculator));
+        CalculatorWithRecords::SetUp();
         calculator->show();
     }
 
@@ -59,16 +56,11 @@ protected:
     }
 
     RecordingWindow& open(const std::string& path) {
-        RecordingWindow* window = commands->recordings.openRecording(QString::fromStdString(path));
+        RecordingWindow* window = openRecording(path);
         EXPECT_NE(window, nullptr);
         window->resize(1200, 900);
         return *window;
     }
-
-    trivane::test::RecordingDesktop desktop;
-    std::unique_ptr<TGUI_F> calculator;
-    std::optional<trivane::app::CalculatorCommands> commands;
-    rt::TempDir dir;
 };
 
 TEST_F(RecordingPanes, EveryPaneHasALabelledScaleThatZoomsAndFits) {

@@ -19,11 +19,10 @@
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/trace_plot.h"
+#include "calculator_with_records.h"
 #include "engine/sequence_components.h"
 #include "platform/result_format.h"
 #include "record_writer.h"
-#include "temp_dir.h"
-#include "tests/support/recording_desktop.h"
 
 // What the engineer sets for a record in its window: the phase rotation, the
 // channels that form a group, transformer ratios the record lacks, single
@@ -58,14 +57,8 @@ struct Shape {
     int revision = 2013;
 };
 
-class RecordSettingsTest : public ::testing::Test {
+class RecordSettingsTest : public trivane::test::CalculatorWithRecords {
 protected:
-    void SetUp() override {
-        calculator = std::make_unique<TGUI_F>(nullptr, false);
-        calculator->setDesktop(desktop);
-        commands.emplace(trivane::app::installCalculatorCommands(*calculator));
-    }
-
     std::string write(const std::string& stem, const Shape& shape) {
         std::vector<rt::SineChannel> channels;
         for (const Channels& set : shape.sets) {
@@ -84,10 +77,6 @@ protected:
         return rt::writeRecord(dir.path(), stem, record, options);
     }
 
-    RecordingWindow* open(const std::string& path) {
-        return commands->recordings.openRecording(QString::fromStdString(path));
-    }
-
     // The figures' row `name`, cells tab-separated.
     static QString figure(const RecordingWindow& window, const QString& name) {
         for (const QString& line : window.figuresText().split(QLatin1Char('\n'))) {
@@ -101,11 +90,6 @@ protected:
     static QString percent(double ratio) {
         return formatTwoDecimals(trivane::toPercent(ratio)) + QStringLiteral(" %");
     }
-
-    trivane::test::RecordingDesktop desktop;
-    std::unique_ptr<TGUI_F> calculator;
-    std::optional<trivane::app::CalculatorCommands> commands;
-    rt::TempDir dir;
 };
 
 const QString kIec = QStringLiteral("IEC factor |I2|/|I1|");
@@ -124,7 +108,7 @@ const std::vector<Phasor> kCurrents{{100.0, -30.0}, {100.0, -150.0}, {50.0, 90.0
 TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) {
     const Shape shape{{{{"VA", "VB", "VC"}, mirrored(kVoltages), "V"},
                        {{"IA", "IB", "IC"}, mirrored(kCurrents)}}};
-    RecordingWindow* window = open(write("acb", shape));
+    RecordingWindow* window = openRecording(write("acb", shape));
     ASSERT_NE(window, nullptr);
     window->moveCursorTo(window->session().sampleNearest(0.2));
     ASSERT_EQ(window->session().groups().size(), 2U);
@@ -150,7 +134,7 @@ TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) 
     EXPECT_TRUE(desktop.messageBoxes.empty());
 
     // The station's rotation is remembered: its next record opens in it.
-    RecordingWindow* again = open(write("acb2", shape));
+    RecordingWindow* again = openRecording(write("acb2", shape));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->session().rotation(), PhaseRotation::ACB);
     EXPECT_EQ(again->findChild<QComboBox*>(QStringLiteral("rotationChoice"))->currentText(),
@@ -160,7 +144,7 @@ TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) 
 TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
     Shape shape{{{{"IA", "IB", "IC"}, kCurrents}}};
     shape.revision = 1991;
-    RecordingWindow* window = open(write("old", shape));
+    RecordingWindow* window = openRecording(write("old", shape));
     ASSERT_NE(window, nullptr);
     window->moveCursorTo(window->session().sampleNearest(0.2));
     ASSERT_FALSE(window->session().offers(ValueBasis::Secondary));
@@ -186,12 +170,12 @@ TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
         QStringLiteral("A\t%1\t%2").arg(formatTwoDecimals(100.0 / 120.0), formatTwoDecimals(0.0)));
     EXPECT_TRUE(desktop.messageBoxes.empty());
     // Not remembered: the same layout opened again has no ratio.
-    RecordingWindow* again = open(write("old2", shape));
+    RecordingWindow* again = openRecording(write("old2", shape));
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->session().offers(ValueBasis::Secondary));
     // A record that gives every channel its ratio has nothing to ask for.
     shape.revision = 2013;
-    RecordingWindow* rated = open(write("rated", shape));
+    RecordingWindow* rated = openRecording(write("rated", shape));
     ASSERT_NE(rated, nullptr);
     EXPECT_EQ(rated->editRatios(), nullptr);
 }
@@ -200,7 +184,7 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
     const Shape shape{
         {{{"X1", "X2", "X3", "X4"}, {kCurrents[0], kCurrents[1], kCurrents[2], {20.0, 10.0}}}}};
     const std::string path = write("unnamed", shape);
-    RecordingWindow* window = open(path);
+    RecordingWindow* window = openRecording(path);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
     EXPECT_FALSE(window->session().estimates());
@@ -245,7 +229,7 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
     EXPECT_EQ(viewEntries(), (QStringList{"I", "Sequence Components"}));
 
     // Records laid out alike open with the group formed.
-    RecordingWindow* again = open(path);
+    RecordingWindow* again = openRecording(path);
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(again->session().estimates());
     ASSERT_EQ(again->session().groups().size(), 1U);
@@ -256,7 +240,7 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
 TEST_F(RecordSettingsTest, ATrendTooSlowForPhasorsOpensWithTheReasonShown) {
     Shape shape{{{{"IA", "IB", "IC"}, kCurrents}}};
     shape.rate = 30.0;
-    RecordingWindow* window = open(write("trend", shape));
+    RecordingWindow* window = openRecording(write("trend", shape));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
     EXPECT_FALSE(window->session().estimates());
@@ -275,7 +259,7 @@ TEST_F(RecordSettingsTest, ATrendTooSlowForPhasorsOpensWithTheReasonShown) {
 TEST_F(RecordSettingsTest, AnyChannelShowsAsATraceFromTheMenu) {
     const Shape shape{
         {{{"IA", "IB", "IC"}, kCurrents}, {{"IN", "FREQ"}, {{5.0, 0.0}, {50.0, 0.0}}, "Hz"}}};
-    RecordingWindow* window = open(write("extra", shape));
+    RecordingWindow* window = openRecording(write("extra", shape));
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->session().estimates());
     EXPECT_TRUE(window->channelTraces().shown().empty());

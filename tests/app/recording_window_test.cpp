@@ -43,13 +43,12 @@
 #include "app/recording/trace_plot.h"
 #include "app/results/result_commands.h"
 #include "app/results/results_copy.h"
+#include "calculator_with_records.h"
 #include "engine/sequence_components.h"
 #include "formats/window_table.h"
 #include "platform/frame_placement.h"
 #include "platform/result_format.h"
 #include "record_writer.h"
-#include "temp_dir.h"
-#include "tests/support/recording_desktop.h"
 
 // The recording window from the user's side: open a record through the
 // File menu or a drop, read the figures at the cursor, send them to the
@@ -76,12 +75,10 @@ struct WrittenRecord {
     double currentRatio = 0.0;  ///< primary/secondary of the currents; 0: 1:1
 };
 
-class RecordingWindowTest : public ::testing::Test {
+class RecordingWindowTest : public trivane::test::CalculatorWithRecords {
 protected:
     void SetUp() override {
-        calculator = std::make_unique<TGUI_F>(nullptr, false);
-        calculator->setDesktop(desktop);
-        commands.emplace(trivane::app::installCalculatorCommands(*calculator));
+        CalculatorWithRecords::SetUp();
         calculator->show();
     }
 
@@ -120,16 +117,11 @@ protected:
 
     /// The window opened from `path` with its cursor `seconds` in.
     RecordingWindow& openAt(const std::string& path, double seconds) {
-        RecordingWindow* window = recordings().openRecording(QString::fromStdString(path));
+        RecordingWindow* window = openRecording(path);
         EXPECT_NE(window, nullptr);
         window->moveCursorTo(window->session().sampleNearest(seconds));
         return *window;
     }
-
-    trivane::test::RecordingDesktop desktop;
-    std::unique_ptr<TGUI_F> calculator;
-    std::optional<trivane::app::CalculatorCommands> commands;
-    rt::TempDir dir;
 };
 
 TEST_F(RecordingWindowTest, FileMenuComesFirstWithOpenRecording) {
@@ -707,7 +699,7 @@ TEST_F(RecordingWindowTest, CutDataFileShowsAndWritesWhatItHolds) {
     const std::string data = dir.path() + "/fault.dat";
     const std::uintmax_t sampleBytes = 8 + 6 * 4 + 2;
     std::filesystem::resize_file(data, 200 * sampleBytes + 5);
-    RecordingWindow* window = recordings().openRecording(QString::fromStdString(path));
+    RecordingWindow* window = openRecording(path);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
     EXPECT_EQ(window->session().samples().size(), 200U);
