@@ -399,18 +399,14 @@ void RecordingWindow::showAnalysis() {
     fillGroupChoice();
     rotationChoice_->setCurrentIndex(rotationChoice_->findData(int(session_->rotation())));
     showHeader();
-    showTraces();
-    showEvents();
-    showCursor();
+    showRecomputed();
 }
 
 void RecordingWindow::chooseRotation(PhaseRotation rotation) {
-    try {
+    changeSession(QStringLiteral("Rotation"), [&] {
         session_->setRotation(rotation);
         rememberRotation(desktop_, station(), rotation);
-    } catch (const recording::RecordError& error) {
-        reportFailure(QStringLiteral("Rotation"), QString::fromStdString(error.what()));
-    }
+    });
     const int group = group_;
     showAnalysis();
     chooseGroup(group);
@@ -1085,41 +1081,37 @@ void RecordingWindow::reportFailure(const QString& caption, const QString& messa
     desktop_.messageBox(this, message, caption, QMessageBox::Warning, QMessageBox::Ok);
 }
 
-void RecordingWindow::chooseFilter(PhasorFilter filter) {
+void RecordingWindow::changeSession(const QString& caption, const std::function<void()>& change) {
     try {
-        session_->setFilter(filter);
+        change();
     } catch (const recording::RecordError& error) {
-        reportFailure(QStringLiteral("Filter"), QString::fromStdString(error.what()));
+        reportFailure(caption, QString::fromStdString(error.what()));
     }
-    filterChoice_->setCurrentIndex(filterChoice_->findData(int(session_->filter())));
+}
+
+void RecordingWindow::showRecomputed() {
     showTraces();
     showEvents();
     showCursor();
+}
+
+void RecordingWindow::chooseFilter(PhasorFilter filter) {
+    changeSession(QStringLiteral("Filter"), [&] { session_->setFilter(filter); });
+    filterChoice_->setCurrentIndex(filterChoice_->findData(int(session_->filter())));
+    showRecomputed();
 }
 
 void RecordingWindow::chooseBasis(ValueBasis basis) {
-    try {
-        session_->setBasis(basis);
-    } catch (const recording::RecordError& error) {
-        reportFailure(QStringLiteral("Values"), QString::fromStdString(error.what()));
-    }
+    changeSession(QStringLiteral("Values"), [&] { session_->setBasis(basis); });
     basisChoice_->setCurrentIndex(basisChoice_->findData(int(session_->basis())));
-    showTraces();
-    showEvents();
-    showCursor();
+    showRecomputed();
 }
 
 void RecordingWindow::chooseRmsScaled(bool rmsScaled) {
-    try {
-        session_->setRmsScaled(rmsScaled);
-    } catch (const recording::RecordError& error) {
-        reportFailure(QStringLiteral("Values"), QString::fromStdString(error.what()));
-    }
+    changeSession(QStringLiteral("Values"), [&] { session_->setRmsScaled(rmsScaled); });
     const QSignalBlocker quiet(rmsScaled_);
     rmsScaled_->setChecked(session_->rmsScaled());
-    showTraces();
-    showEvents();
-    showCursor();
+    showRecomputed();
 }
 
 void RecordingWindow::useInCalculator() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,12 @@ private:
     void showFigures();
     void showNoFigures(const QString& why);
     void reportFailure(const QString& caption, const QString& text);
+    /// Makes `change` to the session; where the record refuses it, says why
+    /// under `caption`. Either way the session keeps a setting it can hold.
+    void changeSession(const QString& caption, const std::function<void()>& change);
+    /// Traces, events and cursor drawn again after a setting of the analysis
+    /// changed.
+    void showRecomputed();
     void buildMenu(QVBoxLayout* layout);
     void fillGroupChoice();
     void buildWaveforms();
