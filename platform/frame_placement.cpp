@@ -3,9 +3,11 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 
 namespace trivane::platform {
@@ -99,6 +101,19 @@ QSize sizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& a
     const QSize room(available.width() - frame.left() - frame.right(),
                      available.height() - frame.top() - frame.bottom());
     return wanted.boundedTo(room).expandedTo(minimum);
+}
+
+void fitCentredOnScreen(QWidget& window, const QSize& wanted) {
+    const QScreen* const screen = window.screen();
+    if (screen == nullptr) {
+        window.resize(wanted);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    window.resize(sizeWithinScreen(wanted, window.minimumSizeHint(), available, kTypicalFrame));
+    const QSize framed = window.size().grownBy(kTypicalFrame);
+    window.move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
+                available.top() + std::max(0, (available.height() - framed.height()) / 2));
 }
 
 void placeFrameAtTopLeftWhenShown(QWidget& window) {

@@ -57,6 +57,13 @@ QSize sizeWithinScreen(const QSize& wanted, const QSize& minimum, const QRect& a
 /// is framed: a title bar and thin borders.
 inline const QMargins kTypicalFrame{4, 30, 4, 4};
 
+/// Sizes `window` to `wanted`, or to what its screen's free area leaves for
+/// it and a typical frame (never below its layout's minimum), and centres it
+/// there, frame and all: a window sized to fit is then not pushed past the
+/// edge by wherever the window manager would put it. Without a screen, only
+/// resizes.
+void fitCentredOnScreen(QWidget& window, const QSize& wanted);
+
 /// Whenever the program shows `window` (not when the window system shows it
 /// again), moves its frame to (0, 0) by TopLeftFrameRule; a frame the user
 /// moves meanwhile stays where the user put it.

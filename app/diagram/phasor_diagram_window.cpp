@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -69,25 +68,17 @@ void PhasorDiagramWindow::showEvent(QShowEvent* event) {
 }
 
 // As large as the diagram and its figures ask, within the screen's free area
-// frame and all, and centred there: wherever the window manager would put a
-// window this tall, part of it could fall past the edge. Only on the first
-// showing: after that the window stays where and as large as the user left it.
+// and centred there: wherever the window manager would put a window this
+// tall, part of it could fall past the edge. Only on the first showing: after
+// that the window stays where and as large as the user left it.
 void PhasorDiagramWindow::fitTheScreen() {
-    if (screen() == nullptr) {
-        return;
-    }
-    const QRect available = screen()->availableGeometry();
-    const QMargins frame = trivane::platform::kTypicalFrame;
     const QMargins margins = layout()->contentsMargins();
     const int width =
         std::max(880, view_->minimumSizeHint().width() + margins.left() + margins.right());
     const int viewWidth = width - margins.left() - margins.right();
     const QSize wanted(width, view_->comfortableHeight(viewWidth) + layout()->spacing() +
                                   save_->sizeHint().height() + margins.top() + margins.bottom());
-    resize(trivane::platform::sizeWithinScreen(wanted, minimumSizeHint(), available, frame));
-    const QSize framed = size().grownBy(frame);
-    move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
-         available.top() + std::max(0, (available.height() - framed.height()) / 2));
+    trivane::platform::fitCentredOnScreen(*this, wanted);
 }
 
 void PhasorDiagramWindow::setDesktop(trivane::platform::Desktop& desktop) {

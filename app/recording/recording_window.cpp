@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -273,19 +272,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     }
     // Room for the plots and a readable diagram where the screen has it; on a
     // small screen or at a large font, what fits.
-    const QSize wanted(1300, 1000);
-    if (screen() == nullptr) {
-        resize(wanted);
-    } else {
-        // Centred in the free area, frame and all, so that a window sized to
-        // fit is not pushed past the edge by where the window manager puts it.
-        const QRect available = screen()->availableGeometry();
-        const QMargins frame = platform::kTypicalFrame;
-        resize(platform::sizeWithinScreen(wanted, minimumSizeHint(), available, frame));
-        const QSize framed = size().grownBy(frame);
-        move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
-             available.top() + std::max(0, (available.height() - framed.height()) / 2));
-    }
+    platform::fitCentredOnScreen(*this, QSize(1300, 1000));
     // The side as wide as it needs, up to 11/20: at a large font the
     // diagram's two panels abreast outgrow its usual share, and the plots,
     // which read at any width, give way.
