@@ -137,15 +137,42 @@ char digitAt(const DecimalDigits& d, long index) {
 // conversion to double and the scaling by an exact power of ten each add at
 // most 2^-53 of it. So the scaled value is off by less than 2.3e-16 of itself,
 // and whenever it lies further than kRelativeTieMargin of itself from a half
-// all of them round the same way. The margin is relative because the error
-// is: a fixed one would send every value that far from a half, however small
-// the value, to the exact routine, which costs a hundred times as much. Near
-// a half, or for large values, the exact routine decides.
+// all of them round the same way. A percentage is scaled from its ratio in
+// one multiplication by 10^(decimals + 2), off by at most 2^-53 of itself
+// from the exact product, while the percentage the exact routine is given is
+// off by at most 2^-64 of itself: well inside the same margin. The margin is
+// relative because the error is: a fixed one would send every value that far
+// from a half, however small the value, to the exact routine, which costs a
+// hundred times as much. Near a half, or for large values, the exact routine
+// decides.
 constexpr int kMaxFastDecimals = 9;
+constexpr int kPercentPower = 2;
 constexpr double kFastLimit = 1e12;
 constexpr double kRelativeTieMargin = 1e-15;
 
-constexpr double kScale[kMaxFastDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr double kScale[kMaxFastDecimals + kPercentPower + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,
+                                                                 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+
+// Sets `units` to |value| · 10^power rounded to the nearest integer where the
+// fast path decides it: below kFastLimit and clear of a half. Not an
+// optional: returning one goes through memory in pieces, which stalls.
+bool fastUnits(double value, int power, std::uint64_t& units) {
+    const double scaled = std::fabs(value) * kScale[power];
+    // Also false for NaN, which the exact routine spells out.
+    if (!(scaled < kFastLimit)) {
+        return false;
+    }
+    // Signed, as under kFastLimit it holds the value: a signed conversion to
+    // and from double is one instruction each way, an unsigned one a test and
+    // several.
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (!(std::fabs(fraction - 0.5) > scaled * kRelativeTieMargin)) {
+        return false;
+    }
+    units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
+    return true;
+}
 
 // "00" to "99", so that the digits come out two at a time.
 constexpr std::array<char, 200> kDigitPairs = [] {
@@ -196,6 +223,78 @@ char* formScaled(char* const end, Unsigned units, int decimals, char decimalPoin
 // Holds any text under kFastLimit: at most 13 digits with the zeros of
 // kMaxFastDecimals places, a point and a sign; 16 bytes are one move.
 constexpr std::size_t kFastTextBlock = 16;
+static_assert(kShortDecimalRoom == kFastTextBlock);
+
+// Room before the end of a formed text for the most it writes there: the
+// places, the point, the ten digits of any 32-bit whole part and a sign.
+constexpr std::size_t kFormingRoom = 32;
+
+// Where a text is formed: it ends kFormingRoom bytes in, and the
+// kFastTextBlock bytes after it stay zero, so that a move of kFastTextBlock
+// bytes from the text's first byte reads only bytes that were written.
+using FormingBlock = std::array<char, kFormingRoom + kFastTextBlock>;
+
+constexpr std::uint32_t kPowersOfTen32[] = {1U,      10U,      100U,      1000U,      10000U,
+                                            100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
+
+// The number of decimal digits of `v`, 1 for 0: from its bit length, which
+// gives the count or one less.
+int digitCount(std::uint32_t v) {
+    const int bits = 32 - __builtin_clz(v | 1U);
+    const int guess = (bits * 1233) >> 12;
+    return guess + ((v | 1U) >= kPowersOfTen32[guess] ? 1 : 0);
+}
+
+// formScaled for the usual 32-bit `units`, without a branch that depends on
+// the value: all ten digits of the whole part are written and the text
+// starts at its first significant one, and the sign is written where it
+// would go and counted in or not. Which way such a branch goes is known only
+// when the value is, at the end of a chain of double arithmetic, so each
+// mispredicted one costs that whole chain again.
+char* formScaledWithoutBranches(char* const end, std::uint32_t units, bool negative, int decimals,
+                                char decimalPoint) {
+    const bool minus = negative && units != 0;
+    char* point = end;
+    int placesLeft = decimals;
+    while (placesLeft >= 2) {
+        point -= 2;
+        std::memcpy(point, &kDigitPairs[std::size_t{2} * (units % 100)], 2);
+        units /= 100;
+        placesLeft -= 2;
+    }
+    if (placesLeft == 1) {
+        *--point = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) {
+        *--point = decimalPoint;
+    }
+    std::uint32_t rest = units;
+    char* pair = point;
+    for (int count = 0; count < 5; ++count) {
+        pair -= 2;
+        std::memcpy(pair, &kDigitPairs[std::size_t{2} * (rest % 100)], 2);
+        rest /= 100;
+    }
+    char* first = point - digitCount(units);
+    first[-1] = '-';
+    return first - (minus ? 1 : 0);
+}
+
+// Forms the text of `units` in `block` and returns where it begins.
+char* formText(FormingBlock& block, bool negative, std::uint64_t units, int decimals,
+               char decimalPoint) {
+    char* const end = block.data() + kFormingRoom;
+    if (units <= std::numeric_limits<std::uint32_t>::max()) {
+        return formScaledWithoutBranches(end, static_cast<std::uint32_t>(units), negative, decimals,
+                                         decimalPoint);
+    }
+    char* first = formScaled(end, units, decimals, decimalPoint);
+    if (negative) {
+        *--first = '-';
+    }
+    return first;
+}
 
 // The text is formed in one buffer and appended once: results are mostly
 // short, and each copy or append of a few bytes costs as much as forming them.
@@ -204,18 +303,28 @@ constexpr std::size_t kFastTextBlock = 16;
 // the string is then cut back to the text.
 void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
                   char decimalPoint) {
-    // The text ends in the middle; the block reads on into the zeros after it.
-    std::array<char, 2 * kFastTextBlock> buffer{};
-    char* const end = buffer.data() + kFastTextBlock;
-    char* first = units <= std::numeric_limits<std::uint32_t>::max()
-                      ? formScaled(end, static_cast<std::uint32_t>(units), decimals, decimalPoint)
-                      : formScaled(end, units, decimals, decimalPoint);
-    if (negative && units != 0) {
-        *--first = '-';
-    }
-    const auto length = static_cast<std::size_t>(end - first);
+    FormingBlock block{};
+    const char* const first = formText(block, negative, units, decimals, decimalPoint);
+    const auto length = static_cast<std::size_t>(block.data() + kFormingRoom - first);
     out.append(first, kFastTextBlock);
     out.resize(out.size() - (kFastTextBlock - length));
+}
+
+// The same block, moved to where the caller's text goes.
+char* writeScaled(char* const destination, bool negative, std::uint64_t units, int decimals,
+                  char decimalPoint) {
+    FormingBlock block{};
+    const char* const first = formText(block, negative, units, decimals, decimalPoint);
+    std::memcpy(destination, first, kFastTextBlock);
+    return destination + (block.data() + kFormingRoom - first);
+}
+
+char* writeShortScaled(char* first, double value, int decimals, int power, char decimalPoint) {
+    std::uint64_t units = 0;
+    if (decimals < 0 || decimals > kMaxFastDecimals || !fastUnits(value, decimals + power, units)) {
+        return nullptr;
+    }
+    return writeScaled(first, std::signbit(value), units, decimals, decimalPoint);
 }
 
 }  // namespace
@@ -263,22 +372,21 @@ void appendDecimal(std::string& out, long double value, int decimals, char decim
         // Decided in double arithmetic, whose x87 counterpart costs several
         // times as much; kRelativeTieMargin covers the narrowing.
         const double narrowed = static_cast<double>(value);
-        const double scaled = std::fabs(narrowed) * kScale[decimals];
-        // Also false for NaN, which the exact routine spells out.
-        if (scaled < kFastLimit) {
-            // Signed, as under kFastLimit it holds the value: a signed
-            // conversion to and from double is one instruction each way, an
-            // unsigned one a test and several.
-            const auto whole = static_cast<std::int64_t>(scaled);
-            const double fraction = scaled - static_cast<double>(whole);
-            if (std::fabs(fraction - 0.5) > scaled * kRelativeTieMargin) {
-                const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
-                appendScaled(out, std::signbit(narrowed), units, decimals, decimalPoint);
-                return;
-            }
+        std::uint64_t units = 0;
+        if (fastUnits(narrowed, decimals, units)) {
+            appendScaled(out, std::signbit(narrowed), units, decimals, decimalPoint);
+            return;
         }
     }
     appendDecimalExactly(out, value, decimals, decimalPoint, rounding);
+}
+
+char* writeShortDecimal(char* first, double value, int decimals, char decimalPoint) {
+    return writeShortScaled(first, value, decimals, 0, decimalPoint);
+}
+
+char* writeShortPercent(char* first, double ratio, int decimals, char decimalPoint) {
+    return writeShortScaled(first, ratio, decimals, kPercentPower, decimalPoint);
 }
 
 std::string formatDecimal(long double value, int decimals, char decimalPoint, Rounding rounding) {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The "#0.00" rule of the result displays, in one routine: a fast path for the
@@ -27,6 +28,23 @@ enum class Rounding {
 /// "-INF". Allocates nothing beyond the growth of `out` for the usual values.
 void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint = '.',
                    Rounding rounding = Rounding::LikeWindow);
+
+/// The bytes writeShortDecimal and writeShortPercent write.
+inline constexpr std::size_t kShortDecimalRoom = 16;
+
+/// The fast path alone, into a caller's buffer, for a row of many numbers:
+/// when it decides `value` at `decimals` places, writes at `first` the text
+/// appendDecimal would append under either rounding and returns one past its
+/// end; otherwise returns nullptr, and only appendDecimal can tell the text.
+/// Either way it writes kShortDecimalRoom bytes at `first`, of which those
+/// past the text mean nothing. Takes a double, as it decides in double
+/// arithmetic: a long double passed on is stored and read back in pieces,
+/// which costs more than the rest.
+char* writeShortDecimal(char* first, double value, int decimals, char decimalPoint = '.');
+
+/// writeShortDecimal of the percentage of `ratio`, the text appendDecimal
+/// gives toPercent(ratio), without forming that long double.
+char* writeShortPercent(char* first, double ratio, int decimals, char decimalPoint = '.');
 
 /// appendDecimal into a new string.
 std::string formatDecimal(long double value, int decimals, char decimalPoint = '.',

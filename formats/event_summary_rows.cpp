@@ -89,7 +89,8 @@ void appendJsonFigures(std::string& out, double seconds, const std::optional<Win
     for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
         out += ',';
         appendKey(out, kResultKeys[i]);
-        appendJsonNumber(out, results[i], decimals);
+        appendJsonNumber(out, results[i] ? std::optional(results[i]->shown()) : std::nullopt,
+                         decimals);
     }
     out += '}';
 }

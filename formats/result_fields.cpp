@@ -7,33 +7,44 @@
 namespace trivane {
 namespace {
 
-std::optional<long double> percentOf(const std::optional<double>& ratio) {
+std::optional<ResultValue> figure(double value) {
+    return ResultValue{value, false};
+}
+
+std::optional<ResultValue> percentOf(const std::optional<double>& ratio) {
     if (!ratio) {
         return std::nullopt;
     }
-    return toPercent(*ratio);
+    return ResultValue{*ratio, true};
+}
+
+std::optional<ResultValue> ratioOf(const std::optional<double>& ratio) {
+    if (!ratio) {
+        return std::nullopt;
+    }
+    return ResultValue{*ratio, false};
 }
 
 }  // namespace
 
 ResultValues resultValuesOf(const SetFigures& f) {
     const SequenceComponents& c = f.components;
-    return {c.zero.magnitude,
-            c.zero.angleDegrees,
-            c.positive.magnitude,
-            c.positive.angleDegrees,
-            c.negative.magnitude,
-            c.negative.angleDegrees,
-            c.unbalance,
+    return {figure(c.zero.magnitude),
+            figure(c.zero.angleDegrees),
+            figure(c.positive.magnitude),
+            figure(c.positive.angleDegrees),
+            figure(c.negative.magnitude),
+            figure(c.negative.angleDegrees),
+            ratioOf(c.unbalance),
             percentOf(c.unbalance),
             percentOf(c.voltageUnbalance),
             percentOf(c.zeroToPositive),
             percentOf(f.lineVoltageUnbalance),
             percentOf(f.phaseVoltageUnbalance),
-            f.threeI0.magnitude,
-            f.threeI0.angleDegrees,
-            f.threeI2.magnitude,
-            f.threeI2.angleDegrees};
+            figure(f.threeI0.magnitude),
+            figure(f.threeI0.angleDegrees),
+            figure(f.threeI2.magnitude),
+            figure(f.threeI2.angleDegrees)};
 }
 
 std::string_view rotationKey(PhaseRotation rotation) {
@@ -42,6 +53,12 @@ std::string_view rotationKey(PhaseRotation rotation) {
 
 void appendResultNumber(std::string& out, long double value, int decimals) {
     appendDecimal(out, value, decimals, '.', Rounding::Once);
+}
+
+void appendResultNumber(std::string& out, const ResultValue& value, int decimals) {
+    RowText text(out);
+    text.number(value, decimals);
+    text.flush();
 }
 
 void appendCsvField(std::string& out, std::string_view text) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/decimal_format.h"
+#include "engine/sequence_components.h"
 #include "engine/set_figures.h"
 
 // The figures every front end reports for one set of three phasors, under the
@@ -30,9 +33,22 @@ inline constexpr std::array<std::string_view, kResultKeys.size()> kResultLabels 
 /// The field that ends every CSV and JSON row: the phase rotation.
 inline constexpr std::string_view kRotationKey = "rotation";
 
-/// The values of a row in the order of kResultKeys (percentages as percent);
-/// an empty one is a ratio that cannot be formed.
-using ResultValues = std::array<std::optional<long double>, kResultKeys.size()>;
+/// A value of a row as it is kept until it is written: a figure, or a ratio
+/// shown as its percentage. Kept in double as computed, so that writing it
+/// forms no long double unless the exact routine has to decide it.
+struct ResultValue {
+    double figure = 0.0;
+    bool percent = false;
+
+    /// What the row shows, to the last bit the exact routine reads.
+    long double shown() const {
+        return percent ? toPercent(figure) : static_cast<long double>(figure);
+    }
+};
+
+/// The values of a row in the order of kResultKeys; an empty one is a ratio
+/// that cannot be formed.
+using ResultValues = std::array<std::optional<ResultValue>, kResultKeys.size()>;
 
 ResultValues resultValuesOf(const SetFigures& figures);
 
@@ -42,6 +58,63 @@ std::string_view rotationKey(PhaseRotation rotation);
 /// A number of a row: `decimals` places, rounded once from the exact value,
 /// halves away from zero, "." as the point.
 void appendResultNumber(std::string& out, long double value, int decimals);
+void appendResultNumber(std::string& out, const ResultValue& value, int decimals);
+
+/// One row's numbers and the short texts between them, gathered in a buffer
+/// of its own and added to `out` in one append by flush(), which must come
+/// before `out` is used again: each append of a few bytes to a string costs
+/// as much as forming them.
+class RowText {
+public:
+    explicit RowText(std::string& out) : out_(out) {}
+    RowText(const RowText&) = delete;
+    RowText& operator=(const RowText&) = delete;
+
+    /// As appendResultNumber; inline, so that the value goes on in registers.
+    void number(const ResultValue& value, int decimals) {
+        if (room() < kShortDecimalRoom) {
+            flush();
+        }
+        char* const end = value.percent ? writeShortPercent(cursor_, value.figure, decimals)
+                                        : writeShortDecimal(cursor_, value.figure, decimals);
+        if (end != nullptr) {
+            cursor_ = end;
+            return;
+        }
+        flush();
+        appendResultNumber(out_, value.shown(), decimals);
+    }
+
+    void text(std::string_view piece) {
+        if (piece.size() > room()) {
+            flush();
+            out_ += piece;
+            return;
+        }
+        cursor_ = std::copy(piece.begin(), piece.end(), cursor_);
+    }
+
+    void character(char c) {
+        if (room() == 0) {
+            flush();
+        }
+        *cursor_++ = c;
+    }
+
+    void flush() {
+        out_.append(buffer_.data(), static_cast<std::size_t>(cursor_ - buffer_.data()));
+        cursor_ = buffer_.data();
+    }
+
+private:
+    std::size_t room() const {
+        return static_cast<std::size_t>(buffer_.data() + buffer_.size() - cursor_);
+    }
+
+    std::string& out_;
+    std::array<char, 1024> buffer_;
+    char* cursor_ = buffer_.data();
+};
 
 /// `text` as one CSV field, quoted as RFC 4180 does where it would break the
 /// row.

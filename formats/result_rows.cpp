@@ -80,16 +80,18 @@ private:
             appendCsvField(out, value);
             out += ',';
         }
+        RowText row(out);
         for (const auto& value : resultValuesOf(figures)) {
             if (value) {
-                appendResultNumber(out, *value, layout_.decimals);
+                row.number(*value, layout_.decimals);
             } else {
-                out += noRatio;
+                row.text(noRatio);
             }
-            out += ',';
+            row.character(',');
         }
-        out += rotationKey(layout_.rotation);
-        out += '\n';
+        row.text(rotationKey(layout_.rotation));
+        row.character('\n');
+        row.flush();
     }
 
     RowLayout layout_;
@@ -138,22 +140,24 @@ private:
             }
             out += ',';
         }
+        RowText row(out);
         for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
-            out += '"';
-            out += kResultKeys[i];
-            out += "\":";
+            row.character('"');
+            row.text(kResultKeys[i]);
+            row.text("\":");
             if (values[i]) {
-                appendResultNumber(out, *values[i], layout_.decimals);
+                row.number(*values[i], layout_.decimals);
             } else {
-                out += kInvalidJson;
+                row.text(kInvalidJson);
             }
-            out += ',';
+            row.character(',');
         }
-        out += '"';
-        out += kRotationKey;
-        out += "\":\"";
-        out += rotationKey(layout_.rotation);
-        out += "\"}\n";
+        row.character('"');
+        row.text(kRotationKey);
+        row.text("\":\"");
+        row.text(rotationKey(layout_.rotation));
+        row.text("\"}\n");
+        row.flush();
     }
 
     RowLayout layout_;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -258,5 +260,135 @@ INSTANTIATE_TEST_SUITE_P(
                       "100000000000000000000.0000000000"},
         RoundOnceCase{"SmallValueManyPlaces", 0.1L, 15, "0.100000000000000", "0.100000000000000"}),
     [](const auto& row) { return row.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The buffer forms that a row of numbers is written with: where they decide
+// a value, the text must be appendDecimal's to the byte, in no more than the
+// room they claim; where they cannot, they must say so.
+constexpr char kUntouched = '\x7f';
+
+struct ShortText {
+    bool decided = false;
+    std::string text;
+};
+
+template <typename Writer>
+ShortText writeShort(Writer write) {
+    std::array<char, trivane::kShortDecimalRoom + 8> buffer;
+    buffer.fill(kUntouched);
+    const char* const end = write(buffer.data());
+    for (std::size_t i = trivane::kShortDecimalRoom; i < buffer.size(); ++i) {
+        EXPECT_EQ(buffer[i], kUntouched) << "written past the room, at byte " << i;
+    }
+    if (end == nullptr) {
+        return {};
+    }
+    return {true, std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data()))};
+}
+
+void expectShortFormsLikeAppendDecimal(double value, int decimals) {
+    using trivane::Rounding;
+    const ShortText figure =
+        writeShort([&](char* first) { return trivane::writeShortDecimal(first, value, decimals); });
+    if (figure.decided) {
+        ASSERT_EQ(figure.text, exactly(value, decimals))
+            << "figure " << std::hexfloat << value << std::defaultfloat << ", decimals "
+            << decimals;
+    }
+    const ShortText percent =
+        writeShort([&](char* first) { return trivane::writeShortPercent(first, value, decimals); });
+    if (percent.decided) {
+        std::string exact;
+        trivane::appendDecimalExactly(exact, trivane::toPercent(value), decimals, '.',
+                                      Rounding::Once);
+        ASSERT_EQ(percent.text, exact) << "percentage of " << std::hexfloat << value
+                                       << std::defaultfloat << ", decimals " << decimals;
+    }
+}
+
+TEST(ShortDecimal, WritesAppendDecimalsTextOrLeavesTheValueToIt) {
+    std::mt19937_64 random(31);
+    std::uniform_int_distribution<int> decimalsOf(0, 9);
+    std::uniform_real_distribution<double> exponentOf(-12.0, 14.0);
+    for (int i = 0; i < 50000; ++i) {
+        const int decimals = decimalsOf(random);
+        const double anyValue = std::pow(10.0, exponentOf(random)) * ((i % 3 == 0) ? -1 : 1);
+        expectShortFormsLikeAppendDecimal(anyValue, decimals);
+        // Halves of the last place, of a figure and of a percentage, and
+        // steps of a double beside them.
+        for (const int shift : {0, 2}) {
+            double nearHalf = (static_cast<double>(random() % 2000001) - 1000000.0 + 0.5) /
+                              std::pow(10.0, decimals + shift);
+            for (int step = 0; step < 4; ++step) {
+                expectShortFormsLikeAppendDecimal(nearHalf, decimals);
+                nearHalf = std::nextafter(nearHalf, (i % 2 != 0) ? 1e300 : -1e300);
+            }
+        }
+    }
+}
+
+struct ShortCase {
+    std::string name;
+    double value;
+    int decimals;
+    bool percent;
+    std::optional<std::string> expected;  // none: left to the exact routine
+};
+
+void PrintTo(const ShortCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShortDecimalCases : public ::testing::TestWithParam<ShortCase> {};
+
+// What a batch row holds must be decided here, or every row would take the
+// exact routine's hundredfold cost.
+TEST_P(ShortDecimalCases, DecidesTheUsualValuesAndNoOthers) {
+    const ShortCase& tc = GetParam();
+    const ShortText written = writeShort([&](char* first) {
+        return tc.percent ? trivane::writeShortPercent(first, tc.value, tc.decimals)
+                          : trivane::writeShortDecimal(first, tc.value, tc.decimals);
+    });
+    if (tc.expected) {
+        ASSERT_TRUE(written.decided);
+        EXPECT_EQ(written.text, *tc.expected);
+    } else {
+        EXPECT_FALSE(written.decided) << written.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ShortDecimalCases,
+    ::testing::Values(
+        ShortCase{"Magnitude", 1248.0625, 2, false, "1248.06"},
+        ShortCase{"NegativeAngle", -133.4875, 2, false, "-133.49"},
+        ShortCase{"NegativeBelowOne", -0.81, 2, false, "-0.81"},
+        ShortCase{"NegativeRoundingToZero", -0.004, 2, false, "0.00"},
+        ShortCase{"NegativeZero", -0.0, 2, false, "0.00"},
+        ShortCase{"NoPlaces", 2.6, 0, false, "3"},
+        ShortCase{"CarryIntoANewDigit", 999.996, 2, false, "1000.00"},
+        ShortCase{"Percentage", 0.665612, 2, true, "66.56"},
+        ShortCase{"NegativePercentage", -0.00125, 1, true, "-0.1"},
+        ShortCase{"WholeUnitsAbove32Bits", 123456789.126, 2, false, "123456789.13"},
+        // The longest text: 13 digits, a point and a sign.
+        ShortCase{"LongestText", -999.9999999996, 9, false, "-1000.000000000"},
+        ShortCase{"PercentNinePlaces", 0.012345678901234, 9, true, "1.234567890"},
+        ShortCase{"TooManyPlaces", 1.5, 10, false, std::nullopt},
+        ShortCase{"NegativePlaces", 1.5, -1, false, std::nullopt},
+        ShortCase{"BeyondTheLimit", 1e12, 0, false, std::nullopt},
+        ShortCase{"PercentBeyondTheLimit", 1e10, 2, true, std::nullopt},
+        ShortCase{"ExactHalf", 0.125, 2, false, std::nullopt},
+        ShortCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 2, false, std::nullopt},
+        ShortCase{"Infinity", std::numeric_limits<double>::infinity(), 2, true, std::nullopt}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(ShortDecimal, UsesTheGivenDecimalSeparator) {
+    const ShortText written =
+        writeShort([](char* first) { return trivane::writeShortDecimal(first, 1234.5, 2, ','); });
+    EXPECT_EQ(written.text, "1234,50");
+}
 
 }  // namespace
