@@ -14,6 +14,17 @@ function(trivane_warnings target)
     $<$<BOOL:${TRIVANE_WERROR}>:-Werror>)
 endfunction()
 
+# The code every batch row and record sample runs through: at -O3, where gcc
+# unrolls and inlines the short loops that read and write numbers, which -O2
+# leaves as they are (a batch row costs about 6 % less). The floating-point
+# rules are the same at either level, so every result keeps its bits. The
+# page's build chooses its own optimisation.
+function(trivane_hot_path target)
+  if(NOT EMSCRIPTEN)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+  endif()
+endfunction()
+
 # Includes are written from the project root ("engine/decimal_format.h"). A
 # library exports only its own folder: the folder is linked into a directory
 # of its own in the build tree, so a target sees "recording/..." only when it

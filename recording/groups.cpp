@@ -76,7 +76,12 @@ std::optional<PhaseToken> phaseToken(std::string_view text) {
 
 // "|L1" and the like: groups of other alphabets keyed apart from A, B, C.
 std::string alphabetKey(int alphabet) {
-    return alphabet == 0 ? std::string() : "|" + std::to_string(alphabet);
+    if (alphabet == 0) {
+        return {};
+    }
+    std::string key = "|";
+    key += std::to_string(alphabet);
+    return key;
 }
 
 std::optional<Quantity> quantityOfUnit(std::string_view unitText) {
@@ -231,7 +236,7 @@ ChannelGroup namedGroup(const RecordConfig& config, const std::string& file, Qua
                         const std::array<std::string, 3>& names) {
     ChannelGroup group;
     group.quantity = quantity;
-    group.name = quantity == Quantity::Current ? "I" : "V";
+    group.name.assign(1, quantity == Quantity::Current ? 'I' : 'V');
     for (std::size_t p = 0; p < 3; ++p) {
         group.channels[p] = channelNamed(config, file, names[p]);
     }
