@@ -85,6 +85,48 @@ public:
         appendResultNumber(out_, value.shown(), decimals);
     }
 
+    /// As number, followed by `mark`, the two right-aligned in `width`.
+    void alignedNumber(const ResultValue& value, int decimals, std::string_view mark,
+                       std::size_t width) {
+        std::array<char, kShortDecimalRoom> shortText;
+        const char* const end = value.percent
+                                    ? writeShortPercent(shortText.data(), value.figure, decimals)
+                                    : writeShortDecimal(shortText.data(), value.figure, decimals);
+        if (end == nullptr) {
+            std::string text;
+            appendResultNumber(text, value.shown(), decimals);
+            text += mark;
+            alignedText(text, width);
+            return;
+        }
+        const auto length = static_cast<std::size_t>(end - shortText.data());
+        const std::size_t padding = width > length + mark.size() ? width - length - mark.size() : 0;
+        if (padding + kShortDecimalRoom + mark.size() > room()) {
+            flush();
+        }
+        if (padding + kShortDecimalRoom + mark.size() > room()) {
+            out_.append(padding, ' ');
+            out_.append(shortText.data(), length);
+            out_ += mark;
+            return;
+        }
+        cursor_ = std::fill_n(cursor_, padding, ' ');
+        cursor_ = std::copy_n(shortText.data(), length, cursor_);
+        cursor_ = std::copy(mark.begin(), mark.end(), cursor_);
+    }
+
+    /// `piece` right-aligned in `width` bytes.
+    void alignedText(std::string_view piece, std::size_t width) {
+        const std::size_t padding = width > piece.size() ? width - piece.size() : 0;
+        if (padding > room()) {
+            flush();
+            out_.append(padding, ' ');
+        } else {
+            cursor_ = std::fill_n(cursor_, padding, ' ');
+        }
+        text(piece);
+    }
+
     void text(std::string_view piece) {
         if (piece.size() > room()) {
             flush();

@@ -224,23 +224,20 @@ private:
                        const SetFigures& figures, std::string_view noRatio) const {
         appendLeading(out, leading);
         const ResultValues values = resultValuesOf(figures);
+        RowText row(out);
         for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
-            out += "  ";
-            const std::size_t start = out.size();
-            std::size_t width = width_;
+            row.text("  ");
             if (values[i]) {
-                appendResultNumber(out, *values[i], layout_.decimals);
-                if (snappedAt(figures.components, i)) {
-                    out += kSnapMark;
-                }
+                row.alignedNumber(*values[i], layout_.decimals,
+                                  snappedAt(figures.components, i) ? kSnapMark : "", width_);
             } else {
-                out += noRatio;
                 // Aligned by what shows: a dash of three bytes takes one column.
-                width += noRatio == kNoSignalText ? noRatio.size() - 1 : 0;
+                row.alignedText(noRatio,
+                                width_ + (noRatio == kNoSignalText ? noRatio.size() - 1 : 0));
             }
-            padLeft(out, start, width);
         }
-        out += '\n';
+        row.character('\n');
+        row.flush();
     }
 
     void appendLeading(std::string& out, std::span<const std::string_view> leading) const {

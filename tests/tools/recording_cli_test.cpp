@@ -550,6 +550,13 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       {",\u2014,\u2014,\u2014,\u2014,\u2014,\u2014,"},
                       {}},
+        // A dash of three bytes fills one column of the table.
+        RecordRunCase{"opened_line_in_text",
+                      scene([](rt::Scene& s) { s.openAt = 0.1; }),
+                      {"--from", "0.18", "--to", "0.2"},
+                      0,
+                      {"   0.00           \u2014           \u2014           \u2014"},
+                      {}},
         RecordRunCase{"opened_line_at_a_time",
                       scene([](rt::Scene& s) { s.openAt = 0.1; }),
                       {"--at", "0.2"},
