@@ -234,6 +234,11 @@ constexpr std::size_t kFormingRoom = 32;
 // bytes from the text's first byte reads only bytes that were written.
 using FormingBlock = std::array<char, kFormingRoom + kFastTextBlock>;
 
+// Only the bytes after the text are read without being written.
+void clearAfterText(FormingBlock& block) {
+    std::memset(block.data() + kFormingRoom, 0, kFastTextBlock);
+}
+
 constexpr std::uint32_t kPowersOfTen32[] = {1U,      10U,      100U,      1000U,      10000U,
                                             100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
 
@@ -246,8 +251,8 @@ int digitCount(std::uint32_t v) {
 }
 
 // formScaled for the usual 32-bit `units`, without a branch that depends on
-// the value: all ten digits of the whole part are written and the text
-// starts at its first significant one, and the sign is written where it
+// the value for whole parts of up to four digits: four are written and the
+// text starts at its first significant one, and the sign is written where it
 // would go and counted in or not. Which way such a branch goes is known only
 // when the value is, at the end of a chain of double arithmetic, so each
 // mispredicted one costs that whole chain again.
@@ -269,9 +274,16 @@ char* formScaledWithoutBranches(char* const end, std::uint32_t units, bool negat
     if (decimals > 0) {
         *--point = decimalPoint;
     }
+    // Four digits always, which most whole parts need at most, so that
+    // their count takes no branch; a longer one's pairs in a loop.
     std::uint32_t rest = units;
     char* pair = point;
-    for (int count = 0; count < 5; ++count) {
+    for (int count = 0; count < 2; ++count) {
+        pair -= 2;
+        std::memcpy(pair, &kDigitPairs[std::size_t{2} * (rest % 100)], 2);
+        rest /= 100;
+    }
+    while (rest != 0) {
         pair -= 2;
         std::memcpy(pair, &kDigitPairs[std::size_t{2} * (rest % 100)], 2);
         rest /= 100;
@@ -300,20 +312,32 @@ char* formText(FormingBlock& block, bool negative, std::uint64_t units, int deci
 // short, and each copy or append of a few bytes costs as much as forming them.
 // It is appended as a block of kFastTextBlock bytes, which compiles to one
 // move where a copy of the text's own length is a call to the C library, and
-// the string is then cut back to the text.
+// the string is then cut back to the text. The digits come from the loops of
+// formScaled: a string is given one number at a time, mostly a column of
+// alike values (a record's times and phases), whose branches are predicted
+// well and whose whole parts are short.
 void appendScaled(std::string& out, bool negative, std::uint64_t units, int decimals,
                   char decimalPoint) {
-    FormingBlock block{};
-    const char* const first = formText(block, negative, units, decimals, decimalPoint);
-    const auto length = static_cast<std::size_t>(block.data() + kFormingRoom - first);
+    // The text ends in the middle; the block reads on into the zeros after it.
+    std::array<char, 2 * kFastTextBlock> buffer{};
+    char* const end = buffer.data() + kFastTextBlock;
+    char* first = units <= std::numeric_limits<std::uint32_t>::max()
+                      ? formScaled(end, static_cast<std::uint32_t>(units), decimals, decimalPoint)
+                      : formScaled(end, units, decimals, decimalPoint);
+    if (negative && units != 0) {
+        *--first = '-';
+    }
+    const auto length = static_cast<std::size_t>(end - first);
     out.append(first, kFastTextBlock);
     out.resize(out.size() - (kFastTextBlock - length));
 }
 
-// The same block, moved to where the caller's text goes.
+// A row's many numbers, into the caller's buffer: their values and lengths
+// change from one to the next, so they are formed without the branches.
 char* writeScaled(char* const destination, bool negative, std::uint64_t units, int decimals,
                   char decimalPoint) {
-    FormingBlock block{};
+    FormingBlock block;
+    clearAfterText(block);
     const char* const first = formText(block, negative, units, decimals, decimalPoint);
     std::memcpy(destination, first, kFastTextBlock);
     return destination + (block.data() + kFormingRoom - first);
