@@ -61,8 +61,19 @@ void appendResultNumber(std::string& out, const ResultValue& value, int decimals
     text.flush();
 }
 
+bool needsCsvQuotes(std::string_view text) {
+    // A plain loop: find_first_of looks each character up in the set with a
+    // call of its own.
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 void appendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needsCsvQuotes(text)) {
         out += text;
         return;
     }

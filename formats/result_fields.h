@@ -60,6 +60,13 @@ std::string_view rotationKey(PhaseRotation rotation);
 void appendResultNumber(std::string& out, long double value, int decimals);
 void appendResultNumber(std::string& out, const ResultValue& value, int decimals);
 
+/// Whether `text` would break a CSV row unquoted.
+bool needsCsvQuotes(std::string_view text);
+
+/// `text` as one CSV field, quoted as RFC 4180 does where it would break the
+/// row.
+void appendCsvField(std::string& out, std::string_view text);
+
 /// One row's numbers and the short texts between them, gathered in a buffer
 /// of its own and added to `out` in one append by flush(), which must come
 /// before `out` is used again: each append of a few bytes to a string costs
@@ -136,6 +143,16 @@ public:
         cursor_ = std::copy(piece.begin(), piece.end(), cursor_);
     }
 
+    /// As appendCsvField.
+    void csvField(std::string_view field) {
+        if (needsCsvQuotes(field)) {
+            flush();
+            appendCsvField(out_, field);
+        } else {
+            text(field);
+        }
+    }
+
     void character(char c) {
         if (room() == 0) {
             flush();
@@ -157,10 +174,6 @@ private:
     std::array<char, 1024> buffer_;
     char* cursor_ = buffer_.data();
 };
-
-/// `text` as one CSV field, quoted as RFC 4180 does where it would break the
-/// row.
-void appendCsvField(std::string& out, std::string_view text);
 
 /// `text` as a JSON string, quotes included; text that is not UTF-8 is read
 /// as Latin-1.

@@ -76,11 +76,11 @@ public:
 private:
     void appendRowWith(std::string& out, std::span<const std::string_view> leading,
                        const SetFigures& figures, std::string_view noRatio) const {
-        for (const std::string_view value : leading) {
-            appendCsvField(out, value);
-            out += ',';
-        }
         RowText row(out);
+        for (const std::string_view value : leading) {
+            row.csvField(value);
+            row.character(',');
+        }
         for (const auto& value : resultValuesOf(figures)) {
             if (value) {
                 row.number(*value, layout_.decimals);
