@@ -184,6 +184,29 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
+// Writes the last `decimals` digits of `units` and the point before them,
+// right to left so that they end just before `end`, leaves the whole part in
+// `units` and returns where the point is (`end` without places).
+template <typename Unsigned>
+char* formPlaces(char* const end, Unsigned& units, int decimals, char decimalPoint) {
+    char* point = end;
+    int placesLeft = decimals;
+    while (placesLeft >= 2) {
+        point -= 2;
+        std::memcpy(point, &kDigitPairs[std::size_t{2} * (units % 100)], 2);
+        units /= 100;
+        placesLeft -= 2;
+    }
+    if (placesLeft == 1) {
+        *--point = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) {
+        *--point = decimalPoint;
+    }
+    return point;
+}
+
 // Writes `units` with the point `decimals` places from the right and at least
 // one integer digit, right to left so that it ends just before `end`;
 // returns where the text begins. Takes the narrowest type that holds
@@ -191,29 +214,15 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 // and quicker than the 64-bit one, and most results need no more.
 template <typename Unsigned>
 char* formScaled(char* const end, Unsigned units, int decimals, char decimalPoint) {
-    char* first = end;
-    int placesLeft = decimals;
-    while (placesLeft >= 2) {
-        first -= 2;
-        std::memcpy(first, &kDigitPairs[2 * (units % 100)], 2);
-        units /= 100;
-        placesLeft -= 2;
-    }
-    if (placesLeft == 1) {
-        *--first = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
-    if (decimals > 0) {
-        *--first = decimalPoint;
-    }
+    char* first = formPlaces(end, units, decimals, decimalPoint);
     while (units >= 100) {
         first -= 2;
-        std::memcpy(first, &kDigitPairs[2 * (units % 100)], 2);
+        std::memcpy(first, &kDigitPairs[std::size_t{2} * (units % 100)], 2);
         units /= 100;
     }
     if (units >= 10) {
         first -= 2;
-        std::memcpy(first, &kDigitPairs[2 * units], 2);
+        std::memcpy(first, &kDigitPairs[std::size_t{2} * units], 2);
     } else {
         *--first = static_cast<char>('0' + units);
     }
@@ -259,21 +268,7 @@ int digitCount(std::uint32_t v) {
 char* formScaledWithoutBranches(char* const end, std::uint32_t units, bool negative, int decimals,
                                 char decimalPoint) {
     const bool minus = negative && units != 0;
-    char* point = end;
-    int placesLeft = decimals;
-    while (placesLeft >= 2) {
-        point -= 2;
-        std::memcpy(point, &kDigitPairs[std::size_t{2} * (units % 100)], 2);
-        units /= 100;
-        placesLeft -= 2;
-    }
-    if (placesLeft == 1) {
-        *--point = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
-    if (decimals > 0) {
-        *--point = decimalPoint;
-    }
+    char* const point = formPlaces(end, units, decimals, decimalPoint);
     // Four digits always, which most whole parts need at most, so that
     // their count takes no branch; a longer one's pairs in a loop.
     std::uint32_t rest = units;

@@ -29,14 +29,14 @@ enum class Rounding {
 void appendDecimal(std::string& out, long double value, int decimals, char decimalPoint = '.',
                    Rounding rounding = Rounding::LikeWindow);
 
-/// The bytes writeShortDecimal and writeShortPercent write.
+/// The most bytes writeShortDecimal and writeShortPercent write.
 inline constexpr std::size_t kShortDecimalRoom = 16;
 
 /// The fast path alone, into a caller's buffer, for a row of many numbers:
 /// when it decides `value` at `decimals` places, writes at `first` the text
 /// appendDecimal would append under either rounding and returns one past its
 /// end; otherwise returns nullptr, and only appendDecimal can tell the text.
-/// Either way it writes kShortDecimalRoom bytes at `first`, of which those
+/// It may write up to kShortDecimalRoom bytes at `first`, of which those
 /// past the text mean nothing. Takes a double, as it decides in double
 /// arithmetic: a long double passed on is stored and read back in pieces,
 /// which costs more than the rest.

@@ -11,40 +11,29 @@ std::optional<ResultValue> figure(double value) {
     return ResultValue{value, false};
 }
 
-std::optional<ResultValue> percentOf(const std::optional<double>& ratio) {
+std::optional<ResultValue> ratioOf(const std::optional<double>& ratio, bool asPercent) {
     if (!ratio) {
         return std::nullopt;
     }
-    return ResultValue{*ratio, true};
+    return ResultValue{*ratio, asPercent};
 }
 
-std::optional<ResultValue> ratioOf(const std::optional<double>& ratio) {
-    if (!ratio) {
-        return std::nullopt;
-    }
-    return ResultValue{*ratio, false};
+std::optional<ResultValue> percentOf(const std::optional<double>& ratio) {
+    return ratioOf(ratio, true);
 }
 
 }  // namespace
 
 ResultValues resultValuesOf(const SetFigures& f) {
     const SequenceComponents& c = f.components;
-    return {figure(c.zero.magnitude),
-            figure(c.zero.angleDegrees),
-            figure(c.positive.magnitude),
-            figure(c.positive.angleDegrees),
-            figure(c.negative.magnitude),
-            figure(c.negative.angleDegrees),
-            ratioOf(c.unbalance),
-            percentOf(c.unbalance),
-            percentOf(c.voltageUnbalance),
-            percentOf(c.zeroToPositive),
-            percentOf(f.lineVoltageUnbalance),
-            percentOf(f.phaseVoltageUnbalance),
-            figure(f.threeI0.magnitude),
-            figure(f.threeI0.angleDegrees),
-            figure(f.threeI2.magnitude),
-            figure(f.threeI2.angleDegrees)};
+    return {figure(c.zero.magnitude),          figure(c.zero.angleDegrees),
+            figure(c.positive.magnitude),      figure(c.positive.angleDegrees),
+            figure(c.negative.magnitude),      figure(c.negative.angleDegrees),
+            ratioOf(c.unbalance, false),       percentOf(c.unbalance),
+            percentOf(c.voltageUnbalance),     percentOf(c.zeroToPositive),
+            percentOf(f.lineVoltageUnbalance), percentOf(f.phaseVoltageUnbalance),
+            figure(f.threeI0.magnitude),       figure(f.threeI0.angleDegrees),
+            figure(f.threeI2.magnitude),       figure(f.threeI2.angleDegrees)};
 }
 
 std::string_view rotationKey(PhaseRotation rotation) {
@@ -53,12 +42,6 @@ std::string_view rotationKey(PhaseRotation rotation) {
 
 void appendResultNumber(std::string& out, long double value, int decimals) {
     appendDecimal(out, value, decimals, '.', Rounding::Once);
-}
-
-void appendResultNumber(std::string& out, const ResultValue& value, int decimals) {
-    RowText text(out);
-    text.number(value, decimals);
-    text.flush();
 }
 
 bool needsCsvQuotes(std::string_view text) {

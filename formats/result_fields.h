@@ -58,7 +58,6 @@ std::string_view rotationKey(PhaseRotation rotation);
 /// A number of a row: `decimals` places, rounded once from the exact value,
 /// halves away from zero, "." as the point.
 void appendResultNumber(std::string& out, long double value, int decimals);
-void appendResultNumber(std::string& out, const ResultValue& value, int decimals);
 
 /// Whether `text` would break a CSV row unquoted.
 bool needsCsvQuotes(std::string_view text);
@@ -99,38 +98,22 @@ public:
         const char* const end = value.percent
                                     ? writeShortPercent(shortText.data(), value.figure, decimals)
                                     : writeShortDecimal(shortText.data(), value.figure, decimals);
+        std::string longText;
         if (end == nullptr) {
-            std::string text;
-            appendResultNumber(text, value.shown(), decimals);
-            text += mark;
-            alignedText(text, width);
-            return;
+            appendResultNumber(longText, value.shown(), decimals);
         }
-        const auto length = static_cast<std::size_t>(end - shortText.data());
-        const std::size_t padding = width > length + mark.size() ? width - length - mark.size() : 0;
-        if (padding + kShortDecimalRoom + mark.size() > room()) {
-            flush();
-        }
-        if (padding + kShortDecimalRoom + mark.size() > room()) {
-            out_.append(padding, ' ');
-            out_.append(shortText.data(), length);
-            out_ += mark;
-            return;
-        }
-        cursor_ = std::fill_n(cursor_, padding, ' ');
-        cursor_ = std::copy_n(shortText.data(), length, cursor_);
-        cursor_ = std::copy(mark.begin(), mark.end(), cursor_);
+        const std::string_view number =
+            end != nullptr ? std::string_view(shortText.data(),
+                                              static_cast<std::size_t>(end - shortText.data()))
+                           : std::string_view(longText);
+        pad(width, number.size() + mark.size());
+        text(number);
+        text(mark);
     }
 
     /// `piece` right-aligned in `width` bytes.
     void alignedText(std::string_view piece, std::size_t width) {
-        const std::size_t padding = width > piece.size() ? width - piece.size() : 0;
-        if (padding > room()) {
-            flush();
-            out_.append(padding, ' ');
-        } else {
-            cursor_ = std::fill_n(cursor_, padding, ' ');
-        }
+        pad(width, piece.size());
         text(piece);
     }
 
@@ -166,6 +149,17 @@ public:
     }
 
 private:
+    // The blanks that right-align `length` bytes in `width`.
+    void pad(std::size_t width, std::size_t length) {
+        const std::size_t blanks = width > length ? width - length : 0;
+        if (blanks > room()) {
+            flush();
+            out_.append(blanks, ' ');
+        } else {
+            cursor_ = std::fill_n(cursor_, blanks, ' ');
+        }
+    }
+
     std::size_t room() const {
         return static_cast<std::size_t>(buffer_.data() + buffer_.size() - cursor_);
     }
