@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/record_error.h"
 #include "formats/window_table.h"
-#include "recording/analysis.h"
-#include "recording/record_error.h"
+#include "recording/estimate_run.h"
 
 namespace {
 
+using namespace trivane::comtrade;
 using namespace trivane::recording;
 
 constexpr int kPerCycle = 80;
@@ -109,11 +110,11 @@ int generate(bool ascii, unsigned long long bytes, const std::string& stem) {
 
 int analyse(const std::string& path, const std::string& filter, bool csv) {
     const RecordSource source = openRecord(path);
-    AnalysisSettings settings;
+    EstimateSettings settings;
     settings.filter = filter == "half"     ? PhasorFilter::HalfCycle
                       : filter == "cosine" ? PhasorFilter::Cosine
                                            : PhasorFilter::FullCycle;
-    const RecordingAnalysis analysis(source, settings);
+    const EstimateRun analysis(source, settings);
     const WindowRows table(trivane::RowFormat::Csv, analysis, 2);
     std::string out;
     out.reserve(1 << 20);

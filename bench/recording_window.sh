@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/recording_bench" generate binary 1000000 "$work/relay" >/dev/null
-largest=$(ls -S "$root"/tests/recording/data/*.cfg "$root"/tests/recording/data/*.cff |
+largest=$(ls -S "$root"/tests/comtrade/data/*.cfg "$root"/tests/comtrade/data/*.cff |
   while read -r f; do
     # A .cfg counts with its .dat; records without a three-phase group do not open.
     echo "$(cat "$f" "${f%.*}.dat" 2>/dev/null | wc -c) $f"

@@ -33,11 +33,11 @@ void appendKey(std::string& out, std::string_view key) {
     out += ':';
 }
 
-std::string channelName(const RecordingAnalysis& analysis, std::size_t group, std::size_t phase) {
+std::string channelName(const EstimateRun& analysis, std::size_t group, std::size_t phase) {
     return analysis.source().config.analog[analysis.groups()[group].channels[phase]].name;
 }
 
-std::vector<std::string> phaseNames(const RecordingAnalysis& analysis, std::size_t group,
+std::vector<std::string> phaseNames(const EstimateRun& analysis, std::size_t group,
                                     const std::array<bool, 3>& phases) {
     std::vector<std::string> names;
     for (std::size_t p = 0; p < 3; ++p) {
@@ -95,9 +95,10 @@ void appendJsonFigures(std::string& out, double seconds, const std::optional<Win
     out += '}';
 }
 
-void appendJsonFault(std::string& out, const FaultFinding& fault, const RecordingAnalysis& analysis,
-                     const EventSummarySettings& settings, int decimals) {
-    const DetectedFault& d = fault.detection;
+void appendJsonFault(std::string& out, const analysis::FaultFinding& fault,
+                     const EstimateRun& analysis, const analysis::EventSummarySettings& settings,
+                     int decimals) {
+    const analysis::DetectedFault& d = fault.detection;
     out += '{';
     appendKey(out, "group");
     appendJsonString(out, analysis.groups()[fault.group].name);
@@ -127,7 +128,7 @@ void appendJsonFault(std::string& out, const FaultFinding& fault, const Recordin
     out += ',';
     appendKey(out, "fault");
     appendJsonFigures(out, d.fault.seconds, fault.fault, decimals);
-    const std::optional<FaultLocation>& at = fault.location;
+    const std::optional<analysis::FaultLocation>& at = fault.location;
     out += ',';
     appendKey(out, "location");
     appendJsonNumber(out, at ? std::optional<long double>(at->distance) : std::nullopt, decimals);
@@ -141,7 +142,7 @@ void appendJsonFault(std::string& out, const FaultFinding& fault, const Recordin
     out += ',';
     appendKey(out, "location_method");
     if (at) {
-        appendJsonString(out, locationMethodName(at->method));
+        appendJsonString(out, analysis::locationMethodName(at->method));
     } else {
         out += "null";
     }
@@ -169,13 +170,13 @@ void appendJsonFault(std::string& out, const FaultFinding& fault, const Recordin
     out += '}';
 }
 
-std::string_view kindName(VoltageEvent::Kind kind) {
-    return kind == VoltageEvent::Kind::Sag ? "sag" : "swell";
+std::string_view kindName(analysis::VoltageEvent::Kind kind) {
+    return kind == analysis::VoltageEvent::Kind::Sag ? "sag" : "swell";
 }
 
-void appendJsonSag(std::string& out, const SagFinding& sag, const RecordingAnalysis& analysis,
+void appendJsonSag(std::string& out, const analysis::SagFinding& sag, const EstimateRun& analysis,
                    int decimals) {
-    const VoltageEvent& e = sag.event;
+    const analysis::VoltageEvent& e = sag.event;
     out += '{';
     appendKey(out, "group");
     appendJsonString(out, analysis.groups()[sag.group].name);
@@ -230,7 +231,7 @@ std::string secondsText(double seconds) {
     return number(seconds, kTimeDecimals) + " s";
 }
 
-std::string groupsOf(const RecordingAnalysis& analysis, Quantity quantity) {
+std::string groupsOf(const EstimateRun& analysis, Quantity quantity) {
     std::vector<std::string> names;
     for (const ChannelGroup& group : analysis.groups()) {
         if (group.quantity == quantity) {
@@ -247,10 +248,10 @@ void appendFigureRows(AlignedTable& table, const std::string& label, const Phaso
                   number(during.magnitude, decimals), number(during.angleDegrees, decimals)});
 }
 
-void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& fault,
-                     const RecordingAnalysis& analysis, const EventSummarySettings& settings,
+void appendTextFault(std::string& out, std::size_t ordinal, const analysis::FaultFinding& fault,
+                     const EstimateRun& analysis, const analysis::EventSummarySettings& settings,
                      int decimals) {
-    const DetectedFault& d = fault.detection;
+    const analysis::DetectedFault& d = fault.detection;
     const ChannelGroup& group = analysis.groups()[fault.group];
     out += "\nFault " + std::to_string(ordinal) + " in group " + group.name + ": ";
     if (fault.kind) {
@@ -275,13 +276,13 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
     if (settings.line) {
         std::string where;
         if (fault.location) {
-            const FaultLocation& at = *fault.location;
+            const analysis::FaultLocation& at = *fault.location;
             where = number(at.distance, decimals);
             if (!settings.line->unit.empty()) {
                 where += " " + settings.line->unit;
             }
             where += std::string(" from this end (") +
-                     (at.method == LocationMethod::Takagi ? "Takagi" : "reactance") +
+                     (at.method == analysis::LocationMethod::Takagi ? "Takagi" : "reactance") +
                      " method, loop " + at.loop + ")";
             if (at.perUnit < 0.0) {
                 where += ", behind the recording end";
@@ -314,9 +315,9 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
                            : std::string("no pre-fault window, ")) +
                    secondsText(d.fault.seconds) + " (fault)",
                indent);
-    if (d.window == FaultWindow::Whole) {
+    if (d.window == analysis::FaultWindow::Whole) {
         out += indent + "The fault lasts under two cycles: its figures come from its first cycle\n";
-    } else if (d.window == FaultWindow::Partial) {
+    } else if (d.window == analysis::FaultWindow::Partial) {
         out += indent +
                "The fault is shorter than a window: its figures also hold pre-fault samples\n";
     }
@@ -340,10 +341,10 @@ void appendTextFault(std::string& out, std::size_t ordinal, const FaultFinding& 
     out += indent + "Angles from channel " + config.analog[analysis.referenceChannel()].name + "\n";
 }
 
-void appendTextSag(std::string& out, std::size_t ordinal, const SagFinding& sag,
-                   const RecordingAnalysis& analysis, int decimals) {
-    const VoltageEvent& e = sag.event;
-    const bool isSag = e.kind == VoltageEvent::Kind::Sag;
+void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFinding& sag,
+                   const EstimateRun& analysis, int decimals) {
+    const analysis::VoltageEvent& e = sag.event;
+    const bool isSag = e.kind == analysis::VoltageEvent::Kind::Sag;
     out += std::string("\n") + (isSag ? "Sag " : "Swell ") + std::to_string(ordinal) +
            " in group " + analysis.groups()[sag.group].name + ": phases " +
            joined(phaseNames(analysis, sag.group, e.phases)) + "\n";
@@ -373,8 +374,8 @@ void appendTextSag(std::string& out, std::size_t ordinal, const SagFinding& sag,
 
 }  // namespace
 
-std::string summaryJson(const EventSummary& summary, const RecordingAnalysis& analysis,
-                        const EventSummarySettings& settings, int decimals) {
+std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
+                        const analysis::EventSummarySettings& settings, int decimals) {
     std::string out = "{";
     appendKey(out, "trigger_s");
     appendJsonNumber(out, summary.triggerSeconds, kTimeDecimals);
@@ -399,8 +400,8 @@ std::string summaryJson(const EventSummary& summary, const RecordingAnalysis& an
     return out;
 }
 
-std::string summaryText(const EventSummary& summary, const RecordingAnalysis& analysis,
-                        const EventSummarySettings& settings, int decimals) {
+std::string summaryText(const analysis::EventSummary& summary, const EstimateRun& analysis,
+                        const analysis::EventSummarySettings& settings, int decimals) {
     std::string out;
     appendLine(out, "Record", analysis.source().configFile);
     appendLine(out, "Trigger",
@@ -434,16 +435,16 @@ std::string summaryText(const EventSummary& summary, const RecordingAnalysis& an
     }
     std::size_t sags = 0;
     std::size_t swells = 0;
-    for (const SagFinding& sag : summary.sags) {
-        const bool isSag = sag.event.kind == VoltageEvent::Kind::Sag;
+    for (const analysis::SagFinding& sag : summary.sags) {
+        const bool isSag = sag.event.kind == analysis::VoltageEvent::Kind::Sag;
         appendTextSag(out, isSag ? ++sags : ++swells, sag, analysis, decimals);
     }
     return out;
 }
 
-StatusRows::StatusRows(RowFormat format, const RecordConfig& config)
+StatusRows::StatusRows(RowFormat format, const comtrade::RecordConfig& config)
     : format_(format), config_(config) {
-    for (const StatusChannel& channel : config.status) {
+    for (const comtrade::StatusChannel& channel : config.status) {
         nameWidth_ = std::max(nameWidth_, channel.name.size());
     }
 }
@@ -458,7 +459,7 @@ void StatusRows::appendHeader(std::string& out) const {
     }
 }
 
-void StatusRows::appendRow(std::string& out, const StatusChange& change) const {
+void StatusRows::appendRow(std::string& out, const analysis::StatusChange& change) const {
     const std::string& name = config_.status[change.channel].name;
     const char value = change.value ? '1' : '0';
     switch (format_) {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/event_summary.h"
+#include "analysis/status_events.h"
 #include "formats/result_rows.h"
-#include "recording/analysis.h"
-#include "recording/event_summary.h"
-#include "recording/status_events.h"
+#include "recording/estimate_run.h"
 
 // A record's summary and its status changes as the front ends write them: the
 // summary as one JSON object or a short text report, the status changes as
@@ -25,25 +25,25 @@ namespace trivane::recording {
 /// apparent_impedance) and sags (group, kind, phases, start_s, end_s,
 /// duration_s, residual, residual_percent, reference); null where a figure
 /// is not known. Numbers have `decimals` places, times kTimeDecimals.
-std::string summaryJson(const EventSummary& summary, const RecordingAnalysis& analysis,
-                        const EventSummarySettings& settings, int decimals);
+std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
+                        const analysis::EventSummarySettings& settings, int decimals);
 
 /// The summary as a short report a person reads first.
-std::string summaryText(const EventSummary& summary, const RecordingAnalysis& analysis,
-                        const EventSummarySettings& settings, int decimals);
+std::string summaryText(const analysis::EventSummary& summary, const EstimateRun& analysis,
+                        const analysis::EventSummarySettings& settings, int decimals);
 
 /// Rows of status changes: time_s, channel, value (0 or 1).
 class StatusRows {
 public:
-    StatusRows(RowFormat format, const RecordConfig& config);
+    StatusRows(RowFormat format, const comtrade::RecordConfig& config);
 
     /// A header line (text and CSV), or nothing (JSON Lines).
     void appendHeader(std::string& out) const;
-    void appendRow(std::string& out, const StatusChange& change) const;
+    void appendRow(std::string& out, const analysis::StatusChange& change) const;
 
 private:
     RowFormat format_;
-    const RecordConfig& config_;
+    const comtrade::RecordConfig& config_;
     std::size_t nameWidth_ = 7;
 };
 

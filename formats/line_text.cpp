@@ -7,9 +7,9 @@
 #include <complex>
 #include <utility>
 
+#include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
 #include "formats/phasor_text.h"
-#include "recording/text_fields.h"
 
 namespace trivane {
 namespace {
@@ -47,7 +47,7 @@ std::optional<std::pair<double, std::string>> lengthOf(const std::string& text) 
 }
 
 std::string notAnImpedance(const LineField& field) {
-    return field.name + ": " + recording::quoteForMessage(field.text) +
+    return field.name + ": " + comtrade::quoteForMessage(field.text) +
            " is not an impedance (MAG@DEG or R+jX, not zero)";
 }
 
@@ -64,10 +64,10 @@ LineReading readLine(const LineField& z1, const LineField& z0, const LineField& 
     }
     const auto lengthValue = lengthOf(length.text);
     if (!lengthValue) {
-        return {std::nullopt, length.name + ": " + recording::quoteForMessage(length.text) +
+        return {std::nullopt, length.name + ": " + comtrade::quoteForMessage(length.text) +
                                   " is not a positive number with an optional unit (42.5km)"};
     }
-    return {recording::LineModel{*z1Value, *z0Value, lengthValue->first, lengthValue->second}, {}};
+    return {analysis::LineModel{*z1Value, *z0Value, lengthValue->first, lengthValue->second}, {}};
 }
 
 }  // namespace trivane

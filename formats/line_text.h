@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "recording/fault_location.h"
+#include "analysis/fault_location.h"
 
 // The line a fault is located on, as a person writes it, on the command line
 // or in the window alike: Z1 and Z0 as phasors (4.1@84.3 or 0.4+j4.08, ohms
@@ -21,7 +21,7 @@ struct LineField {
 };
 
 struct LineReading {
-    std::optional<recording::LineModel> model;
+    std::optional<analysis::LineModel> model;
     /// What is wrong, naming the field, where there is no model.
     std::string problem;
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/phasor_cells.h"
 
-#include "recording/text_fields.h"
+#include "comtrade/text_fields.h"
 
 namespace trivane {
 
-using recording::quoteForMessage;
+using comtrade::quoteForMessage;
 namespace {
 
 constexpr std::array<std::string_view, 6> kPolarNames = {"magA", "angA", "magB",

@@ -6,13 +6,13 @@
 #include <numbers>
 #include <system_error>
 
+#include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
-#include "recording/text_fields.h"
 
 namespace trivane {
 namespace {
 
-using recording::quoteForMessage;
+using comtrade::quoteForMessage;
 
 constexpr std::string_view kMinusSign = "\u2212";
 constexpr std::string_view kAngleSign = "\u2220";

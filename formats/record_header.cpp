@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
-#include "recording/text_fields.h"
 
 namespace trivane::recording {
 namespace {
@@ -37,10 +37,10 @@ std::string describeRecord(const RecordSummary& summary) {
         out += '\n';
     };
     line("Record", summary.file);
-    line("Station", visibleText(summary.station));
-    line("Device", visibleText(summary.device));
+    line("Station", comtrade::visibleText(summary.station));
+    line("Device", comtrade::visibleText(summary.device));
     line("Revision", std::to_string(summary.revision));
-    line("Data format", std::string(formatName(summary.format)));
+    line("Data format", std::string(comtrade::formatName(summary.format)));
     std::string frequency =
         summary.nominalFrequencyHz ? shortest(*summary.nominalFrequencyHz) + " Hz" : "none given";
     if (!summary.nominalFrequencyHz || *summary.nominalFrequencyHz != summary.frequencyHz) {
@@ -51,7 +51,7 @@ std::string describeRecord(const RecordSummary& summary) {
     if (summary.rates.empty()) {
         rates = "none: timed by the timestamps";
     }
-    for (const RateSection& section : summary.rates) {
+    for (const comtrade::RateSection& section : summary.rates) {
         if (!rates.empty()) {
             rates += "; ";
         }
@@ -67,15 +67,15 @@ std::string describeRecord(const RecordSummary& summary) {
         if (!groups.empty()) {
             groups += "; ";
         }
-        groups +=
-            visibleText(group.name) + " (" + std::string(quantityName(group.quantity)) + "): ";
+        groups += comtrade::visibleText(group.name) + " (" +
+                  std::string(quantityName(group.quantity)) + "): ";
         for (std::size_t p = 0; p < 3; ++p) {
-            groups += visibleText(group.channels[p]);
+            groups += comtrade::visibleText(group.channels[p]);
             groups += p < 2 ? ", " : "";
         }
     }
     line(summary.groups.size() > 1 ? "Groups" : "Group", groups);
-    line("Reference", visibleText(summary.referenceChannel));
+    line("Reference", comtrade::visibleText(summary.referenceChannel));
     if (summary.rmsScaled) {
         line("Samples", "peaks read RMS: multiplied by \u221A2 (--rms-scaled)");
     }

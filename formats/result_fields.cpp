@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/result_fields.h"
 
+#include "comtrade/text_fields.h"
 #include "engine/decimal_format.h"
-#include "recording/text_fields.h"
 
 namespace trivane {
 namespace {
@@ -75,8 +75,8 @@ void appendJsonString(std::string& out, std::string_view text) {
     // JSON is UTF-8: other text (a Latin-1 export's field) is read as Latin-1,
     // as the recording library reads a record's names.
     std::string converted;
-    if (!recording::isValidUtf8(text)) {
-        converted = recording::toUtf8(text);
+    if (!comtrade::isValidUtf8(text)) {
+        converted = comtrade::toUtf8(text);
         text = converted;
     }
     out += '"';

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "comtrade/text_fields.h"
 #include "formats/figure_list.h"
-#include "recording/text_fields.h"
 
 namespace trivane {
 namespace {
@@ -32,7 +32,7 @@ void padLeft(std::string& out, std::size_t start, std::size_t width) {
 
 // Control bytes would drive the terminal the table is shown on.
 void appendVisible(std::string& out, std::string_view text) {
-    out += recording::visibleText(text);
+    out += comtrade::visibleText(text);
 }
 
 class CsvRowWriter final : public RowWriter {

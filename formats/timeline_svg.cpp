@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
+#include "comtrade/record_error.h"
 #include "engine/number_conversion.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
 #include "formats/svg_document.h"
-#include "recording/record_error.h"
 
 namespace trivane::recording {
 namespace {
@@ -272,8 +272,8 @@ private:
 
 }  // namespace
 
-Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::size_t maxPoints) {
-    const RecordSource& source = analysis.source();
+Timeline timelineOf(const EstimateRun& analysis, std::size_t group, std::size_t maxPoints) {
+    const comtrade::RecordSource& source = analysis.source();
     const ChannelGroup& chosen = analysis.groups().at(group);
     Timeline timeline;
     timeline.title = source.config.station + " " + source.config.device + ", group " + chosen.name;
@@ -289,8 +289,8 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
     // Stretches of `per` samples.
     const std::uint64_t count = std::max<std::uint64_t>(source.config.sampleCount, 1);
     const std::uint64_t per = std::max<std::uint64_t>(1, (2 * count + maxPoints - 1) / maxPoints);
-    RecordReader reader(source, analysis.settings().basis);
-    ChannelBlock block;
+    comtrade::RecordReader reader(source, analysis.settings().basis);
+    comtrade::ChannelBlock block;
     std::array<StretchedTrace, 3> waveforms = {StretchedTrace(timeline.waveforms[0]),
                                                StretchedTrace(timeline.waveforms[1]),
                                                StretchedTrace(timeline.waveforms[2])};
@@ -302,7 +302,7 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
     const auto readBlock = [&] {
         try {
             return reader.readChannels(block, channels);
-        } catch (const RecordError& error) {
+        } catch (const comtrade::RecordError& error) {
             // What came before the break is drawn; the break is said.
             if (!anyRead) {
                 throw;
@@ -391,7 +391,7 @@ Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group, std::s
                 addWindow(k, window.seconds, magnitudes[k]);
             }
         });
-    } catch (const RecordError&) {
+    } catch (const comtrade::RecordError&) {
         // The same break the waveforms met: the windows before it stand.
         if (timeline.breaksOff.empty()) {
             throw;

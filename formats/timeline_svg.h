@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "recording/analysis.h"
-#include "recording/record.h"
+#include "comtrade/record.h"
+#include "recording/estimate_run.h"
 
 // A record's timeline as one picture: a group's waveforms above, and the
 // magnitudes of its sequence components below, on one time axis. Plain SVG
@@ -42,8 +42,7 @@ struct Timeline {
 /// within the analysis' time range. A long record's timeline takes no more
 /// room than a short one's. Where the data breaks off, what came before the break, and
 /// breaksOff says why. Throws RecordError where not one sample can be read.
-Timeline timelineOf(const RecordingAnalysis& analysis, std::size_t group,
-                    std::size_t maxPoints = 4000);
+Timeline timelineOf(const EstimateRun& analysis, std::size_t group, std::size_t maxPoints = 4000);
 
 /// A standalone SVG document: the waveforms above, |I0|, |I1|, |I2| below,
 /// the time axis shared and labelled in milliseconds. Each line differs in

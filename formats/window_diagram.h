@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formats/phasor_diagram.h"
-#include "recording/analysis.h"
+#include "recording/estimate_run.h"
 
 namespace trivane::recording {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "recording/text_fields.h"
+#include "comtrade/text_fields.h"
 
 namespace trivane::recording {
 
@@ -17,15 +17,15 @@ std::vector<LeadingColumn> windowColumns() {
     return columns;
 }
 
-WindowRows::WindowRows(RowFormat format, const RecordingAnalysis& analysis, int decimals)
+WindowRows::WindowRows(RowFormat format, const EstimateRun& analysis, int decimals)
     : decimals_(decimals) {
     for (const ChannelGroup& group : analysis.groups()) {
         groupNames_.push_back(group.name);
     }
-    RowLayout layout{
-        decimals, windowColumns(), analysis.settings().rotation,
-        "angles from channel " +
-            visibleText(analysis.source().config.analog[analysis.referenceChannel()].name)};
+    RowLayout layout{decimals, windowColumns(), analysis.settings().rotation,
+                     "angles from channel " +
+                         comtrade::visibleText(
+                             analysis.source().config.analog[analysis.referenceChannel()].name)};
     writer_ = makeRowWriter(format, std::move(layout));
 }
 

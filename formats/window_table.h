@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/result_rows.h"
-#include "recording/analysis.h"
+#include "recording/estimate_run.h"
 #include "recording/groups.h"
 
 // The table of a record's windows, one row per window and group: the window's
@@ -27,7 +27,7 @@ class WindowRows {
 public:
     /// Rows of `analysis`' windows with `decimals` places (the time has
     /// kTimeDecimals); the text table names the reference channel.
-    WindowRows(RowFormat format, const RecordingAnalysis& analysis, int decimals);
+    WindowRows(RowFormat format, const EstimateRun& analysis, int decimals);
 
     void appendHeader(std::string& out) const { writer_->appendHeader(out); }
 

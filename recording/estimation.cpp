@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "recording/record_error.h"
+#include "comtrade/record_error.h"
 
 namespace trivane::recording {
 namespace {
@@ -107,8 +107,8 @@ void SampleHistory::makeRoom() {
     end_ = kept;
     if (kept * 2 > capacity_) {
         if (capacity_ >= kMaxWindowSamples) {
-            throw RecordError("one window of the record holds more than " +
-                              std::to_string(kMaxWindowSamples) + " samples");
+            throw comtrade::RecordError("one window of the record holds more than " +
+                                        std::to_string(kMaxWindowSamples) + " samples");
         }
         capacity_ *= 2;
         times_.resize(capacity_);

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <optional>
 
-#include "recording/record_error.h"
-#include "recording/text_fields.h"
+#include "comtrade/record_error.h"
+#include "comtrade/text_fields.h"
 
 namespace trivane::recording {
 namespace {
@@ -37,12 +37,12 @@ struct PhaseChannel {
 
 // "IA (A)", "VA(kV)", "Line1 VA [kV]": the unit in brackets is not part of the name.
 std::string_view withoutUnit(std::string_view name) {
-    name = trimmed(name);
+    name = comtrade::trimmed(name);
     if (!name.empty() && (name.back() == ')' || name.back() == ']')) {
         const char open = name.back() == ')' ? '(' : '[';
         const auto at = name.rfind(open);
         if (at != std::string_view::npos && at > 0) {
-            name = trimmed(name.substr(0, at));
+            name = comtrade::trimmed(name.substr(0, at));
         }
     }
     return name;
@@ -85,7 +85,7 @@ std::string alphabetKey(int alphabet) {
 }
 
 std::optional<Quantity> quantityOfUnit(std::string_view unitText) {
-    const std::string unit = lowerCase(trimmed(unitText));
+    const std::string unit = lowerCase(comtrade::trimmed(unitText));
     if (unit == "a" || unit == "ka" || unit == "ma") {
         return Quantity::Current;
     }
@@ -126,7 +126,7 @@ std::optional<PhaseChannel> fromName(std::string_view name) {
         std::string shown = prefix;
         shown += q;
         shown += suffix;
-        channel.name = std::string(trimmed(shown));
+        channel.name = std::string(comtrade::trimmed(shown));
         return channel;
     }
     return std::nullopt;
@@ -134,12 +134,13 @@ std::optional<PhaseChannel> fromName(std::string_view name) {
 
 // A name that says nothing (or only the phase: "L1", "a", "R"), but a phase
 // field or name that is a phase, and a unit of amperes or volts.
-std::optional<PhaseChannel> fromPhaseAndUnit(const AnalogChannel& analog) {
+std::optional<PhaseChannel> fromPhaseAndUnit(const comtrade::AnalogChannel& analog) {
     const auto quantity = quantityOfUnit(analog.unit);
     if (!quantity) {
         return std::nullopt;
     }
-    for (const std::string_view text : {trimmed(analog.phase), withoutUnit(analog.name)}) {
+    for (const std::string_view text :
+         {comtrade::trimmed(analog.phase), withoutUnit(analog.name)}) {
         const auto token = phaseToken(text);
         if (!token || token->length != text.size()) {
             continue;
@@ -150,13 +151,13 @@ std::optional<PhaseChannel> fromPhaseAndUnit(const AnalogChannel& analog) {
         const std::string letter = channel.quantity == Quantity::Current ? "I" : "V";
         channel.key =
             "circuit|" + letter + "|" + lowerCase(analog.circuit) + alphabetKey(token->alphabet);
-        channel.name = std::string(trimmed(letter + " " + analog.circuit));
+        channel.name = std::string(comtrade::trimmed(letter + " " + analog.circuit));
         return channel;
     }
     return std::nullopt;
 }
 
-std::optional<PhaseChannel> classify(const AnalogChannel& analog) {
+std::optional<PhaseChannel> classify(const comtrade::AnalogChannel& analog) {
     if (auto named = fromName(withoutUnit(analog.name))) {
         return named;
     }
@@ -170,7 +171,8 @@ const char* phaseLetter(int phase) {
 
 }  // namespace
 
-std::vector<ChannelGroup> findGroups(const RecordConfig& config, const std::string& file) {
+std::vector<ChannelGroup> findGroups(const comtrade::RecordConfig& config,
+                                     const std::string& file) {
     struct Candidate {
         std::string key;
         ChannelGroup group;
@@ -183,7 +185,8 @@ std::vector<ChannelGroup> findGroups(const RecordConfig& config, const std::stri
         if (!channel) {
             continue;
         }
-        found += (found.empty() ? "" : ", ") + visibleText(trimmed(config.analog[i].name)) + " (" +
+        found += (found.empty() ? "" : ", ") +
+                 comtrade::visibleText(comtrade::trimmed(config.analog[i].name)) + " (" +
                  (channel->quantity == Quantity::Current ? "current" : "voltage") + ", phase " +
                  phaseLetter(channel->phase) + ")";
         auto it = std::find_if(candidates.begin(), candidates.end(),
@@ -204,20 +207,20 @@ std::vector<ChannelGroup> findGroups(const RecordConfig& config, const std::stri
         }
     }
     if (groups.empty()) {
-        throw RecordError::inFile(file,
-                                  "no complete three-phase group of channels; found " +
-                                      (found.empty() ? std::string("no phase channels") : found));
+        throw comtrade::RecordError::inFile(
+            file, "no complete three-phase group of channels; found " +
+                      (found.empty() ? std::string("no phase channels") : found));
     }
     return groups;
 }
 
-std::size_t channelNamed(const RecordConfig& config, const std::string& file,
+std::size_t channelNamed(const comtrade::RecordConfig& config, const std::string& file,
                          const std::string& name) {
-    const std::string_view wanted = trimmed(name);
+    const std::string_view wanted = comtrade::trimmed(name);
     std::optional<std::size_t> caseless;
     int caselessMatches = 0;
     for (std::size_t i = 0; i < config.analog.size(); ++i) {
-        const std::string_view have = trimmed(config.analog[i].name);
+        const std::string_view have = comtrade::trimmed(config.analog[i].name);
         if (have == wanted) {
             return i;
         }
@@ -229,11 +232,12 @@ std::size_t channelNamed(const RecordConfig& config, const std::string& file,
     if (caseless && caselessMatches == 1) {
         return *caseless;
     }
-    throw RecordError::inFile(file, "no analog channel named " + quoteForMessage(wanted));
+    throw comtrade::RecordError::inFile(
+        file, "no analog channel named " + comtrade::quoteForMessage(wanted));
 }
 
-ChannelGroup namedGroup(const RecordConfig& config, const std::string& file, Quantity quantity,
-                        const std::array<std::string, 3>& names) {
+ChannelGroup namedGroup(const comtrade::RecordConfig& config, const std::string& file,
+                        Quantity quantity, const std::array<std::string, 3>& names) {
     ChannelGroup group;
     group.quantity = quantity;
     group.name.assign(1, quantity == Quantity::Current ? 'I' : 'V');

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/config.h"
+#include "comtrade/config.h"
 
 // Three-phase groups among a record's analog channels: the phases A, B, C of
 // one current or one voltage, found from the channels' names and phase fields
@@ -24,16 +24,16 @@ struct ChannelGroup {
 
 /// Every complete group, in the order of their first channels. Throws
 /// RecordError (naming the channels it did find) when there is none.
-std::vector<ChannelGroup> findGroups(const RecordConfig& config, const std::string& file);
+std::vector<ChannelGroup> findGroups(const comtrade::RecordConfig& config, const std::string& file);
 
 /// The group of the three named channels, in the order A, B, C. Throws
 /// RecordError for a name the record does not have.
-ChannelGroup namedGroup(const RecordConfig& config, const std::string& file, Quantity quantity,
-                        const std::array<std::string, 3>& names);
+ChannelGroup namedGroup(const comtrade::RecordConfig& config, const std::string& file,
+                        Quantity quantity, const std::array<std::string, 3>& names);
 
 /// The analog channel called `name` (blanks around names ignored, letter case
 /// only where that is unambiguous). Throws RecordError.
-std::size_t channelNamed(const RecordConfig& config, const std::string& file,
+std::size_t channelNamed(const comtrade::RecordConfig& config, const std::string& file,
                          const std::string& name);
 
 }  // namespace trivane::recording

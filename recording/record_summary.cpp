@@ -5,13 +5,13 @@
 
 namespace trivane::recording {
 
-std::optional<double> ratedDuration(const RecordConfig& config) {
+std::optional<double> ratedDuration(const comtrade::RecordConfig& config) {
     if (config.rates.empty()) {
         return std::nullopt;
     }
     double seconds = 0.0;
     std::uint64_t done = 0;
-    for (const RateSection& section : config.rates) {
+    for (const comtrade::RateSection& section : config.rates) {
         const std::uint64_t last = std::min(section.lastSample, config.sampleCount);
         if (last > done) {
             seconds += static_cast<double>(last - done) / section.rateHz;
@@ -29,8 +29,8 @@ std::optional<double> timedDuration(std::span<const double> seconds) {
     return (seconds.back() - seconds.front()) * n / (n - 1.0);
 }
 
-RecordSummary summarizeRecord(const RecordSource& source) {
-    const RecordConfig& config = source.config;
+RecordSummary summarizeRecord(const comtrade::RecordSource& source) {
+    const comtrade::RecordConfig& config = source.config;
     RecordSummary summary;
     summary.file = source.configFile;
     summary.station = config.station;
@@ -46,7 +46,8 @@ RecordSummary summarizeRecord(const RecordSource& source) {
     return summary;
 }
 
-RecordSummary summarizeRecord(const RecordSource& source, const HeldSamples& samples) {
+RecordSummary summarizeRecord(const comtrade::RecordSource& source,
+                              const comtrade::HeldSamples& samples) {
     RecordSummary summary = summarizeRecord(source);
     if (!summary.durationSeconds) {
         summary.durationSeconds = timedDuration(samples.seconds);
@@ -54,8 +55,8 @@ RecordSummary summarizeRecord(const RecordSource& source, const HeldSamples& sam
     return summary;
 }
 
-RecordSummary summarize(const RecordingAnalysis& analysis) {
-    const RecordConfig& config = analysis.source().config;
+RecordSummary summarize(const EstimateRun& analysis) {
+    const comtrade::RecordConfig& config = analysis.source().config;
     RecordSummary summary = summarizeRecord(analysis.source());
     summary.frequencyHz = analysis.frequencyHz();
     for (const ChannelGroup& group : analysis.groups()) {
@@ -71,7 +72,7 @@ RecordSummary summarize(const RecordingAnalysis& analysis) {
     return summary;
 }
 
-RecordSummary summarize(const RecordingAnalysis& analysis, const HeldSamples& samples) {
+RecordSummary summarize(const EstimateRun& analysis, const comtrade::HeldSamples& samples) {
     RecordSummary summary = summarize(analysis);
     if (!summary.durationSeconds) {
         summary.durationSeconds = timedDuration(samples.seconds);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "recording/analysis.h"
-#include "recording/config.h"
+#include "comtrade/config.h"
+#include "recording/estimate_run.h"
 #include "recording/groups.h"
-#include "recording/held_record.h"
+#include "recording/held_windows.h"
 
 // What a record says about itself, and what an analysis made of it, as a
 // front end shows it above the windows. Every figure here has one definition,
@@ -39,12 +39,12 @@ struct RecordSummary {
     std::string station;
     std::string device;
     int revision = 0;
-    DataFormat format = DataFormat::Ascii;
+    comtrade::DataFormat format = comtrade::DataFormat::Ascii;
     std::optional<double> nominalFrequencyHz;  ///< empty where the record gives none
     double frequencyHz = 0.0;                  ///< the one the windows use
-    std::vector<RateSection> rates;            ///< empty where the timestamps time the samples
+    std::vector<comtrade::RateSection> rates;  ///< empty where the timestamps time the samples
     std::uint64_t samples = 0;
-    DateTime start;
+    comtrade::DateTime start;
     /// Empty where only timestamps that were not read could tell.
     std::optional<double> durationSeconds;
     std::vector<SummaryGroup> groups;
@@ -54,7 +54,7 @@ struct RecordSummary {
 
 /// The duration (see above) of a record whose rates time its samples; empty
 /// where the timestamps do.
-std::optional<double> ratedDuration(const RecordConfig& config);
+std::optional<double> ratedDuration(const comtrade::RecordConfig& config);
 
 /// The duration (see above) of samples at `seconds`; empty for fewer than two.
 std::optional<double> timedDuration(std::span<const double> seconds);
@@ -62,17 +62,18 @@ std::optional<double> timedDuration(std::span<const double> seconds);
 /// What the record says about itself, for one whose phasors are not
 /// estimated: no groups, no reference, and the nominal frequency (0 where
 /// none is given).
-RecordSummary summarizeRecord(const RecordSource& source);
+RecordSummary summarizeRecord(const comtrade::RecordSource& source);
 /// The same, with the duration the held samples' timestamps give where no
 /// rate does.
-RecordSummary summarizeRecord(const RecordSource& source, const HeldSamples& samples);
+RecordSummary summarizeRecord(const comtrade::RecordSource& source,
+                              const comtrade::HeldSamples& samples);
 
 /// The summary without reading the samples: a record timed by its timestamps
 /// has no duration here.
-RecordSummary summarize(const RecordingAnalysis& analysis);
+RecordSummary summarize(const EstimateRun& analysis);
 
 /// The summary of a record held in memory, whose timestamps give the
 /// duration where no rate does.
-RecordSummary summarize(const RecordingAnalysis& analysis, const HeldSamples& samples);
+RecordSummary summarize(const EstimateRun& analysis, const comtrade::HeldSamples& samples);
 
 }  // namespace trivane::recording

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "recording/record_error.h"
+#include "comtrade/record_error.h"
 
 namespace trivane::recording {
 namespace {
@@ -16,14 +16,10 @@ constexpr std::size_t kSeriesPoints = 6000;
 
 }  // namespace
 
-RecordingSession::RecordingSession(const std::string& path) : source_(openRecord(path)) {
+RecordingSession::RecordingSession(const std::string& path) : source_(comtrade::openRecord(path)) {
     if (source_.config.sampleCount == 0) {
-        throw RecordError::inFile(source_.configFile, "the record holds no samples");
+        throw comtrade::RecordError::inFile(source_.configFile, "the record holds no samples");
     }
-    // A data file cut short shows what it holds, its status channels too;
-    // the samples' own reading says where it breaks off.
-    std::string statusBreaksOff;
-    status_ = readStatusHistory(source_, &statusBreaksOff);
     givenRatio_.assign(source_.config.analog.size(), false);
     // A record whose channels form no group, or that is sampled too slowly
     // for phasors, still shows its channels.
@@ -32,16 +28,16 @@ RecordingSession::RecordingSession(const std::string& path) : source_(openRecord
     setCursor(firstWhole_);
 }
 
-const HeldSamples& RecordingSession::samplesIn(ValueBasis basis) const {
+const comtrade::HeldSamples& RecordingSession::samplesIn(comtrade::ValueBasis basis) const {
     auto& held = held_[basis];
     if (!held) {
-        held = std::make_unique<HeldSamples>(holdSamples(source_, basis));
+        held = std::make_unique<comtrade::HeldSamples>(comtrade::holdSamples(source_, basis));
     }
     return *held;
 }
 
-bool RecordingSession::offers(ValueBasis basis) const {
-    return convertsTo(source_.config, basis);
+bool RecordingSession::offers(comtrade::ValueBasis basis) const {
+    return comtrade::convertsTo(source_.config, basis);
 }
 
 const std::vector<ChannelGroup>& RecordingSession::groups() const {
@@ -50,18 +46,17 @@ const std::vector<ChannelGroup>& RecordingSession::groups() const {
 }
 
 void RecordingSession::analyse(bool tracesOnly) {
-    const HeldSamples& samples = samplesIn(settings_.basis);
+    const comtrade::HeldSamples& samples = samplesIn(settings_.basis);
     if (samples.size() == 0) {
-        throw RecordError::inFile(source_.configFile, "the record holds no samples");
+        throw comtrade::RecordError::inFile(source_.configFile, "the record holds no samples");
     }
-    std::unique_ptr<RecordingAnalysis> analysis;
+    std::unique_ptr<EstimateRun> analysis;
     try {
-        analysis = std::make_unique<RecordingAnalysis>(source_, settings_);
-    } catch (const RecordError& error) {
+        analysis = std::make_unique<EstimateRun>(source_, settings_);
+    } catch (const comtrade::RecordError& error) {
         if (!tracesOnly) {
             throw;
         }
-        events_ = EventSummary{};
         analysis_.reset();
         samples_ = &samples;
         windows_.reset();
@@ -94,10 +89,8 @@ void RecordingSession::analyse(bool tracesOnly) {
             }
         }
     });
-    EventSummary events = summariseEvents(*analysis, samples, eventSettings_);
     // Commit only when everything succeeded, so a failure leaves the session
     // as it was.
-    events_ = std::move(events);
     analysis_ = std::move(analysis);
     samples_ = &samples;
     windows_ = std::move(windows);
@@ -107,33 +100,22 @@ void RecordingSession::analyse(bool tracesOnly) {
     setCursor(cursor_);
 }
 
-void RecordingSession::setLine(std::optional<LineModel> line) {
-    if (!analysis_) {
-        eventSettings_.line = std::move(line);
-        return;
-    }
-    EventSummarySettings changed = eventSettings_;
-    changed.line = std::move(line);
-    events_ = summariseEvents(*analysis_, *samples_, changed);
-    eventSettings_ = std::move(changed);
-}
-
 void RecordingSession::setFilter(PhasorFilter filter) {
-    AnalysisSettings changed = settings_;
+    EstimateSettings changed = settings_;
     changed.filter = filter;
     analyseWith(changed);
 }
 
-void RecordingSession::setBasis(ValueBasis basis) {
-    AnalysisSettings changed = settings_;
+void RecordingSession::setBasis(comtrade::ValueBasis basis) {
+    EstimateSettings changed = settings_;
     changed.basis = basis;
     analyseWith(changed);
 }
 
-void RecordingSession::analyseWith(const AnalysisSettings& changed) {
+void RecordingSession::analyseWith(const EstimateSettings& changed) {
     // A setting the record cannot take leaves the session as it was; one
     // that shows only traces stays so while its reason lasts.
-    const AnalysisSettings before = settings_;
+    const EstimateSettings before = settings_;
     settings_ = changed;
     try {
         analyse(!estimates());
@@ -144,20 +126,20 @@ void RecordingSession::analyseWith(const AnalysisSettings& changed) {
 }
 
 void RecordingSession::setRmsScaled(bool rmsScaled) {
-    AnalysisSettings changed = settings_;
+    EstimateSettings changed = settings_;
     changed.rmsScaled = rmsScaled;
     analyseWith(changed);
 }
 
 void RecordingSession::setRotation(PhaseRotation rotation) {
-    AnalysisSettings changed = settings_;
+    EstimateSettings changed = settings_;
     changed.rotation = rotation;
     analyseWith(changed);
 }
 
 void RecordingSession::setGroups(const std::optional<std::array<std::string, 3>>& voltages,
                                  const std::optional<std::array<std::string, 3>>& currents) {
-    AnalysisSettings changed = settings_;
+    EstimateSettings changed = settings_;
     changed.voltages = voltages;
     changed.currents = currents;
     // A reference named among groups no longer chosen would fail the change.
@@ -166,32 +148,33 @@ void RecordingSession::setGroups(const std::optional<std::array<std::string, 3>>
 }
 
 bool RecordingSession::takesRatio(std::size_t channel) const {
-    const AnalogChannel& c = source_.config.analog.at(channel);
+    const comtrade::AnalogChannel& c = source_.config.analog.at(channel);
     return givenRatio_.at(channel) || !c.primary || !c.secondary;
 }
 
 void RecordingSession::giveRatio(std::size_t channel, double primary, double secondary,
-                                 Scaling recordedAs) {
+                                 comtrade::Scaling recordedAs) {
     if (!takesRatio(channel)) {
-        throw RecordError::inFile(source_.configFile, "channel " +
-                                                          source_.config.analog[channel].name +
-                                                          " has a transformer ratio of its own");
+        throw comtrade::RecordError::inFile(source_.configFile,
+                                            "channel " + source_.config.analog[channel].name +
+                                                " has a transformer ratio of its own");
     }
     if (!(primary > 0.0) || !(secondary > 0.0) || !std::isfinite(primary) ||
         !std::isfinite(secondary)) {
-        throw RecordError::inFile(source_.configFile,
-                                  "a transformer ratio needs two positive numbers");
+        throw comtrade::RecordError::inFile(source_.configFile,
+                                            "a transformer ratio needs two positive numbers");
     }
-    AnalogChannel& c = source_.config.analog[channel];
-    const AnalogChannel before = c;
+    comtrade::AnalogChannel& c = source_.config.analog[channel];
+    const comtrade::AnalogChannel before = c;
     c.primary = primary;
     c.secondary = secondary;
     c.scaling = recordedAs;
     c.scalingGiven = true;
     // Values held in primary or secondary terms were converted with the old
     // ratio; they are kept aside until the new ones are read.
-    std::map<ValueBasis, std::unique_ptr<HeldSamples>> stale;
-    for (const ValueBasis basis : {ValueBasis::Primary, ValueBasis::Secondary}) {
+    std::map<comtrade::ValueBasis, std::unique_ptr<comtrade::HeldSamples>> stale;
+    for (const comtrade::ValueBasis basis :
+         {comtrade::ValueBasis::Primary, comtrade::ValueBasis::Secondary}) {
         if (auto found = held_.find(basis); found != held_.end()) {
             stale[basis] = std::move(found->second);
             held_.erase(found);
@@ -201,8 +184,8 @@ void RecordingSession::giveRatio(std::size_t channel, double primary, double sec
         analyse(!estimates());
     } catch (...) {
         c = before;
-        held_.erase(ValueBasis::Primary);
-        held_.erase(ValueBasis::Secondary);
+        held_.erase(comtrade::ValueBasis::Primary);
+        held_.erase(comtrade::ValueBasis::Secondary);
         for (auto& [basis, held] : stale) {
             held_[basis] = std::move(held);
         }
@@ -252,7 +235,7 @@ std::size_t RecordingSession::cycleStep(int cycles) const {
     return index;
 }
 
-std::optional<WindowValues> RecordingSession::atCursorIn(ValueBasis basis,
+std::optional<WindowValues> RecordingSession::atCursorIn(comtrade::ValueBasis basis,
                                                          std::size_t group) const {
     if (!analysis_) {
         return std::nullopt;
@@ -260,9 +243,9 @@ std::optional<WindowValues> RecordingSession::atCursorIn(ValueBasis basis,
     if (basis == settings_.basis) {
         return group < atCursor_.size() ? atCursor_[group].values : std::nullopt;
     }
-    AnalysisSettings settings = settings_;
+    EstimateSettings settings = settings_;
     settings.basis = basis;
-    const RecordingAnalysis analysis(source_, settings);
+    const EstimateRun analysis(source_, settings);
     const HeldWindows windows(samplesIn(basis), analysis);
     const std::vector<GroupWindow> at = windows.at(cursor_);
     return group < at.size() ? at[group].values : std::nullopt;

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "recording/analysis.h"
-#include "recording/event_summary.h"
-#include "recording/fault_location.h"
-#include "recording/held_record.h"
-#include "recording/record.h"
-#include "recording/status_events.h"
+#include "comtrade/held_samples.h"
+#include "comtrade/record.h"
+#include "recording/estimate_run.h"
+#include "recording/held_windows.h"
 
 namespace trivane::recording {
 
@@ -40,26 +38,26 @@ public:
     RecordingSession(const RecordingSession&) = delete;
     RecordingSession& operator=(const RecordingSession&) = delete;
 
-    const RecordSource& source() const { return source_; }
+    const comtrade::RecordSource& source() const { return source_; }
     /// Whether phasors are estimated; where not, noPhasors() says why and
     /// the record's channels can only be shown as traces.
     bool estimates() const { return analysis_ != nullptr; }
     const std::string& noPhasors() const { return noPhasors_; }
     /// Only where estimates().
-    const RecordingAnalysis& analysis() const { return *analysis_; }
-    const AnalysisSettings& settings() const { return settings_; }
+    const EstimateRun& analysis() const { return *analysis_; }
+    const EstimateSettings& settings() const { return settings_; }
     /// Empty where no phasors are estimated.
     const std::vector<ChannelGroup>& groups() const;
-    const HeldSamples& samples() const { return *samples_; }
+    const comtrade::HeldSamples& samples() const { return *samples_; }
 
     PhasorFilter filter() const { return settings_.filter; }
     void setFilter(PhasorFilter filter);
 
-    ValueBasis basis() const { return settings_.basis; }
+    comtrade::ValueBasis basis() const { return settings_.basis; }
     /// Whether the record can be read in `basis`.
-    bool offers(ValueBasis basis) const;
+    bool offers(comtrade::ValueBasis basis) const;
     /// Throws RecordError where the record has no such values.
-    void setBasis(ValueBasis basis);
+    void setBasis(comtrade::ValueBasis basis);
 
     /// Whether the samples are taken as peaks that read RMS (multiplied by √2).
     bool rmsScaled() const { return settings_.rmsScaled; }
@@ -79,7 +77,8 @@ public:
     /// the `recordedAs` side, so that it has primary and secondary values.
     /// Throws RecordError for a channel that has a ratio of its own or a
     /// ratio that is not positive.
-    void giveRatio(std::size_t channel, double primary, double secondary, Scaling recordedAs);
+    void giveRatio(std::size_t channel, double primary, double secondary,
+                   comtrade::Scaling recordedAs);
     /// Whether the record gives `channel` no ratio of its own, so that one
     /// may be given.
     bool takesRatio(std::size_t channel) const;
@@ -102,45 +101,33 @@ public:
     /// One entry per group for the cursor's window.
     const std::vector<GroupWindow>& atCursor() const { return atCursor_; }
     /// The cursor's window in other values, for the calculator's bounds.
-    std::optional<WindowValues> atCursorIn(ValueBasis basis, std::size_t group) const;
+    std::optional<WindowValues> atCursorIn(comtrade::ValueBasis basis, std::size_t group) const;
     /// Seconds one window spans; 0 where no phasors are estimated.
     double windowSeconds() const;
 
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
 
-    /// What happened in the record, in the values shown: faults, sags, the
-    /// trigger. Kept current with the filter, the values and the line.
-    const EventSummary& events() const { return events_; }
-    const EventSummarySettings& eventSettings() const { return eventSettings_; }
-    /// The line faults are located on; empty: no location.
-    void setLine(std::optional<LineModel> line);
-    /// Each status channel's first value and every change, read once.
-    const StatusHistory& status() const { return status_; }
-
 private:
     /// With `tracesOnly`, settings the record cannot be estimated under
     /// leave it shown as traces, with the reason, instead of failing.
     void analyse(bool tracesOnly);
-    void analyseWith(const AnalysisSettings& changed);
-    const HeldSamples& samplesIn(ValueBasis basis) const;
+    void analyseWith(const EstimateSettings& changed);
+    const comtrade::HeldSamples& samplesIn(comtrade::ValueBasis basis) const;
 
-    RecordSource source_;
+    comtrade::RecordSource source_;
     /// The analog channels given a ratio here rather than by the record.
     std::vector<bool> givenRatio_;
-    AnalysisSettings settings_;
+    EstimateSettings settings_;
     std::string noPhasors_;
-    std::unique_ptr<RecordingAnalysis> analysis_;
+    std::unique_ptr<EstimateRun> analysis_;
     // Held once per values asked for: switching back and forth reads nothing.
-    mutable std::map<ValueBasis, std::unique_ptr<HeldSamples>> held_;
-    const HeldSamples* samples_ = nullptr;
+    mutable std::map<comtrade::ValueBasis, std::unique_ptr<comtrade::HeldSamples>> held_;
+    const comtrade::HeldSamples* samples_ = nullptr;
     std::unique_ptr<HeldWindows> windows_;
     std::vector<SequenceSeries> series_;
     std::size_t firstWhole_ = 0;
     std::size_t cursor_ = 0;
     std::vector<GroupWindow> atCursor_;
-    EventSummarySettings eventSettings_;
-    EventSummary events_;
-    StatusHistory status_;
 };
 
 }  // namespace trivane::recording

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "recording/text_fields.h"
+#include "comtrade/text_fields.h"
 
 namespace trivane::recording {
 namespace {
@@ -112,11 +112,12 @@ std::string gapReasonText(const GroupWindow& window, PhasorFilter filter, double
                                : filter == PhasorFilter::Cosine  ? "cosine"
                                                                  : "full-cycle";
             return "their samples lie up to " +
-                   numberText(1e3 / (frequencyHz * window.samplesPerCycle)) + " ms apart, " +
-                   numberText(window.samplesPerCycle) + " samples per cycle at " +
-                   numberText(frequencyHz) + " Hz; the " + name + " estimate holds to " +
-                   numberText(PhasorEstimator::kAccuracyBound * 100) + " % from " +
-                   numberText(PhasorEstimator::kInterpolatedSamplesPerCycle) +
+                   comtrade::numberText(1e3 / (frequencyHz * window.samplesPerCycle)) +
+                   " ms apart, " + comtrade::numberText(window.samplesPerCycle) +
+                   " samples per cycle at " + comtrade::numberText(frequencyHz) + " Hz; the " +
+                   name + " estimate holds to " +
+                   comtrade::numberText(PhasorEstimator::kAccuracyBound * 100) + " % from " +
+                   comtrade::numberText(PhasorEstimator::kInterpolatedSamplesPerCycle) +
                    " samples per cycle, or at a whole number of them the filter fits";
         }
         case GapReason::SharedInstant:
@@ -139,7 +140,8 @@ std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& gr
     return std::nullopt;
 }
 
-WindowAssembly::WindowAssembly(const RecordConfig& config, const std::vector<ChannelGroup>& groups,
+WindowAssembly::WindowAssembly(const comtrade::RecordConfig& config,
+                               const std::vector<ChannelGroup>& groups,
                                std::size_t referenceChannel, const AssemblySettings& settings)
     : rotation_(settings.rotation),
       channels_(channelsOf(groups, referenceChannel)),
@@ -166,17 +168,17 @@ WindowAssembly::WindowAssembly(const RecordConfig& config, const std::vector<Cha
     }
 
     const double omega = 2.0 * std::numbers::pi * settings.frequencyHz;
-    const bool integerFormat =
-        config.format == DataFormat::Binary || config.format == DataFormat::Binary32;
+    const bool integerFormat = config.format == comtrade::DataFormat::Binary ||
+                               config.format == comtrade::DataFormat::Binary32;
     for (const std::size_t analog : channels_) {
-        const AnalogChannel& channel = config.analog[analog];
+        const comtrade::AnalogChannel& channel = config.analog[analog];
         // A channel sampled late holds its waveform that much ahead: its
         // phasor is turned back by ω·skew.
         turns_.push_back(std::polar(scale_, -omega * channel.skewMicroseconds * 1e-6));
         // Text may hold decimals finer than a, and floats have no step. A
         // channel that does not convert is refused by the reader before any
         // window, so its factor here is moot.
-        const double ratio = basisFactor(channel, settings.basis).value_or(1.0);
+        const double ratio = comtrade::basisFactor(channel, settings.basis).value_or(1.0);
         steps_.push_back(integerFormat ? std::abs(channel.multiplier) * ratio * scale_ : 0.0);
     }
 

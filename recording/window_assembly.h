@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/config.h"
+#include "comtrade/samples.h"
 #include "engine/sequence_components.h"
 #include "engine/set_figures.h"
-#include "recording/config.h"
 #include "recording/estimation.h"
 #include "recording/groups.h"
-#include "recording/samples.h"
 
 // What one window of a record says about a group, and how the windows are put
 // together from the samples: which channels the estimator follows, and which
@@ -104,7 +104,7 @@ struct AssemblySettings {
     PhasorFilter filter = PhasorFilter::FullCycle;
     /// The values pushed: which side of the transformers, for the size of a
     /// channel's step.
-    ValueBasis basis = ValueBasis::AsRecorded;
+    comtrade::ValueBasis basis = comtrade::ValueBasis::AsRecorded;
     /// The values pushed are the record's divided by √2.
     bool rmsScaled = false;
     double frequencyHz = 50.0;
@@ -124,7 +124,7 @@ public:
 
     /// Windows of `groups` of the record `config` describes, with angles from
     /// the analog channel `referenceChannel`.
-    WindowAssembly(const RecordConfig& config, const std::vector<ChannelGroup>& groups,
+    WindowAssembly(const comtrade::RecordConfig& config, const std::vector<ChannelGroup>& groups,
                    std::size_t referenceChannel, const AssemblySettings& settings);
 
     /// The analog channels the windows need, each once, the reference first,

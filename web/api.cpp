@@ -16,6 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/event_summary.h"
+#include "analysis/status_events.h"
+#include "comtrade/record.h"
+#include "comtrade/record_error.h"
+#include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
@@ -31,13 +36,8 @@
 #include "formats/set_report.h"
 #include "formats/timeline_svg.h"
 #include "formats/window_table.h"
-#include "recording/analysis.h"
-#include "recording/event_summary.h"
-#include "recording/record.h"
-#include "recording/record_error.h"
+#include "recording/estimate_run.h"
 #include "recording/record_summary.h"
-#include "recording/status_events.h"
-#include "recording/text_fields.h"
 
 // Hands a piece of a table to the page as it is made; the bytes are a view
 // into the module's memory, to be copied before the next call.
@@ -112,7 +112,7 @@ public:
             numberFromChars(value.data(), value.data() + value.size(), number);
         if (error != std::errc{} || end != value.data() + value.size()) {
             throw std::invalid_argument(key +
-                                        ": not a number: " + recording::quoteForMessage(value));
+                                        ": not a number: " + comtrade::quoteForMessage(value));
         }
         return number;
     }
@@ -133,11 +133,11 @@ private:
     std::map<std::string, std::string> values_;
 };
 
-recording::AnalysisSettings analysisSettings(const Options& options) {
+recording::EstimateSettings analysisSettings(const Options& options) {
+    using comtrade::ValueBasis;
     using recording::PhasorFilter;
-    using recording::ValueBasis;
     using Kind = recording::WindowStep::Kind;
-    recording::AnalysisSettings settings;
+    recording::EstimateSettings settings;
     const std::string filter = options.text("filter", "full");
     settings.filter = filter == "half"     ? PhasorFilter::HalfCycle
                       : filter == "cosine" ? PhasorFilter::Cosine
@@ -244,7 +244,7 @@ template <typename Work>
 char* guarded(Work work) {
     try {
         return work();
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         return failure(error.what());
     } catch (const std::bad_alloc&) {
         return failure("out of memory");
@@ -382,10 +382,10 @@ char* paste(const char* text, const Options& options) {
 // ---- records -------------------------------------------------------------
 
 // Seconds the samples span where rates time them; only to tell progress.
-std::optional<double> recordSeconds(const recording::RecordConfig& config) {
+std::optional<double> recordSeconds(const comtrade::RecordConfig& config) {
     double seconds = 0.0;
     std::uint64_t done = 0;
-    for (const recording::RateSection& section : config.rates) {
+    for (const comtrade::RateSection& section : config.rates) {
         const std::uint64_t last = std::min(section.lastSample, config.sampleCount);
         if (last > done && section.rateHz > 0) {
             seconds += static_cast<double>(last - done) / section.rateHz;
@@ -396,8 +396,8 @@ std::optional<double> recordSeconds(const recording::RecordConfig& config) {
 }
 
 char* describe(const char* path, const Options& options) {
-    const recording::RecordSource source = recording::openRecord(path);
-    const recording::RecordingAnalysis analysis(source, analysisSettings(options));
+    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const recording::EstimateRun analysis(source, analysisSettings(options));
     std::string groups = "[";
     for (const recording::ChannelGroup& group : analysis.groups()) {
         if (groups.size() > 1) {
@@ -417,7 +417,7 @@ char* describe(const char* path, const Options& options) {
     }
     groups += ']';
     std::vector<std::string> analog;
-    for (const recording::AnalogChannel& channel : source.config.analog) {
+    for (const comtrade::AnalogChannel& channel : source.config.analog) {
         analog.push_back(channel.name);
     }
     return released(JsonObject()
@@ -439,9 +439,9 @@ RowFormat rowFormat(const Options& options) {
 }
 
 char* table(const char* path, const Options& options) {
-    const recording::RecordSource source = recording::openRecord(path);
-    const recording::AnalysisSettings settings = analysisSettings(options);
-    const recording::RecordingAnalysis analysis(source, settings);
+    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const recording::EstimateSettings settings = analysisSettings(options);
+    const recording::EstimateRun analysis(source, settings);
     const RowFormat format = rowFormat(options);
     const recording::WindowRows rows(format, analysis, options.precision());
     const std::optional<double> seconds = recordSeconds(source.config);
@@ -471,7 +471,7 @@ char* table(const char* path, const Options& options) {
                 emit();
             }
         });
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         // The rows before the damage are sound, as on the command line.
         emit();
         return failure(error.what(), written);
@@ -490,8 +490,8 @@ char* table(const char* path, const Options& options) {
 }
 
 char* timeline(const char* path, const Options& options) {
-    const recording::RecordSource source = recording::openRecord(path);
-    const recording::RecordingAnalysis analysis(source, analysisSettings(options));
+    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const recording::EstimateRun analysis(source, analysisSettings(options));
     const double group = options.number("group").value_or(0.0);
     if (!(group >= 0 && group < static_cast<double>(analysis.groups().size()))) {
         throw std::invalid_argument("group: no such group");
@@ -515,7 +515,7 @@ char* summary(const char* path, const Options& options) {
                                         "record, cycle by cycle");
         }
     }
-    recording::EventSummarySettings settings;
+    analysis::EventSummarySettings settings;
     const std::string z1 = options.text("line_z1");
     const std::string z0 = options.text("line_z0");
     const std::string length = options.text("line_length");
@@ -531,9 +531,9 @@ char* summary(const char* path, const Options& options) {
     if (settings.referenceVoltage && !(*settings.referenceVoltage > 0)) {
         throw std::invalid_argument("reference voltage: a positive number");
     }
-    const recording::RecordSource source = recording::openRecord(path);
-    const recording::RecordingAnalysis analysis(source, analysisSettings(options));
-    const recording::EventSummary found = recording::summariseEvents(analysis, settings);
+    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const recording::EstimateRun analysis(source, analysisSettings(options));
+    const analysis::EventSummary found = analysis::summariseEvents(analysis, settings);
     const int decimals = options.precision();
     return released(JsonObject()
                         .raw("ok", "true")
@@ -563,11 +563,11 @@ std::vector<std::string> listed(const std::string& text) {
 // --events writes them (format=csv|json|text; channels=NAME,... keeps
 // those), handed to the page in chunks as the samples are read.
 char* events(const char* path, const Options& options) {
-    const recording::RecordSource source = recording::openRecord(path);
+    const comtrade::RecordSource source = comtrade::openRecord(path);
     const std::vector<std::string> names = listed(options.text("channels"));
     std::vector<bool> wanted(source.config.status.size(), names.empty());
     for (const std::size_t channel :
-         recording::statusChannelsNamed(source.config, source.configFile, names)) {
+         analysis::statusChannelsNamed(source.config, source.configFile, names)) {
         wanted[channel] = true;
     }
     const recording::StatusRows rows(rowFormat(options), source.config);
@@ -583,13 +583,13 @@ char* events(const char* path, const Options& options) {
     rows.appendHeader(out);
     double written = 0;
     if (!source.config.status.empty()) {
-        recording::StatusTracker tracker(source.config.status.size());
-        recording::RecordReader reader(source, recording::ValueBasis::AsRecorded);
-        recording::SampleBlock block;
+        analysis::StatusTracker tracker(source.config.status.size());
+        comtrade::RecordReader reader(source, comtrade::ValueBasis::AsRecorded);
+        comtrade::SampleBlock block;
         try {
             while (reader.read(block, 8192)) {
                 tracker.add(block);
-                for (const recording::StatusChange& change : tracker.takeChanges()) {
+                for (const analysis::StatusChange& change : tracker.takeChanges()) {
                     if (wanted[change.channel]) {
                         rows.appendRow(out, change);
                         ++written;
@@ -602,7 +602,7 @@ char* events(const char* path, const Options& options) {
                     emit();
                 }
             }
-        } catch (const recording::RecordError& error) {
+        } catch (const comtrade::RecordError& error) {
             emit();
             return failure(error.what(), written);
         }

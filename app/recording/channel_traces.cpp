@@ -34,8 +34,8 @@ std::vector<std::size_t> ChannelTraces::shown() const {
     return channels;
 }
 
-void ChannelTraces::show(std::size_t channel, bool shown, const recording::RecordConfig& config,
-                         const recording::HeldSamples& samples) {
+void ChannelTraces::show(std::size_t channel, bool shown, const comtrade::RecordConfig& config,
+                         const comtrade::HeldSamples& samples) {
     if (channel >= config.analog.size() || shown == shows(channel)) {
         return;
     }
@@ -63,17 +63,16 @@ void ChannelTraces::show(std::size_t channel, bool shown, const recording::Recor
     draw(channel, *plot, config, samples);
 }
 
-void ChannelTraces::refresh(const recording::RecordConfig& config,
-                            const recording::HeldSamples& samples) {
+void ChannelTraces::refresh(const comtrade::RecordConfig& config,
+                            const comtrade::HeldSamples& samples) {
     for (const Pane& p : panes_) {
         draw(p.channel, *p.plot, config, samples);
     }
 }
 
-void ChannelTraces::draw(std::size_t channel, TracePlot& plot,
-                         const recording::RecordConfig& config,
-                         const recording::HeldSamples& samples) const {
-    const recording::AnalogChannel& c = config.analog[channel];
+void ChannelTraces::draw(std::size_t channel, TracePlot& plot, const comtrade::RecordConfig& config,
+                         const comtrade::HeldSamples& samples) const {
+    const comtrade::AnalogChannel& c = config.analog[channel];
     plot.setTraces({{QString::fromStdString(c.name), kChannelColour, &samples.seconds,
                      &samples.analog[channel], false}},
                    QString::fromStdString(c.unit));

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "recording/config.h"
-#include "recording/held_record.h"
+#include "comtrade/config.h"
+#include "recording/held_windows.h"
 
 class QSplitter;
 
@@ -24,13 +24,13 @@ public:
     ChannelTraces(TimeView& view, QSplitter& plots, QWidget& below, QObject* parent);
 
     /// Shows or hides channel `channel`'s pane.
-    void show(std::size_t channel, bool shown, const recording::RecordConfig& config,
-              const recording::HeldSamples& samples);
+    void show(std::size_t channel, bool shown, const comtrade::RecordConfig& config,
+              const comtrade::HeldSamples& samples);
     bool shows(std::size_t channel) const;
     /// The channels shown, in the record's order.
     std::vector<std::size_t> shown() const;
     /// Draws every pane again from `samples` (after the values changed).
-    void refresh(const recording::RecordConfig& config, const recording::HeldSamples& samples);
+    void refresh(const comtrade::RecordConfig& config, const comtrade::HeldSamples& samples);
     /// The pane of `channel`; null where it is not shown.
     TracePlot* pane(std::size_t channel) const;
 
@@ -38,8 +38,8 @@ signals:
     void cursorMoved(double seconds);
 
 private:
-    void draw(std::size_t channel, TracePlot& plot, const recording::RecordConfig& config,
-              const recording::HeldSamples& samples) const;
+    void draw(std::size_t channel, TracePlot& plot, const comtrade::RecordConfig& config,
+              const comtrade::HeldSamples& samples) const;
 
     TimeView& view_;
     QSplitter& plots_;

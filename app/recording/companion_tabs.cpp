@@ -8,8 +8,8 @@
 
 namespace trivane::app {
 
-void addCompanionTabs(QTabWidget& tabs, const std::vector<recording::CompanionText>& texts) {
-    for (const recording::CompanionText& text : texts) {
+void addCompanionTabs(QTabWidget& tabs, const std::vector<comtrade::CompanionText>& texts) {
+    for (const comtrade::CompanionText& text : texts) {
         const QString kind = QString::fromStdString(text.kind);
         // Plain text: a recorder's "<b>" is shown as written, never as markup.
         auto* view = new QPlainTextEdit(&tabs);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "recording/companion_texts.h"
+#include "comtrade/companion_texts.h"
 
 class QTabWidget;
 
@@ -12,6 +12,6 @@ namespace trivane::app {
 /// A tab for each of the record's texts for people, each read-only plain
 /// text in a fixed font (recorders align their tables with spaces), named
 /// "companion" followed by its kind.
-void addCompanionTabs(QTabWidget& tabs, const std::vector<recording::CompanionText>& texts);
+void addCompanionTabs(QTabWidget& tabs, const std::vector<comtrade::CompanionText>& texts);
 
 }  // namespace trivane::app

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "recording/fault_location.h"
+#include "analysis/fault_location.h"
 
 class QLabel;
 class QLineEdit;
@@ -40,7 +40,7 @@ public:
 
     LineTexts texts() const;
     /// The line as entered; set once OK was accepted.
-    const std::optional<recording::LineModel>& line() const { return line_; }
+    const std::optional<analysis::LineModel>& line() const { return line_; }
 
     void accept() override;
 
@@ -49,7 +49,7 @@ private:
     QLineEdit* z0_;
     QLineEdit* length_;
     QLabel* problem_;
-    std::optional<recording::LineModel> line_;
+    std::optional<analysis::LineModel> line_;
 };
 
 }  // namespace trivane::app

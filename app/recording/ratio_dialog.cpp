@@ -53,8 +53,8 @@ RatioDialog::RatioDialog(std::vector<Row> rows, QWidget* parent)
         fields.primary->setObjectName(QStringLiteral("primary%1").arg(row.channel));
         fields.secondary->setObjectName(QStringLiteral("secondary%1").arg(row.channel));
         fields.recordedAs->setObjectName(QStringLiteral("recordedAs%1").arg(row.channel));
-        fields.recordedAs->addItem(QStringLiteral("Primary"), int(recording::Scaling::Primary));
-        fields.recordedAs->addItem(QStringLiteral("Secondary"), int(recording::Scaling::Secondary));
+        fields.recordedAs->addItem(QStringLiteral("Primary"), int(comtrade::Scaling::Primary));
+        fields.recordedAs->addItem(QStringLiteral("Secondary"), int(comtrade::Scaling::Secondary));
         fields.recordedAs->setCurrentIndex(fields.recordedAs->findData(int(row.recordedAs)));
         const QString label =
             row.unit.isEmpty() ? row.name : QStringLiteral("%1 (%2)").arg(row.name, row.unit);
@@ -70,7 +70,7 @@ RatioDialog::RatioDialog(std::vector<Row> rows, QWidget* parent)
 }
 
 void RatioDialog::fill(std::size_t channel, const QString& primary, const QString& secondary,
-                       recording::Scaling recordedAs) {
+                       comtrade::Scaling recordedAs) {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         if (rows_[r].channel == channel) {
             fields_[r].primary->setText(primary);
@@ -99,7 +99,7 @@ void RatioDialog::accept() {
             return;
         }
         ratios.push_back({rows_[r].channel, *primary, *secondary,
-                          static_cast<recording::Scaling>(f.recordedAs->currentData().toInt())});
+                          static_cast<comtrade::Scaling>(f.recordedAs->currentData().toInt())});
     }
     ratios_ = std::move(ratios);
     QDialog::accept();

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "recording/config.h"
+#include "comtrade/config.h"
 
 class QComboBox;
 class QGridLayout;
@@ -20,7 +20,7 @@ struct GivenRatio {
     std::size_t channel = 0;  ///< analog index
     double primary = 0.0;
     double secondary = 0.0;
-    recording::Scaling recordedAs = recording::Scaling::Primary;
+    comtrade::Scaling recordedAs = comtrade::Scaling::Primary;
 };
 
 /// Asks for the transformer ratios of the channels whose record gives none:
@@ -36,7 +36,7 @@ public:
         QString name;
         QString unit;
         /// The side the record says its values are on, shown first.
-        recording::Scaling recordedAs = recording::Scaling::Primary;
+        comtrade::Scaling recordedAs = comtrade::Scaling::Primary;
     };
     RatioDialog(std::vector<Row> rows, QWidget* parent);
 
@@ -45,7 +45,7 @@ public:
 
     /// For the tests: the row of channel `channel` filled as typed.
     void fill(std::size_t channel, const QString& primary, const QString& secondary,
-              recording::Scaling recordedAs);
+              comtrade::Scaling recordedAs);
 
     void accept() override;
 

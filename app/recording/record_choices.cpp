@@ -21,9 +21,9 @@ QString rotationKey(const QString& station) {
 
 // A group is kept for records laid out alike: the same station and the same
 // channels in the same order, which a digest of their names stands for.
-QString groupKey(const recording::RecordConfig& config) {
+QString groupKey(const comtrade::RecordConfig& config) {
     QCryptographicHash digest(QCryptographicHash::Sha1);
-    for (const recording::AnalogChannel& channel : config.analog) {
+    for (const comtrade::AnalogChannel& channel : config.analog) {
         digest.addData(QByteArray::fromStdString(channel.name));
         digest.addData(QByteArrayView("\n"));
     }
@@ -52,7 +52,7 @@ void rememberRotation(platform::Desktop& desktop, const QString& station, PhaseR
 }
 
 std::optional<FormedGroup> rememberedGroup(const platform::Desktop& desktop,
-                                           const recording::RecordConfig& config) {
+                                           const comtrade::RecordConfig& config) {
     const QStringList parts = desktop.remembered(groupKey(config)).toStringList();
     if (parts.size() != 5 ||
         (parts[0] != QStringLiteral("current") && parts[0] != QStringLiteral("voltage"))) {
@@ -66,7 +66,7 @@ std::optional<FormedGroup> rememberedGroup(const platform::Desktop& desktop,
     return group;
 }
 
-void rememberGroup(platform::Desktop& desktop, const recording::RecordConfig& config,
+void rememberGroup(platform::Desktop& desktop, const comtrade::RecordConfig& config,
                    const FormedGroup& group) {
     desktop.remember(
         groupKey(config),

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "comtrade/config.h"
 #include "engine/sequence_components.h"
-#include "recording/config.h"
 #include "recording/groups.h"
 
 namespace trivane::platform {
@@ -35,8 +35,8 @@ void rememberRotation(platform::Desktop& desktop, const QString& station, PhaseR
 /// The group formed for records of `station` with exactly these analog
 /// channels, in this run or an earlier one.
 std::optional<FormedGroup> rememberedGroup(const platform::Desktop& desktop,
-                                           const recording::RecordConfig& config);
-void rememberGroup(platform::Desktop& desktop, const recording::RecordConfig& config,
+                                           const comtrade::RecordConfig& config);
+void rememberGroup(platform::Desktop& desktop, const comtrade::RecordConfig& config,
                    const FormedGroup& group);
 
 }  // namespace trivane::app

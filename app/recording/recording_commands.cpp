@@ -17,8 +17,8 @@
 #include "app/calculator/GUI.h"
 #include "app/recording/recent_records.h"
 #include "app/recording/recording_window.h"
+#include "comtrade/record_error.h"
 #include "platform/desktop.h"
-#include "recording/record_error.h"
 #include "recording/recording_session.h"
 
 namespace trivane::app {
@@ -86,7 +86,7 @@ RecordingWindow* RecordingCommands::openRecording(const QString& path) {
     try {
         session =
             std::make_unique<recording::RecordingSession>(QFile::encodeName(path).toStdString());
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         desktop.messageBox(&calculator_, QString::fromStdString(error.what()), kOpenCaption,
                            QMessageBox::Warning, QMessageBox::Ok);
         return nullptr;

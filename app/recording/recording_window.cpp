@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/status_events.h"
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/diagram/phasor_diagram_view.h"
@@ -40,6 +41,7 @@
 #include "app/recording/view_output.h"
 #include "app/recording/window_copy.h"
 #include "app/results/result_figures.h"
+#include "comtrade/record_error.h"
 #include "formats/event_summary_rows.h"
 #include "formats/line_text.h"
 #include "formats/phase_styles.h"
@@ -49,16 +51,14 @@
 #include "platform/file_save.h"
 #include "platform/frame_placement.h"
 #include "platform/result_format.h"
-#include "recording/record_error.h"
 #include "recording/record_summary.h"
-#include "recording/status_events.h"
 
 namespace trivane::app {
 namespace {
 
+using comtrade::ValueBasis;
 using recording::ChannelGroup;
 using recording::PhasorFilter;
-using recording::ValueBasis;
 
 // The colour every picture gives phase `p`, so that waveform and diagram
 // read alike. The waveforms stay solid: dashes along a trace of a few
@@ -92,7 +92,7 @@ QString ratesText(const recording::RecordSummary& summary) {
         return QStringLiteral("from the timestamps");
     }
     QStringList rates;
-    for (const recording::RateSection& section : summary.rates) {
+    for (const comtrade::RateSection& section : summary.rates) {
         rates << hertz(section.rateHz);
     }
     return rates.join(QStringLiteral(", "));
@@ -106,7 +106,7 @@ QString durationText(const recording::RecordSummary& summary) {
     return QStringLiteral("%1 ms, %2").arg(milliseconds(*summary.durationSeconds), samples);
 }
 
-QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& config) {
+QString groupLabel(const ChannelGroup& group, const comtrade::RecordConfig& config) {
     QStringList names;
     for (const std::size_t channel : group.channels) {
         names << text(config.analog[channel].name);
@@ -114,7 +114,7 @@ QString groupLabel(const ChannelGroup& group, const recording::RecordConfig& con
     return QStringLiteral("%1 (%2)").arg(text(group.name), names.join(QStringLiteral(", ")));
 }
 
-QString unitOf(const ChannelGroup& group, const recording::RecordConfig& config) {
+QString unitOf(const ChannelGroup& group, const comtrade::RecordConfig& config) {
     return text(config.analog[group.channels[0]].unit);
 }
 
@@ -134,6 +134,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
                                  TGUI_F& calculator, platform::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(std::move(session)),
+      events_(std::make_unique<analysis::SessionEvents>(*session_)),
       calculator_(&calculator),
       desktop_(desktop) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -219,7 +220,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     tabs->addTab(scrolled(figures), QStringLiteral("Figures"));
     tabs->addTab(scrolled(eventText_), QStringLiteral("What Happened"));
     tabs->addTab(scrolled(values_), QStringLiteral("Samples at the Cursor"));
-    addCompanionTabs(*tabs, recording::companionTexts(session_->source().configFile));
+    addCompanionTabs(*tabs, comtrade::companionTexts(session_->source().configFile));
     // Room for a few rows of figures or events however much the diagram
     // would take.
     tabs->setMinimumHeight(eventText_->fontMetrics().lineSpacing() * 8);
@@ -256,11 +257,11 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
                      {"Length", remembered->length.toStdString()});
         if (reading.model) {
             lineTexts_ = remembered;
-            session_->setLine(reading.model);
+            events_->setLine(reading.model);
         }
     }
-    time_->setTrigger(session_->events().triggerSeconds);
-    timeOrigin_->setEnabled(session_->events().triggerSeconds.has_value());
+    time_->setTrigger(events_->events().triggerSeconds);
+    timeOrigin_->setEnabled(events_->events().triggerSeconds.has_value());
 
     showHeader();
     showTraces();
@@ -342,12 +343,12 @@ void RecordingWindow::buildWaveforms() {
 }
 
 void RecordingWindow::applyRemembered() {
-    const recording::RecordConfig& config = session_->source().config;
+    const comtrade::RecordConfig& config = session_->source().config;
     if (const auto rotation = rememberedRotation(desktop_, station());
         rotation && *rotation != session_->rotation()) {
         try {
             session_->setRotation(*rotation);
-        } catch (const recording::RecordError&) {
+        } catch (const comtrade::RecordError&) {
             // Shown as read; the combo says which rotation holds.
         }
     }
@@ -370,7 +371,7 @@ void RecordingWindow::applyRemembered() {
                                                     group->neutral.toStdString()),
                             true);
             }
-        } catch (const recording::RecordError&) {
+        } catch (const comtrade::RecordError&) {
         }
     }
     rotationChoice_->setCurrentIndex(rotationChoice_->findData(int(session_->rotation())));
@@ -400,14 +401,14 @@ void RecordingWindow::chooseRotation(PhaseRotation rotation) {
 }
 
 bool RecordingWindow::formGroup(const FormedGroup& group) {
-    const recording::RecordConfig& config = session_->source().config;
+    const comtrade::RecordConfig& config = session_->source().config;
     std::array<std::string, 3> names;
     for (std::size_t p = 0; p < 3; ++p) {
         names[p] = group.phases[p].toStdString();
     }
     // The other quantity's group stays: the one formed before, or else the
     // first one its names gave.
-    const recording::AnalysisSettings& settings = session_->settings();
+    const recording::EstimateSettings& settings = session_->settings();
     std::optional<std::array<std::string, 3>> voltages = settings.voltages;
     std::optional<std::array<std::string, 3>> currents = settings.currents;
     if (!voltages && !currents) {
@@ -428,7 +429,7 @@ bool RecordingWindow::formGroup(const FormedGroup& group) {
                                               group.neutral.toStdString());
         }
         session_->setGroups(voltages, currents);
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         reportFailure(QStringLiteral("Form Group"), QString::fromStdString(error.what()));
         return false;
     }
@@ -454,7 +455,7 @@ bool RecordingWindow::formGroup(const FormedGroup& group) {
 
 GroupDialog* RecordingWindow::editGroup() {
     QStringList channels;
-    for (const recording::AnalogChannel& channel : session_->source().config.analog) {
+    for (const comtrade::AnalogChannel& channel : session_->source().config.analog) {
         channels << text(channel.name);
     }
     auto* dialog =
@@ -487,7 +488,7 @@ void RecordingWindow::giveRatios(const std::vector<GivenRatio>& ratios) {
     for (const GivenRatio& ratio : ratios) {
         try {
             session_->giveRatio(ratio.channel, ratio.primary, ratio.secondary, ratio.recordedAs);
-        } catch (const recording::RecordError& error) {
+        } catch (const comtrade::RecordError& error) {
             reportFailure(QStringLiteral("Transformer Ratios"),
                           QString::fromStdString(error.what()));
         }
@@ -661,8 +662,8 @@ QString RecordingWindow::eventText() const {
     if (!session_->estimates()) {
         return QStringLiteral("No phasors are estimated: %1.").arg(text(session_->noPhasors()));
     }
-    return text(recording::summaryText(session_->events(), session_->analysis(),
-                                       session_->eventSettings(), 2));
+    return text(
+        recording::summaryText(events_->events(), session_->analysis(), events_->settings(), 2));
 }
 
 void RecordingWindow::showEvents() {
@@ -674,14 +675,14 @@ void RecordingWindow::showStatus() {
 }
 
 void RecordingWindow::filterStatus(const QString& filter, bool all) {
-    const recording::RecordConfig& config = session_->source().config;
-    const recording::StatusHistory& history = session_->status();
+    const comtrade::RecordConfig& config = session_->source().config;
+    const analysis::StatusHistory& history = events_->status();
     std::vector<StatusLine> lines(config.status.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         lines[k].name = text(config.status[k].name);
         lines[k].initial = k < history.initial.size() && history.initial[k];
     }
-    for (const recording::StatusChange& change : history.changes) {
+    for (const analysis::StatusChange& change : history.changes) {
         lines[change.channel].changes.push_back(change.seconds);
     }
     std::vector<StatusLine> shown;
@@ -706,8 +707,8 @@ QString RecordingWindow::valuesText() const {
         return std::isfinite(value) ? platform::withDecimalSeparator(QString::number(value, 'g', 7))
                                     : QStringLiteral("missing");
     };
-    const recording::RecordConfig& config = session_->source().config;
-    const recording::HeldSamples& samples = session_->samples();
+    const comtrade::RecordConfig& config = session_->source().config;
+    const comtrade::HeldSamples& samples = session_->samples();
     const std::size_t at = session_->cursor();
     std::optional<std::size_t> reference;
     if (time_->reference()) {
@@ -749,7 +750,7 @@ void RecordingWindow::showValues() {
 }
 
 void RecordingWindow::countFromTrigger(bool fromTrigger) {
-    const std::optional<double> trigger = session_->events().triggerSeconds;
+    const std::optional<double> trigger = events_->events().triggerSeconds;
     const bool fromIt = fromTrigger && trigger.has_value();
     time_->setOrigin(fromIt ? *trigger : 0.0);
     timeOrigin_->setCurrentIndex(fromIt ? 1 : 0);
@@ -757,15 +758,15 @@ void RecordingWindow::countFromTrigger(bool fromTrigger) {
 }
 
 bool RecordingWindow::goToFault() {
-    const std::vector<recording::FaultFinding>& faults = session_->events().faults;
+    const std::vector<analysis::FaultFinding>& faults = events_->events().faults;
     if (faults.empty()) {
         return false;
     }
     const auto ofGroup =
-        std::find_if(faults.begin(), faults.end(), [this](const recording::FaultFinding& f) {
+        std::find_if(faults.begin(), faults.end(), [this](const analysis::FaultFinding& f) {
             return f.group == static_cast<std::size_t>(group_);
         });
-    const recording::FaultFinding& fault = ofGroup != faults.end() ? *ofGroup : faults.front();
+    const analysis::FaultFinding& fault = ofGroup != faults.end() ? *ofGroup : faults.front();
     chooseGroup(static_cast<int>(fault.group));
     moveCursorTo(session_->sampleNearest(fault.detection.fault.seconds));
     return true;
@@ -785,10 +786,10 @@ LineDataDialog* RecordingWindow::editLine() {
     return dialog;
 }
 
-void RecordingWindow::setLine(const std::optional<recording::LineModel>& line) {
+void RecordingWindow::setLine(const std::optional<analysis::LineModel>& line) {
     try {
-        session_->setLine(line);
-    } catch (const recording::RecordError& error) {
+        events_->setLine(line);
+    } catch (const comtrade::RecordError& error) {
         reportFailure(QStringLiteral("Line Data"), QString::fromStdString(error.what()));
         return;
     }
@@ -811,7 +812,7 @@ void RecordingWindow::showHeader() {
         row(QStringLiteral("Station"), text(summary.station)) +
         row(QStringLiteral("Device"), text(summary.device)) +
         row(QStringLiteral("Revision"), QString::number(summary.revision)) +
-        row(QStringLiteral("Format"), text(std::string(recording::formatName(summary.format))));
+        row(QStringLiteral("Format"), text(std::string(comtrade::formatName(summary.format))));
     QString right = row(QStringLiteral("Nominal frequency"),
                         summary.nominalFrequencyHz ? hertz(*summary.nominalFrequencyHz)
                                                    : QStringLiteral("not given")) +
@@ -819,9 +820,9 @@ void RecordingWindow::showHeader() {
                     row(QStringLiteral("Start"), text(summary.start.isoText())) +
                     row(QStringLiteral("Duration"), durationText(summary)) +
                     row(QStringLiteral("Trigger"),
-                        session_->events().triggerSeconds
+                        events_->events().triggerSeconds
                             ? QStringLiteral("%1 ms after the first sample")
-                                  .arg(milliseconds(*session_->events().triggerSeconds))
+                                  .arg(milliseconds(*events_->events().triggerSeconds))
                             : QStringLiteral("not placed by the record"));
     // What the record gets wrong, read past or cut off, said where it is seen.
     if (!session_->breaksOff().empty()) {
@@ -841,8 +842,8 @@ void RecordingWindow::showHeader() {
 }
 
 void RecordingWindow::showTraces() {
-    const recording::RecordConfig& config = session_->source().config;
-    const recording::HeldSamples& samples = session_->samples();
+    const comtrade::RecordConfig& config = session_->source().config;
+    const comtrade::HeldSamples& samples = session_->samples();
     for (std::size_t g = 0; g < waveforms_.size(); ++g) {
         const ChannelGroup& group = session_->groups()[g];
         std::vector<Trace> traces;
@@ -973,7 +974,7 @@ QString RecordingWindow::figuresText() const {
 }
 
 WindowContext RecordingWindow::context() const {
-    const recording::RecordConfig& config = session_->source().config;
+    const comtrade::RecordConfig& config = session_->source().config;
     const ChannelGroup& group = session_->groups()[static_cast<std::size_t>(group_)];
     QStringList channels;
     for (const std::size_t channel : group.channels) {
@@ -1071,12 +1072,14 @@ void RecordingWindow::reportFailure(const QString& caption, const QString& messa
 void RecordingWindow::changeSession(const QString& caption, const std::function<void()>& change) {
     try {
         change();
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
     }
 }
 
 void RecordingWindow::showRecomputed() {
+    // Every change of the session's estimates comes through here.
+    events_->refresh();
     showTraces();
     showEvents();
     showCursor();
@@ -1137,7 +1140,7 @@ void RecordingWindow::useInCalculator() {
         std::optional<recording::WindowValues> secondary;
         try {
             secondary = session_->atCursorIn(ValueBasis::Secondary, group);
-        } catch (const recording::RecordError&) {
+        } catch (const comtrade::RecordError&) {
             secondary.reset();
         }
         if (secondary && calculatorBoundsProblem(*calculator_, secondary->phases).isEmpty()) {
@@ -1187,7 +1190,7 @@ void RecordingWindow::exportTable() {
                         path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
                     ? eventText().toStdString()
                     : recordTableCsv(*session_, 2, &breaksOff);
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;
     }

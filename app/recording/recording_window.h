@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/session_events.h"
 #include "app/recording/line_data_dialog.h"
 #include "app/recording/ratio_dialog.h"
 #include "app/recording/record_choices.h"
@@ -52,6 +53,7 @@ public:
     ~RecordingWindow() override;
 
     recording::RecordingSession& session() { return *session_; }
+    const analysis::SessionEvents& events() const { return *events_; }
 
     /// Moves the cursor to sample `index` and redraws what follows it.
     void moveCursorTo(std::size_t index);
@@ -60,7 +62,7 @@ public:
 
     void chooseGroup(int group);
     void chooseFilter(recording::PhasorFilter filter);
-    void chooseBasis(recording::ValueBasis basis);
+    void chooseBasis(comtrade::ValueBasis basis);
     /// Takes the samples as peaks that read RMS (multiplied by √2), or not.
     void chooseRmsScaled(bool rmsScaled);
 
@@ -99,7 +101,7 @@ public:
     LineDataDialog* editLine();
     /// Locates faults on `line` (none: no location) and remembers it for the
     /// station's records.
-    void setLine(const std::optional<recording::LineModel>& line);
+    void setLine(const std::optional<analysis::LineModel>& line);
     /// Counts times from the trigger rather than the first sample.
     void countFromTrigger(bool fromTrigger);
     /// Shows only the status channels whose names hold `filter`; with `all`,
@@ -157,6 +159,7 @@ private:
     QString station() const;
 
     std::unique_ptr<recording::RecordingSession> session_;
+    std::unique_ptr<analysis::SessionEvents> events_;
     QPointer<TGUI_F> calculator_;
     trivane::platform::Desktop& desktop_;
     int group_ = 0;

@@ -33,7 +33,7 @@ namespace {
 using trivane::app::LineDataDialog;
 using trivane::app::RecordingWindow;
 using trivane::app::StatusLine;
-using trivane::recording::DataFormat;
+using trivane::comtrade::DataFormat;
 namespace rt = trivane::recording::testing;
 
 constexpr double kFaultAt = 0.1;
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(RecordingEvents, OpensOnTheFaultItFoundAndSaysWhatHappened) {
     RecordingWindow& window = open(writeFault());
-    const auto& faults = window.session().events().faults;
+    const auto& faults = window.events().events().faults;
     ASSERT_EQ(faults.size(), 1U);
     EXPECT_EQ(window.session().groups()[faults[0].group].quantity,
               trivane::recording::Quantity::Current);
@@ -106,7 +106,7 @@ TEST_F(RecordingEvents, OpensOnTheFaultItFoundAndSaysWhatHappened) {
 
 TEST_F(RecordingEvents, WithoutAFaultOpensAtTheFirstWindowAndGoToFaultSaysSo) {
     RecordingWindow& window = open(writeQuiet());
-    EXPECT_TRUE(window.session().events().faults.empty());
+    EXPECT_TRUE(window.events().events().faults.empty());
     EXPECT_EQ(window.session().cursor(), window.session().firstWholeWindow());
     action(window, "goToFault")->trigger();
     ASSERT_EQ(desktop.messageBoxes.size(), 1U);
@@ -132,7 +132,7 @@ TEST_F(RecordingEvents, StatusChannelsThatChangeAreDrawnWithTheirValueAtTheCurso
 
 TEST_F(RecordingEvents, TimesCountFromTheTriggerOnRequest) {
     RecordingWindow& window = open(writeFault());
-    const auto trigger = window.session().events().triggerSeconds;
+    const auto trigger = window.events().events().triggerSeconds;
     ASSERT_TRUE(trigger.has_value());
     const auto* cursor = window.findChild<QLabel*>(QStringLiteral("cursorText"));
     window.countFromTrigger(true);
@@ -144,7 +144,7 @@ TEST_F(RecordingEvents, TimesCountFromTheTriggerOnRequest) {
 
 TEST_F(RecordingEvents, LineDataLocatesTheFaultAndIsRememberedForTheStation) {
     RecordingWindow& window = open(writeFault());
-    EXPECT_FALSE(window.session().events().faults[0].location.has_value());
+    EXPECT_FALSE(window.events().events().faults[0].location.has_value());
 
     LineDataDialog* dialog = window.editLine();
     ASSERT_NE(dialog, nullptr);
@@ -160,17 +160,17 @@ TEST_F(RecordingEvents, LineDataLocatesTheFaultAndIsRememberedForTheStation) {
     dialog->accept();
     QCoreApplication::processEvents();
 
-    ASSERT_TRUE(window.session().events().faults[0].location.has_value());
+    ASSERT_TRUE(window.events().events().faults[0].location.has_value());
     EXPECT_TRUE(window.eventText().contains(QStringLiteral("km")))
         << window.eventText().toStdString();
 
     // The next record of the same station opens with the line known.
     RecordingWindow& next = open(writeFault("again"));
-    ASSERT_FALSE(next.session().events().faults.empty());
-    EXPECT_TRUE(next.session().events().faults[0].location.has_value());
+    ASSERT_FALSE(next.events().events().faults.empty());
+    EXPECT_TRUE(next.events().events().faults[0].location.has_value());
     next.setLine(std::nullopt);
     RecordingWindow& third = open(writeFault("third"));
-    EXPECT_FALSE(third.session().events().faults[0].location.has_value())
+    EXPECT_FALSE(third.events().events().faults[0].location.has_value())
         << "a line cleared is forgotten";
 }
 

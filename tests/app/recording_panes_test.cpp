@@ -36,7 +36,7 @@ namespace {
 
 using trivane::app::RecordingWindow;
 using trivane::app::TracePlot;
-using trivane::recording::DataFormat;
+using trivane::comtrade::DataFormat;
 namespace rt = trivane::recording::testing;
 
 class RecordingPanes : public trivane::test::CalculatorWithRecords {

@@ -35,11 +35,11 @@ using trivane::Phasor;
 using trivane::app::FormedGroup;
 using trivane::app::RecordingWindow;
 using trivane::app::TracePlot;
+using trivane::comtrade::DataFormat;
+using trivane::comtrade::Scaling;
+using trivane::comtrade::ValueBasis;
 using trivane::platform::formatTwoDecimals;
-using trivane::recording::DataFormat;
 using trivane::recording::Quantity;
-using trivane::recording::Scaling;
-using trivane::recording::ValueBasis;
 namespace rt = trivane::recording::testing;
 
 constexpr double kFrequency = 50.0;

@@ -61,8 +61,8 @@ using trivane::app::PhasorDiagramView;
 using trivane::app::RecordingCommands;
 using trivane::app::RecordingWindow;
 using trivane::app::TracePlot;
+using trivane::comtrade::DataFormat;
 using trivane::platform::formatTwoDecimals;
-using trivane::recording::DataFormat;
 namespace rt = trivane::recording::testing;
 
 // Currents after the fault, in kA; the voltage's phase A is the reference
@@ -655,10 +655,10 @@ TEST_F(RecordingWindowTest, ExportWritesTheTableAsTheLibraryWritesIt) {
     EXPECT_TRUE(desktop.messageBoxes.empty());
 
     // The same record and settings through the streaming analysis.
-    const auto source = trivane::recording::openRecord(path);
-    trivane::recording::AnalysisSettings settings;
+    const auto source = trivane::comtrade::openRecord(path);
+    trivane::recording::EstimateSettings settings;
     settings.filter = trivane::recording::PhasorFilter::Cosine;
-    const trivane::recording::RecordingAnalysis analysis(source, settings);
+    const trivane::recording::EstimateRun analysis(source, settings);
     const trivane::recording::WindowRows rows(trivane::RowFormat::Csv, analysis, 2);
     std::string expected;
     rows.appendHeader(expected);

@@ -22,7 +22,7 @@
 
 #include "engine/phase_order.h"
 #include "formats/window_diagram.h"
-#include "recording/analysis.h"
+#include "recording/estimate_run.h"
 #include "tests/formats/svg_reading.h"
 
 namespace {

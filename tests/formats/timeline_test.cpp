@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/record.h"
 #include "formats/timeline_svg.h"
 #include "record_writer.h"
-#include "recording/analysis.h"
-#include "recording/record.h"
+#include "recording/estimate_run.h"
 #include "temp_dir.h"
 
 namespace trivane::recording {
@@ -47,8 +47,7 @@ struct Drawn {
     std::array<std::vector<double>, 3> magnitudes;
 };
 
-Drawn drawnBy(const RecordingAnalysis& analysis, const testing::WriterRecord& record,
-              std::size_t group) {
+Drawn drawnBy(const EstimateRun& analysis, const testing::WriterRecord& record, std::size_t group) {
     Drawn drawn;
     const ChannelGroup& chosen = analysis.groups().at(group);
     for (const std::vector<double>& sample : record.values) {
@@ -89,14 +88,14 @@ TEST_P(TimelineRoom, KeepsEveryPointOrEachTracesExtremesWithinIt) {
     const testing::TempDir dir;
     testing::FaultScenario scenario;
     scenario.seconds = 1.0;
-    testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterRecord record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     testing::WriterOptions options;
     options.rates = {{scenario.rate, record.values.size()}};
-    const RecordSource source =
-        openRecord(testing::writeRecord(dir.path(), "long", record, options));
-    AnalysisSettings settings;
+    const comtrade::RecordSource source =
+        comtrade::openRecord(testing::writeRecord(dir.path(), "long", record, options));
+    EstimateSettings settings;
     settings.step = {WindowStep::Kind::Samples, 1};
-    const RecordingAnalysis analysis(source, settings);
+    const EstimateRun analysis(source, settings);
 
     for (std::size_t group = 0; group < analysis.groups().size(); ++group) {
         SCOPED_TRACE("group " + analysis.groups()[group].name);

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "comtrade/text_fields.h"
 #include "formats/phasor_cells.h"
 #include "formats/phasor_text.h"
-#include "recording/text_fields.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             }
         }
     }
-    const std::string quoted = trivane::recording::quoteForMessage(text, size % 64);
+    const std::string quoted = trivane::comtrade::quoteForMessage(text, size % 64);
     require(isSafeForDisplay(quoted));
     return 0;
 }

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "recording/config.h"
+#include "comtrade/config.h"
+#include "comtrade/record_error.h"
+#include "comtrade/samples.h"
+#include "comtrade/text_fields.h"
 #include "recording/estimation.h"
 #include "recording/groups.h"
-#include "recording/record_error.h"
-#include "recording/samples.h"
-#include "recording/text_fields.h"
 
 using namespace trivane::recording;
 

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <tuple>
 
+#include "comtrade/record_error.h"
 #include "record_writer.h"
-#include "recording/analysis.h"
-#include "recording/record_error.h"
+#include "recording/estimate_run.h"
 #include "temp_dir.h"
 
 // Known phasors in, the same phasors out: each record is written from phasors
@@ -33,10 +33,10 @@ Phasor relativeTo(const Phasor& p, const Phasor& reference) {
     return {p.magnitude, p.angleDegrees - reference.angleDegrees};
 }
 
-std::vector<GroupWindow> analyse(const std::string& path, const AnalysisSettings& settings,
+std::vector<GroupWindow> analyse(const std::string& path, const EstimateSettings& settings,
                                  std::vector<ChannelGroup>* groups = nullptr) {
-    const RecordSource source = openRecord(path);
-    const RecordingAnalysis analysis(source, settings);
+    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const EstimateRun analysis(source, settings);
     if (groups != nullptr) {
         *groups = analysis.groups();
     }
@@ -59,14 +59,14 @@ TEST_P(SteadyState, RecoversTheKnownPhasorsBeforeAndAfterTheFault) {
     FaultScenario scenario;
     scenario.frequency = c.frequency;
     scenario.rate = c.rate;
-    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    auto record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     testing::WriterOptions options;
     options.frequency = c.frequency;
     options.rates = {{c.rate, record.values.size()}};
     TempDir dir;
     const std::string path = testing::writeRecord(dir.path(), "fault", record, options);
 
-    AnalysisSettings settings;
+    EstimateSettings settings;
     settings.filter = c.filter;
     std::vector<ChannelGroup> groups;
     const auto windows = analyse(path, settings, &groups);
@@ -111,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Estimation, SequenceComponentsOfTheFaultFollowTheEngine) {
     FaultScenario scenario;
-    auto record = testing::faultRecord(scenario, DataFormat::Float32);
+    auto record = testing::faultRecord(scenario, comtrade::DataFormat::Float32);
     testing::WriterOptions options;
-    options.format = DataFormat::Float32;
+    options.format = comtrade::DataFormat::Float32;
     options.rates = {{scenario.rate, record.values.size()}};
     TempDir dir;
     const auto windows =
-        analyse(testing::writeRecord(dir.path(), "fault", record, options), AnalysisSettings{});
+        analyse(testing::writeRecord(dir.path(), "fault", record, options), EstimateSettings{});
     const GroupWindow& last = windows.back();
     ASSERT_EQ(last.group, 1U);
     ASSERT_TRUE(last.values);
@@ -138,13 +138,13 @@ TEST(Estimation, SequenceComponentsOfTheFaultFollowTheEngine) {
 TEST(Estimation, WindowsTouchingMissingDataAreGaps) {
     FaultScenario scenario;
     scenario.faultAt = 1.0;  // no fault within the record
-    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    auto record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     const std::size_t missing = 200;  // t = 0.2 s
     record.values[missing][3] = std::nan("");
     testing::WriterOptions options;
     options.rates = {{scenario.rate, record.values.size()}};
     TempDir dir;
-    AnalysisSettings settings;
+    EstimateSettings settings;
     settings.step = {WindowStep::Kind::Samples, 1};
     const auto windows =
         analyse(testing::writeRecord(dir.path(), "gap", record, options), settings);
@@ -170,12 +170,12 @@ TEST(Estimation, RotationAcbTakesTheRecordsOwnSequenceAsPositive) {
     // An acb system: B leads A by 120 degrees.
     scenario.voltage = {{{100.0, 0.0}, {100.0, 120.0}, {100.0, -120.0}}};
     scenario.currentBefore = {{{5.0, -20.0}, {5.0, 100.0}, {5.0, -140.0}}};
-    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    auto record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     testing::WriterOptions options;
     options.rates = {{scenario.rate, record.values.size()}};
     TempDir dir;
     const std::string path = testing::writeRecord(dir.path(), "acb", record, options);
-    AnalysisSettings settings;
+    EstimateSettings settings;
     const auto abc = analyse(path, settings);
     settings.rotation = PhaseRotation::ACB;
     const auto acb = analyse(path, settings);
@@ -235,7 +235,7 @@ TEST_P(ReferenceRule, AnglesAreFromTheReferenceChannel) {
     scenario.faultAt = 1.0;
     scenario.rate = 1000.0;
     scenario.voltage = {{{100.0, 17.0}, {100.0, -103.0}, {100.0, 137.0}}};
-    auto record = testing::faultRecord(scenario, DataFormat::Binary32);
+    auto record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     if (!c.withVoltages) {
         record.analog.erase(record.analog.begin(), record.analog.begin() + 3);
         for (auto& sample : record.values) {
@@ -245,7 +245,7 @@ TEST_P(ReferenceRule, AnglesAreFromTheReferenceChannel) {
     testing::WriterOptions options;
     options.rates = {{scenario.rate, record.values.size()}};
     TempDir dir;
-    AnalysisSettings settings;
+    EstimateSettings settings;
     settings.reference = c.reference;
     settings.step = {WindowStep::Kind::Samples, 7};
     const auto windows =
@@ -271,13 +271,13 @@ INSTANTIATE_TEST_SUITE_P(Rule, ReferenceRule,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Estimation, NoFrequencyAnywhereIsAnError) {
-    const RecordSource source =
-        openRecord(std::string(TRIVANE_RECORDING_SAMPLES) + "/sample_float32.cff");
-    AnalysisSettings settings;
+    const comtrade::RecordSource source =
+        comtrade::openRecord(std::string(TRIVANE_SAMPLE_RECORDS) + "/sample_float32.cff");
+    EstimateSettings settings;
     settings.currents = {"test/out1", "test/out1", "test/out1"};
-    EXPECT_THROW(RecordingAnalysis(source, settings), RecordError);
+    EXPECT_THROW(EstimateRun(source, settings), comtrade::RecordError);
     settings.frequencyHz = 10.0;
-    const RecordingAnalysis analysis(source, settings);
+    const EstimateRun analysis(source, settings);
     int windows = 0;
     analysis.run([&](const GroupWindow&) { ++windows; });
     EXPECT_GT(windows, 0);
@@ -319,10 +319,11 @@ class KnownCurrents : public ::testing::TestWithParam<SceneCase> {};
 TEST_P(KnownCurrents, GiveTheirTruthOrSayWhyNot) {
     const SceneCase& c = GetParam();
     TempDir dir;
-    const RecordSource source = openRecord(testing::writeScene(dir.path(), c.scene));
-    AnalysisSettings settings;
+    const comtrade::RecordSource source =
+        comtrade::openRecord(testing::writeScene(dir.path(), c.scene));
+    EstimateSettings settings;
     settings.rmsScaled = c.rmsScaled;
-    const RecordingAnalysis analysis(source, settings);
+    const EstimateRun analysis(source, settings);
     const std::size_t current = analysis.groups().size() - 1;
     ASSERT_EQ(analysis.groups()[current].name, "I");
     std::vector<GroupWindow> windows;
@@ -433,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Kind::Truth, 0.0, 0.1 - 1e-9}, {Kind::NoSignal, 0.1 + 1.0 / 60, 1e9}}},
         SceneCase{"noise_in_floats_where_no_step_tells",
                   scene([](Scene& s) {
-                      s.format = DataFormat::Float32;
+                      s.format = comtrade::DataFormat::Float32;
                       s.amperes = 25.0;
                       s.openAt = 0.1;
                       s.noise = 0.8;
@@ -461,11 +462,12 @@ TEST(KnownCurrents, TooSlowTimestampsAreRefusedAsATooSlowRateIs) {
     slow.timestamped = true;
     slow.rate = 100.0;  // 10 ms apart
     slow.seconds = 1.0;
-    const RecordSource source = openRecord(testing::writeScene(dir.path(), slow));
+    const comtrade::RecordSource source =
+        comtrade::openRecord(testing::writeScene(dir.path(), slow));
     try {
-        const RecordingAnalysis analysis(source, AnalysisSettings{});
+        const EstimateRun analysis(source, EstimateSettings{});
         FAIL() << "estimated";
-    } catch (const RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         EXPECT_EQ(std::string(error.what()),
                   source.configFile +
                       ": 1.66667 samples per cycle at 60 Hz (from the timestamps): phasors need "
@@ -492,15 +494,16 @@ class AccuracyBound : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(AccuracyBound, HoldsOrTheWindowIsAGap) {
     const BoundCase& c = GetParam();
     Scene pure;
-    pure.format = DataFormat::Float32;
+    pure.format = comtrade::DataFormat::Float32;
     pure.rate = c.samplesPerCycle * testing::kSceneFrequency;
     pure.seconds = 0.3;
     TempDir dir;
-    const RecordSource source = openRecord(testing::writeScene(dir.path(), pure));
-    AnalysisSettings settings;
+    const comtrade::RecordSource source =
+        comtrade::openRecord(testing::writeScene(dir.path(), pure));
+    EstimateSettings settings;
     settings.filter = c.filter;
     settings.step = {WindowStep::Kind::Samples, 1};
-    const RecordingAnalysis analysis(source, settings);
+    const EstimateRun analysis(source, settings);
     const auto truth = testing::unbalancedCurrents();
     int estimated = 0;
     int gaps = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "comtrade/record_error.h"
 #include "recording/groups.h"
-#include "recording/record_error.h"
 
 namespace trivane::recording {
 namespace {
@@ -14,10 +14,10 @@ struct Channel {
     const char* circuit = "";
 };
 
-RecordConfig configWith(const std::vector<Channel>& channels) {
-    RecordConfig config;
+comtrade::RecordConfig configWith(const std::vector<Channel>& channels) {
+    comtrade::RecordConfig config;
     for (const Channel& c : channels) {
-        AnalogChannel analog;
+        comtrade::AnalogChannel analog;
         analog.name = c.name;
         analog.phase = c.phase;
         analog.unit = c.unit;
@@ -108,7 +108,7 @@ TEST(GroupFinding, WithoutACompleteGroupSaysWhatItFound) {
     try {
         findGroups(configWith({{"IA"}, {"IB"}, {"3I0"}, {"VC"}}), "r.cfg");
         FAIL() << "found a group";
-    } catch (const RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         EXPECT_STREQ(error.what(),
                      "r.cfg: no complete three-phase group of channels; found IA (current, phase "
                      "A), IB (current, phase B), VC (voltage, phase C)");
@@ -116,10 +116,11 @@ TEST(GroupFinding, WithoutACompleteGroupSaysWhatItFound) {
 }
 
 TEST(GroupFinding, NamedChannelsFormAGroupAndUnknownNamesAreErrors) {
-    const RecordConfig config = configWith({{"X1"}, {"X2"}, {"X3 "}});
+    const comtrade::RecordConfig config = configWith({{"X1"}, {"X2"}, {"X3 "}});
     const ChannelGroup group = namedGroup(config, "r.cfg", Quantity::Current, {"X3", "x1", "X2"});
     EXPECT_EQ(describe(group), "I:I:2,0,1");
-    EXPECT_THROW(namedGroup(config, "r.cfg", Quantity::Voltage, {"X1", "X2", "X4"}), RecordError);
+    EXPECT_THROW(namedGroup(config, "r.cfg", Quantity::Voltage, {"X1", "X2", "X4"}),
+                 comtrade::RecordError);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/record.h"
 #include "record_writer.h"
-#include "recording/record.h"
 #include "temp_dir.h"
 
 // A record's duration has one definition, N sample periods, whether a front
@@ -24,7 +24,7 @@ using testing::TempDir;
 
 struct DurationCase {
     const char* name;
-    std::vector<RateSection> rates;  ///< empty: timed by the timestamps
+    std::vector<comtrade::RateSection> rates;  ///< empty: timed by the timestamps
     std::vector<std::int64_t> microseconds;
     std::optional<double> streamed;  ///< before the samples are read
     std::optional<double> held;      ///< with the samples in memory
@@ -54,12 +54,14 @@ TEST_P(RecordDuration, IsTheSamplesPeriods) {
         record.timestamps.push_back(stamp);
     }
     testing::WriterOptions options;
-    options.format = DataFormat::Ascii;
+    options.format = comtrade::DataFormat::Ascii;
     options.rates = c.rates;
     TempDir dir;
-    const RecordSource source = openRecord(testing::writeRecord(dir.path(), "r", record, options));
-    const RecordingAnalysis analysis(source, AnalysisSettings{});
-    const HeldSamples held = holdSamples(source, ValueBasis::AsRecorded);
+    const comtrade::RecordSource source =
+        comtrade::openRecord(testing::writeRecord(dir.path(), "r", record, options));
+    const EstimateRun analysis(source, EstimateSettings{});
+    const comtrade::HeldSamples held =
+        comtrade::holdSamples(source, comtrade::ValueBasis::AsRecorded);
 
     const RecordSummary streamed = summarize(analysis);
     const RecordSummary whole = summarize(analysis, held);
@@ -95,16 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordSummary, NamesTheGroupsAndTheReferenceAsTheAnalysisFoundThem) {
     testing::FaultScenario scenario;
     scenario.seconds = 0.05;
-    testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterRecord record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     testing::WriterOptions options;
     options.frequency = 60.0;
     options.rates = {{scenario.rate, record.values.size()}};
     TempDir dir;
-    const RecordSource source = openRecord(testing::writeRecord(dir.path(), "r", record, options));
-    AnalysisSettings settings;
+    const comtrade::RecordSource source =
+        comtrade::openRecord(testing::writeRecord(dir.path(), "r", record, options));
+    EstimateSettings settings;
     settings.frequencyHz = 50.0;
     settings.reference = "IB";
-    const RecordSummary summary = summarize(RecordingAnalysis(source, settings));
+    const RecordSummary summary = summarize(EstimateRun(source, settings));
     ASSERT_TRUE(summary.nominalFrequencyHz);
     EXPECT_EQ(*summary.nominalFrequencyHz, 60.0);
     EXPECT_EQ(summary.frequencyHz, 50.0) << "the frequency the windows use";

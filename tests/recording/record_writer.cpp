@@ -64,7 +64,7 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
     if (options.rates.empty()) {
         cfg << "0," << record.values.size() << end;
     }
-    for (const RateSection& section : options.rates) {
+    for (const comtrade::RateSection& section : options.rates) {
         cfg << number(section.rateHz) << "," << section.lastSample << end;
     }
     const char* date = options.revision == 1991 ? "03/24/11"
@@ -77,7 +77,7 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
         cfg << date << "," << fraction << end;
     }
     cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000") << end;
-    cfg << formatName(options.format) << end;
+    cfg << comtrade::formatName(options.format) << end;
     if (options.revision != 1991) {
         cfg << number(options.timeMultiplier) << end;
     }
@@ -88,7 +88,7 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
 }
 
 // Rounds each value as the format stores it and returns the raw numbers.
-std::vector<std::vector<double>> quantise(WriterRecord& record, DataFormat format) {
+std::vector<std::vector<double>> quantise(WriterRecord& record, comtrade::DataFormat format) {
     std::vector<std::vector<double>> raws;
     for (auto& sample : record.values) {
         std::vector<double> raw(sample.size());
@@ -99,8 +99,9 @@ std::vector<std::vector<double>> quantise(WriterRecord& record, DataFormat forma
                 continue;
             }
             const double x = (sample[c] - channel.b) / channel.a;
-            raw[c] = format == DataFormat::Float32 ? static_cast<double>(static_cast<float>(x))
-                                                   : std::round(x);
+            raw[c] = format == comtrade::DataFormat::Float32
+                         ? static_cast<double>(static_cast<float>(x))
+                         : std::round(x);
             sample[c] = channel.a * raw[c] + channel.b;
         }
         raws.push_back(std::move(raw));
@@ -114,7 +115,7 @@ std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<
     const char* end = lineEnd(options);
     for (std::size_t i = 0; i < raws.size(); ++i) {
         const std::int64_t stamp = record.timestamps[i];
-        if (options.format == DataFormat::Ascii) {
+        if (options.format == comtrade::DataFormat::Ascii) {
             out += std::to_string(i + 1) + "," + std::to_string(stamp) +
                    (options.fractionalTimestamps ? ".5" : "");
             for (const double raw : raws[i]) {
@@ -132,14 +133,14 @@ std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<
         putLittleEndian(out, static_cast<std::uint64_t>(stamp), 4);
         for (const double raw : raws[i]) {
             switch (options.format) {
-                case DataFormat::Binary:
+                case comtrade::DataFormat::Binary:
                     putLittleEndian(out,
                                     std::isnan(raw) ? 0x8000U
                                                     : static_cast<std::uint16_t>(
                                                           static_cast<std::int16_t>(raw)),
                                     2);
                     break;
-                case DataFormat::Binary32:
+                case comtrade::DataFormat::Binary32:
                     putLittleEndian(out,
                                     std::isnan(raw) ? 0x80000000U
                                                     : static_cast<std::uint32_t>(
@@ -223,8 +224,8 @@ std::string writeRecord(const std::string& dir, const std::string& stem, WriterR
                       (options.byteOrderMark ? cfg.substr(3) : cfg);
     cff += std::string("--- file type: INF ---") + end + end;
     cff += std::string("--- file type: HDR ---") + end + end;
-    cff += "--- file type: DAT " + std::string(formatName(options.format));
-    if (options.format != DataFormat::Ascii) {
+    cff += "--- file type: DAT " + std::string(comtrade::formatName(options.format));
+    if (options.format != comtrade::DataFormat::Ascii) {
         cff += ": " +
                std::to_string(data.size() - (options.eofByte ? 1 : 0) - options.trailing.size());
     }
@@ -233,7 +234,7 @@ std::string writeRecord(const std::string& dir, const std::string& stem, WriterR
     return dir + "/" + stem + ".cff";
 }
 
-WriterRecord faultRecord(const FaultScenario& s, DataFormat format) {
+WriterRecord faultRecord(const FaultScenario& s, comtrade::DataFormat format) {
     WriterRecord record;
     double peakV = 0.0;
     double peakI = 0.0;
@@ -244,12 +245,12 @@ WriterRecord faultRecord(const FaultScenario& s, DataFormat format) {
     }
     // Room for the whole swing in each format's integers; FLOAT32 stores
     // the values themselves.
-    const double span = format == DataFormat::Binary     ? 30000.0
-                        : format == DataFormat::Ascii    ? 1e9
-                        : format == DataFormat::Binary32 ? 1e9
-                                                         : 1.0;
-    const double aV = format == DataFormat::Float32 ? 1.0 : peakV * 1.05 / span;
-    const double aI = format == DataFormat::Float32 ? 1.0 : peakI * 1.05 / span;
+    const double span = format == comtrade::DataFormat::Binary     ? 30000.0
+                        : format == comtrade::DataFormat::Ascii    ? 1e9
+                        : format == comtrade::DataFormat::Binary32 ? 1e9
+                                                                   : 1.0;
+    const double aV = format == comtrade::DataFormat::Float32 ? 1.0 : peakV * 1.05 / span;
+    const double aI = format == comtrade::DataFormat::Float32 ? 1.0 : peakI * 1.05 / span;
     const char* phases[] = {"A", "B", "C"};
     for (int p = 0; p < 3; ++p) {
         record.analog.push_back({std::string("V") + phases[p], phases[p], "kV", aV, 0.0});
@@ -281,7 +282,7 @@ WriterRecord faultRecord(const FaultScenario& s, DataFormat format) {
     return record;
 }
 
-WriterRecord waveRecord(const WaveScenario& s, DataFormat format) {
+WriterRecord waveRecord(const WaveScenario& s, comtrade::DataFormat format) {
     const std::size_t stretches = s.stretches.size();
     const auto count = static_cast<std::size_t>(std::llround(s.seconds * s.rate));
     // Each current's offset at the start of each stretch: what the waveform
@@ -336,13 +337,13 @@ WriterRecord waveRecord(const WaveScenario& s, DataFormat format) {
         record.statusValues.push_back(std::move(bits));
         record.timestamps.push_back(std::llround(t * 1e6));
     }
-    const double span = format == DataFormat::Binary ? 30000.0 : 1e9;
+    const double span = format == comtrade::DataFormat::Binary ? 30000.0 : 1e9;
     const char* phases[] = {"A", "B", "C"};
     for (std::size_t g = 0; g < s.groups.size(); ++g) {
         const WaveGroup& group = s.groups[g];
         for (std::size_t p = 0; p < 3; ++p) {
             const double peak = std::max(peaks[g * 3 + p], 1e-6);
-            const double a = format == DataFormat::Float32 ? 1.0 : peak * 1.05 / span;
+            const double a = format == comtrade::DataFormat::Float32 ? 1.0 : peak * 1.05 / span;
             record.analog.push_back({group.prefix + (group.voltage ? "V" : "I") + phases[p],
                                      phases[p], group.voltage ? "kV" : "kA", a, 0.0});
         }
@@ -358,7 +359,8 @@ std::vector<SineChannel> unbalancedCurrents() {
 }
 
 WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequency,
-                        const std::vector<double>& times, DataFormat format, double steps) {
+                        const std::vector<double>& times, comtrade::DataFormat format,
+                        double steps) {
     WriterRecord record;
     double peak = 0.0;
     for (const SineChannel& c : channels) {
@@ -367,7 +369,7 @@ WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequen
     for (const SineChannel& c : channels) {
         WriterChannel channel = c.channel;
         // Each value a whole number of steps that holds the largest peak.
-        if (format != DataFormat::Float32 && peak > 0.0) {
+        if (format != comtrade::DataFormat::Float32 && peak > 0.0) {
             channel.a = peak * 1.05 / steps;
         }
         record.analog.push_back(channel);
@@ -401,7 +403,7 @@ std::vector<double> sceneTimes(const Scene& scene) {
     std::vector<double> times;
     double start = 0.0;
     std::uint64_t first = 1;
-    for (const RateSection& section : scene.sections) {
+    for (const comtrade::RateSection& section : scene.sections) {
         for (std::uint64_t n = first; n <= section.lastSample; ++n) {
             times.push_back(start + static_cast<double>(n - first) / section.rateHz);
         }
@@ -463,7 +465,7 @@ std::string writeScene(const std::string& dir, const Scene& scene) {
     options.frequency = kSceneFrequency;
     if (!scene.timestamped) {
         options.rates = scene.sections.empty()
-                            ? std::vector<RateSection>{{scene.rate, times.size()}}
+                            ? std::vector<comtrade::RateSection>{{scene.rate, times.size()}}
                             : scene.sections;
     }
     return writeRecord(dir, "scene", record, options);

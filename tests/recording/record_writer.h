@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/config.h"
 #include "engine/sequence_components.h"
-#include "recording/config.h"
 
 // Writes COMTRADE records of known content for the tests: any revision, data
 // format and the quirks real writers show, so that each reading and each
@@ -32,7 +32,7 @@ struct WriterChannel {
 
 struct WriterOptions {
     int revision = 2013;
-    DataFormat format = DataFormat::Binary32;
+    comtrade::DataFormat format = comtrade::DataFormat::Binary32;
     bool combined = false;       ///< one .cff instead of .cfg + .dat
     bool crlf = false;           ///< CR LF line ends
     bool crOnly = false;         ///< CR line ends, as old Mac files have them
@@ -53,7 +53,7 @@ struct WriterOptions {
     double timeMultiplier = 1.0;
     double frequency = 50.0;
     /// Empty: nrates = 0, the samples timed by their timestamps.
-    std::vector<RateSection> rates;
+    std::vector<comtrade::RateSection> rates;
 };
 
 struct WriterRecord {
@@ -86,7 +86,7 @@ struct FaultScenario {
 };
 
 /// The scenario's samples, with channel scaling that suits `format`.
-WriterRecord faultRecord(const FaultScenario& scenario, DataFormat format);
+WriterRecord faultRecord(const FaultScenario& scenario, comtrade::DataFormat format);
 
 /// One three-phase group of a WaveScenario: channels named prefix + V or I +
 /// A, B, C (kV or kA), one set of phasors per stretch.
@@ -122,7 +122,7 @@ struct WaveScenario {
 };
 
 /// The scenario's samples, with channel scaling that suits `format`.
-WriterRecord waveRecord(const WaveScenario& scenario, DataFormat format);
+WriterRecord waveRecord(const WaveScenario& scenario, comtrade::DataFormat format);
 
 /// Steady sines of known RMS phasors, one channel each, at `frequency`.
 struct SineChannel {
@@ -141,7 +141,7 @@ std::vector<SineChannel> unbalancedCurrents();
 /// microseconds), scaled as `format` suits: the a factor gives `steps` steps
 /// to the largest peak in the integer formats.
 WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequency,
-                        const std::vector<double>& times, DataFormat format,
+                        const std::vector<double>& times, comtrade::DataFormat format,
                         double steps = 30000.0);
 
 /// `count` times `1 / rate` apart from 0.
@@ -160,10 +160,10 @@ struct Scene {
     double rate = 1920.0;  ///< 32 samples per cycle
     double seconds = 0.25;
     /// Rate sections; empty: one section at `rate`.
-    std::vector<RateSection> sections;
+    std::vector<comtrade::RateSection> sections;
     bool timestamped = false;    ///< no rate: timed by the timestamps alone
     double stampSeconds = 1e-6;  ///< what the timestamps count in whole units
-    DataFormat format = DataFormat::Binary;
+    comtrade::DataFormat format = comtrade::DataFormat::Binary;
     double amperes = 1.0;        ///< scales the currents
     double ibLateSeconds = 0.0;  ///< IB sampled late, as its skew says
     bool peaksReadRms = false;   ///< samples written divided by √2

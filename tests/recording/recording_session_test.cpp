@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/record_error.h"
 #include "record_writer.h"
-#include "recording/record_error.h"
 #include "temp_dir.h"
 
 // The session behind a record's window, without any window: where its cursor
@@ -34,7 +34,8 @@ protected:
     std::string write(int revision, double currentRatio = 0.0) {
         FaultScenario scenario;
         scenario.seconds = static_cast<double>(kSamples) / scenario.rate;
-        testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+        testing::WriterRecord record =
+            testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
         if (currentRatio > 0.0) {
             for (std::size_t c = 3; c < 6; ++c) {
                 record.analog[c].primary = currentRatio * 5.0;
@@ -72,7 +73,7 @@ TEST_F(SessionTest, OpensAtTheFirstWholeWindowWithFiguresForEveryGroup) {
 TEST_F(SessionTest, ARecordWithoutSamplesIsRefused) {
     FaultScenario scenario;
     scenario.seconds = 0.0;
-    testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterRecord record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     // Timed by timestamps (no rate section), so the count comes from an empty
     // data file.
     const testing::WriterOptions options;
@@ -80,7 +81,7 @@ TEST_F(SessionTest, ARecordWithoutSamplesIsRefused) {
     try {
         const RecordingSession session(path);
         FAIL() << "an empty record was opened";
-    } catch (const RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         EXPECT_NE(std::string(error.what()).find("holds no samples"), std::string::npos)
             << error.what();
     }
@@ -152,21 +153,21 @@ TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereEveryChannelConverts) {
     RecordingSession session(write(c.revision, c.currentRatio));
     session.setCursor(250);
     const double primary = session.atCursor()[1].values->phases[0].magnitude;
-    EXPECT_TRUE(session.offers(ValueBasis::AsRecorded));
-    EXPECT_EQ(session.offers(ValueBasis::Secondary), c.secondaryOffered);
+    EXPECT_TRUE(session.offers(comtrade::ValueBasis::AsRecorded));
+    EXPECT_EQ(session.offers(comtrade::ValueBasis::Secondary), c.secondaryOffered);
 
     const std::optional<WindowValues> asked = [&]() -> std::optional<WindowValues> {
         try {
-            return session.atCursorIn(ValueBasis::Secondary, 1);
-        } catch (const RecordError&) {
+            return session.atCursorIn(comtrade::ValueBasis::Secondary, 1);
+        } catch (const comtrade::RecordError&) {
             return std::nullopt;
         }
     }();
     if (!c.secondaryOffered) {
-        EXPECT_THROW(session.setBasis(ValueBasis::Secondary), RecordError);
+        EXPECT_THROW(session.setBasis(comtrade::ValueBasis::Secondary), comtrade::RecordError);
         EXPECT_FALSE(asked.has_value());
         // Refused, and nothing moved.
-        EXPECT_EQ(session.basis(), ValueBasis::AsRecorded);
+        EXPECT_EQ(session.basis(), comtrade::ValueBasis::AsRecorded);
         EXPECT_EQ(session.cursor(), 250U);
         EXPECT_DOUBLE_EQ(session.atCursor()[1].values->phases[0].magnitude, primary);
         return;
@@ -174,11 +175,11 @@ TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereEveryChannelConverts) {
     const double ratio = c.currentRatio > 0.0 ? c.currentRatio : 1.0;
     ASSERT_TRUE(asked.has_value());
     EXPECT_NEAR(asked->phases[0].magnitude, primary / ratio, 1e-9 * primary);
-    EXPECT_EQ(session.basis(), ValueBasis::AsRecorded) << "asking changes no setting";
+    EXPECT_EQ(session.basis(), comtrade::ValueBasis::AsRecorded) << "asking changes no setting";
 
-    session.setBasis(ValueBasis::Secondary);
-    EXPECT_EQ(session.basis(), ValueBasis::Secondary);
-    EXPECT_EQ(session.samples().basis, ValueBasis::Secondary);
+    session.setBasis(comtrade::ValueBasis::Secondary);
+    EXPECT_EQ(session.basis(), comtrade::ValueBasis::Secondary);
+    EXPECT_EQ(session.samples().basis, comtrade::ValueBasis::Secondary);
     EXPECT_EQ(session.cursor(), 250U);
     EXPECT_NEAR(session.atCursor()[1].values->phases[0].magnitude, primary / ratio, 1e-9 * primary);
 }
@@ -212,7 +213,7 @@ std::string writeSines(const std::string& dir, const std::string& stem,
     }
     const std::size_t count = static_cast<std::size_t>(shape.rate * 0.3);
     testing::WriterRecord record = testing::sineRecord(
-        channels, 50.0, testing::evenTimes(shape.rate, count), DataFormat::Binary32);
+        channels, 50.0, testing::evenTimes(shape.rate, count), comtrade::DataFormat::Binary32);
     testing::WriterOptions options;
     options.revision = shape.revision;
     options.rates = {{shape.rate, count}};
@@ -241,7 +242,7 @@ TEST_P(SessionTracesOnly, OpensWithItsSamplesAndSaysWhyNoPhasorsAreEstimated) {
     // The cursor still moves through the samples.
     session.setCursor(5);
     EXPECT_EQ(session.cursor(), 5U);
-    EXPECT_FALSE(session.atCursorIn(ValueBasis::AsRecorded, 0).has_value());
+    EXPECT_FALSE(session.atCursorIn(comtrade::ValueBasis::AsRecorded, 0).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SessionTracesOnly,
@@ -270,7 +271,7 @@ TEST_F(SessionTest, ChannelsTheUserGroupsGiveFiguresWhereNamesGaveNone) {
 
     // A channel the record lacks is refused, and the group stays.
     EXPECT_THROW(session.setGroups(std::nullopt, std::array<std::string, 3>{"X1", "X2", "Y"}),
-                 RecordError);
+                 comtrade::RecordError);
     EXPECT_EQ(session.groups().size(), 1U);
     EXPECT_TRUE(session.atCursor()[0].values.has_value());
 }
@@ -293,41 +294,44 @@ TEST_F(SessionTest, RatiosTheUserGivesConvertAChannelTheRecordGaveNone) {
     shape.revision = 1991;
     RecordingSession session(writeSines(dir.path(), "old", shape));
     session.setCursor(200);
-    ASSERT_FALSE(session.offers(ValueBasis::Secondary));
+    ASSERT_FALSE(session.offers(comtrade::ValueBasis::Secondary));
     for (std::size_t c = 0; c < 3; ++c) {
         EXPECT_TRUE(session.takesRatio(c));
     }
-    EXPECT_THROW(session.giveRatio(0, 0.0, 5.0, Scaling::Primary), RecordError);
-    EXPECT_THROW(session.giveRatio(0, 600.0, std::nan(""), Scaling::Primary), RecordError);
-    EXPECT_FALSE(session.offers(ValueBasis::Secondary)) << "a refused ratio changes nothing";
+    EXPECT_THROW(session.giveRatio(0, 0.0, 5.0, comtrade::Scaling::Primary), comtrade::RecordError);
+    EXPECT_THROW(session.giveRatio(0, 600.0, std::nan(""), comtrade::Scaling::Primary),
+                 comtrade::RecordError);
+    EXPECT_FALSE(session.offers(comtrade::ValueBasis::Secondary))
+        << "a refused ratio changes nothing";
 
     for (std::size_t c = 0; c < 2; ++c) {
-        session.giveRatio(c, 600.0, 5.0, Scaling::Primary);
+        session.giveRatio(c, 600.0, 5.0, comtrade::Scaling::Primary);
     }
-    EXPECT_FALSE(session.offers(ValueBasis::Secondary)) << "IC has none yet";
-    session.giveRatio(2, 600.0, 5.0, Scaling::Primary);
-    ASSERT_TRUE(session.offers(ValueBasis::Secondary));
-    session.setBasis(ValueBasis::Secondary);
+    EXPECT_FALSE(session.offers(comtrade::ValueBasis::Secondary)) << "IC has none yet";
+    session.giveRatio(2, 600.0, 5.0, comtrade::Scaling::Primary);
+    ASSERT_TRUE(session.offers(comtrade::ValueBasis::Secondary));
+    session.setBasis(comtrade::ValueBasis::Secondary);
     EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, 100.0 / 120.0, 1e-3);
 
     // Given again, as recorded on the secondary side: the primary values follow.
-    session.giveRatio(0, 1200.0, 5.0, Scaling::Secondary);
-    session.giveRatio(1, 1200.0, 5.0, Scaling::Secondary);
-    session.giveRatio(2, 1200.0, 5.0, Scaling::Secondary);
-    session.setBasis(ValueBasis::Primary);
+    session.giveRatio(0, 1200.0, 5.0, comtrade::Scaling::Secondary);
+    session.giveRatio(1, 1200.0, 5.0, comtrade::Scaling::Secondary);
+    session.giveRatio(2, 1200.0, 5.0, comtrade::Scaling::Secondary);
+    session.setBasis(comtrade::ValueBasis::Primary);
     EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, 100.0 * 240.0, 3.0);
 }
 
 TEST_F(SessionTest, ARatioTheRecordGivesIsNotReplaced) {
     RecordingSession session(write(2013, 1200.0));
     EXPECT_FALSE(session.takesRatio(3));
-    EXPECT_THROW(session.giveRatio(3, 10.0, 1.0, Scaling::Primary), RecordError);
+    EXPECT_THROW(session.giveRatio(3, 10.0, 1.0, comtrade::Scaling::Primary),
+                 comtrade::RecordError);
 }
 
 TEST_F(SessionTest, TheSequenceSeriesShowAGapWhereSamplesAreMissing) {
     FaultScenario scenario;
     scenario.seconds = 0.3;
-    testing::WriterRecord record = testing::faultRecord(scenario, DataFormat::Binary32);
+    testing::WriterRecord record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
     record.values[150][4] = std::nan("");
     testing::WriterOptions options;
     options.rates = {{scenario.rate, record.values.size()}};

@@ -77,7 +77,7 @@ CASES = [
 
 
 def outcome(cli, source, work, arguments, stdin):
-    data = os.path.join(source, "tests", "recording", "data")
+    data = os.path.join(source, "tests", "comtrade", "data")
     arguments = [a.replace("{data}", data) for a in arguments]
     svg = os.path.join(work, "out.svg")
     if os.path.exists(svg):

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/record.h"
 #include "formats/result_fields.h"
 #include "formats/window_table.h"
 #include "record_writer.h"
-#include "recording/analysis.h"
-#include "recording/record.h"
+#include "recording/estimate_run.h"
 #include "tests/tools/cli_process.h"
 #include "tests/tools/temporary_file.h"
 
@@ -34,7 +34,7 @@ using trivane::Phasor;
 using trivane::cli::test::contentOf;
 using trivane::cli::test::ProcessRun;
 using trivane::cli::test::runCli;
-using trivane::recording::DataFormat;
+using trivane::comtrade::DataFormat;
 namespace rt = trivane::recording::testing;
 
 std::vector<std::string> csvFields(const std::string& line) {
@@ -232,12 +232,12 @@ TEST_F(RecordingCli, CsvIsTheTableTheRecordingWindowExports) {
     const ProcessRun result = run({"--recording", path_, "-f", "csv", "--filter", "cosine",
                                    "--rotation", "acb", "-p", "3", "--reference", "IB"});
     ASSERT_EQ(result.code, 0) << result.err;
-    const trivane::recording::RecordSource source = trivane::recording::openRecord(path_);
-    trivane::recording::AnalysisSettings settings;
+    const trivane::comtrade::RecordSource source = trivane::comtrade::openRecord(path_);
+    trivane::recording::EstimateSettings settings;
     settings.filter = trivane::recording::PhasorFilter::Cosine;
     settings.rotation = trivane::PhaseRotation::ACB;
     settings.reference = "IB";
-    const trivane::recording::RecordingAnalysis analysis(source, settings);
+    const trivane::recording::EstimateRun analysis(source, settings);
     const trivane::recording::WindowRows rows(trivane::RowFormat::Csv, analysis, 3);
     std::string expected;
     rows.appendHeader(expected);
@@ -247,7 +247,7 @@ TEST_F(RecordingCli, CsvIsTheTableTheRecordingWindowExports) {
 
 struct TimingCase {
     const char* name;
-    std::vector<trivane::recording::RateSection> rates;  ///< empty: timed by the timestamps
+    std::vector<trivane::comtrade::RateSection> rates;  ///< empty: timed by the timestamps
     const char* rateLine;
     const char* durationLine;
 };

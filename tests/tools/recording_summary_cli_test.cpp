@@ -22,7 +22,7 @@ namespace rt = trivane::recording::testing;
 using trivane::cli::test::linesOf;
 using trivane::cli::test::ProcessRun;
 using trivane::cli::test::runCli;
-using trivane::recording::DataFormat;
+using trivane::comtrade::DataFormat;
 
 constexpr double kInception = 0.103;
 constexpr double kClearing = 0.183;

@@ -5,7 +5,7 @@
 // paths as on disk, so that even the messages naming them match.
 //
 //   TRIVANE_MODULE=build/web/web/trivane-module.js TRIVANE_CLI=build/dev/tools/trivane-cli \
-//   TRIVANE_SAMPLES=tests/recording/data \
+//   TRIVANE_SAMPLES=tests/comtrade/data \
 //   TRIVANE_FAULT_WRITER=build/dev/tests/web/fault_record_writer node --test tests/web/api_test.mjs
 
 import assert from 'node:assert/strict';

@@ -17,7 +17,7 @@
 namespace {
 
 namespace rt = trivane::recording::testing;
-using trivane::recording::DataFormat;
+using trivane::comtrade::DataFormat;
 
 std::string polar(std::complex<double> z) {
     return std::to_string(std::abs(z)) + "@" +

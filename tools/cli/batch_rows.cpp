@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "comtrade/text_fields.h"
 #include "formats/phasor_cells.h"
 #include "formats/phasor_text.h"
-#include "recording/text_fields.h"
 
 namespace trivane::cli {
 
-using recording::quoteForMessage;
+using comtrade::quoteForMessage;
 
 namespace {
 

@@ -576,9 +576,9 @@ int main(int argc, char** argv) {
         line.record.summary.line = *lineModel.model;
     }
     if (primaryBasis) {
-        settings.basis = trivane::recording::ValueBasis::Primary;
+        settings.basis = trivane::comtrade::ValueBasis::Primary;
     } else if (secondaryBasis) {
-        settings.basis = trivane::recording::ValueBasis::Secondary;
+        settings.basis = trivane::comtrade::ValueBasis::Secondary;
     }
     try {
         return run(line);

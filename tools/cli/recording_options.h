@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/event_summary.h"
 #include "formats/result_rows.h"
-#include "recording/analysis.h"
-#include "recording/event_summary.h"
+#include "recording/estimate_run.h"
 
 // What the command line asks of a record, apart from the runs that answer it,
 // so that the rows and the summary can each be run from it.
@@ -21,7 +21,7 @@ enum class RecordingMode { Rows, Summary, Events };
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
     std::string path;
-    recording::AnalysisSettings settings;
+    recording::EstimateSettings settings;
     RowFormat format = RowFormat::Text;
     int decimals = 2;
     /// The one window ending at (or last before) this time, as a single set.
@@ -29,7 +29,7 @@ struct RecordingRunOptions {
     /// With `at`, its phasor diagram; without, the timeline picture.
     std::string svgPath;
     /// The line, reference voltage and floors of --summary.
-    recording::EventSummarySettings summary;
+    analysis::EventSummarySettings summary;
     /// The status channels --events keeps; empty: all.
     std::vector<std::string> statusChannels;
 };

@@ -7,6 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "comtrade/record.h"
+#include "comtrade/record_error.h"
+#include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
 #include "formats/phasor_diagram.h"
 #include "formats/record_header.h"
@@ -14,20 +17,17 @@
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
 #include "formats/window_table.h"
-#include "recording/record.h"
-#include "recording/record_error.h"
-#include "recording/text_fields.h"
 #include "tools/cli/streams.h"
 #include "tools/cli/summary_run.h"
 
 namespace trivane::cli {
 namespace {
 
+using comtrade::RecordSource;
+using comtrade::visibleText;
 using recording::ChannelGroup;
+using recording::EstimateRun;
 using recording::GroupWindow;
-using recording::RecordingAnalysis;
-using recording::RecordSource;
-using recording::visibleText;
 
 // The shortest text that reads back as `value`: 50, 4800, 7678.48.
 std::string shortest(double value) {
@@ -43,13 +43,13 @@ std::string_view quantityName(recording::Quantity quantity) {
 // The windows --at asks for: per group, the last one ending at or before
 // `at` (a sample's time may fall a rounding short of it), within the history
 // a window reaches back over.
-std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::AnalysisSettings settings,
+std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::EstimateSettings settings,
                                    double at) {
-    const double frequency = RecordingAnalysis(source, settings).frequencyHz();
+    const double frequency = EstimateRun(source, settings).frequencyHz();
     settings.step = {recording::WindowStep::Kind::Samples, 1};
     settings.fromSeconds = at - recording::PhasorEstimator::historySeconds(frequency);
     settings.toSeconds = at + 1e-9 * (1.0 / frequency);
-    const RecordingAnalysis analysis(source, settings);
+    const EstimateRun analysis(source, settings);
     std::vector<GroupWindow> found(analysis.groups().size());
     std::vector<bool> any(found.size(), false);
     analysis.run([&](const GroupWindow& window) {
@@ -62,7 +62,7 @@ std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::Analys
     return found;
 }
 
-std::string windowHeading(const GroupWindow& window, const RecordingAnalysis& analysis) {
+std::string windowHeading(const GroupWindow& window, const EstimateRun& analysis) {
     const ChannelGroup& group = analysis.groups()[window.group];
     std::string out = "Group " + visibleText(group.name) + " (" +
                       std::string(quantityName(group.quantity)) + "), the window ending at ";
@@ -80,7 +80,7 @@ std::string windowHeading(const GroupWindow& window, const RecordingAnalysis& an
 // angles are measured from where the reference has no signal.
 class WindowNotes {
 public:
-    WindowNotes(const RecordingAnalysis& analysis) : analysis_(analysis) {}
+    WindowNotes(const EstimateRun& analysis) : analysis_(analysis) {}
 
     void take(const GroupWindow& window) {
         estimated_ = estimated_ || window.values.has_value();
@@ -140,7 +140,7 @@ private:
         GroupWindow first;
     };
 
-    const RecordingAnalysis& analysis_;
+    const EstimateRun& analysis_;
     std::array<Gap, 4> gaps_{};
     std::size_t reference_ = analysis_.referenceChannel();
     std::uint64_t changes_ = 0;
@@ -156,7 +156,7 @@ void writeWarnings(const RecordSource& source, std::FILE* errors) {
 
 ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options, std::FILE* output,
                  std::FILE* errors) {
-    const RecordingAnalysis analysis(source, options.settings);
+    const EstimateRun analysis(source, options.settings);
     const std::vector<GroupWindow> windows = windowsAt(source, options.settings, *options.at);
     if (windows.empty()) {
         std::fprintf(errors, "trivane-cli: %s: no whole window ends at %s s\n",
@@ -221,7 +221,7 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
 
 ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& options,
                    std::FILE* output, std::FILE* errors) {
-    const RecordingAnalysis analysis(source, options.settings);
+    const EstimateRun analysis(source, options.settings);
     const recording::WindowRows rows(options.format, analysis, options.decimals);
     BufferedOutput out(output);
     if (options.format == RowFormat::Text) {
@@ -238,7 +238,7 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
             notes.take(window);
             ++written;
         });
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         // The windows before the damage are sound: they are written, and the
         // message after them says where the record breaks off.
         out.finish();
@@ -281,7 +281,7 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
 
 ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
     try {
-        const RecordSource source = recording::openRecord(options.path);
+        const RecordSource source = comtrade::openRecord(options.path);
         writeWarnings(source, errors);
         if (options.mode == RecordingMode::Summary) {
             return writeSummary(source, options, output);
@@ -293,7 +293,7 @@ ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std
             return writeAt(source, options, output, errors);
         }
         return writeRows(source, options, output, errors);
-    } catch (const recording::RecordError& error) {
+    } catch (const comtrade::RecordError& error) {
         std::fprintf(errors, "trivane-cli: %s\n", error.what());
         return ExitCode::Record;
     } catch (const StreamError& error) {

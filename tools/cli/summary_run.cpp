@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
+#include "analysis/event_summary.h"
+#include "analysis/status_events.h"
 #include "formats/event_summary_rows.h"
-#include "recording/event_summary.h"
-#include "recording/status_events.h"
 #include "tools/cli/streams.h"
 
 namespace trivane::cli {
 
-ExitCode writeSummary(const recording::RecordSource& source, const RecordingRunOptions& options,
+ExitCode writeSummary(const comtrade::RecordSource& source, const RecordingRunOptions& options,
                       std::FILE* output) {
-    const recording::RecordingAnalysis analysis(source, options.settings);
-    const recording::EventSummary summary = recording::summariseEvents(analysis, options.summary);
+    const recording::EstimateRun analysis(source, options.settings);
+    const analysis::EventSummary summary = analysis::summariseEvents(analysis, options.summary);
     BufferedOutput out(output);
     out.text() +=
         options.format == RowFormat::Json
@@ -23,17 +23,17 @@ ExitCode writeSummary(const recording::RecordSource& source, const RecordingRunO
     return ExitCode::Ok;
 }
 
-ExitCode writeEvents(const recording::RecordSource& source, const RecordingRunOptions& options,
+ExitCode writeEvents(const comtrade::RecordSource& source, const RecordingRunOptions& options,
                      std::FILE* output) {
     const std::vector<std::size_t> wanted =
         options.statusChannels.empty()
             ? std::vector<std::size_t>{}
-            : recording::statusChannelsNamed(source.config, source.configFile,
-                                             options.statusChannels);
+            : analysis::statusChannelsNamed(source.config, source.configFile,
+                                            options.statusChannels);
     const recording::StatusRows rows(options.format, source.config);
     BufferedOutput out(output);
     rows.appendHeader(out.text());
-    for (const recording::StatusChange& change : recording::readStatusChanges(source)) {
+    for (const analysis::StatusChange& change : analysis::readStatusChanges(source)) {
         if (wanted.empty() ||
             std::find(wanted.begin(), wanted.end(), change.channel) != wanted.end()) {
             rows.appendRow(out.text(), change);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "recording/record.h"
+#include "comtrade/record.h"
 #include "tools/cli/recording_options.h"
 #include "tools/cli/run.h"
 
@@ -14,12 +14,12 @@ namespace trivane::cli {
 
 /// The summary of the record as text or one JSON object (CSV is taken as
 /// text). Throws RecordError and StreamError.
-ExitCode writeSummary(const recording::RecordSource& source, const RecordingRunOptions& options,
+ExitCode writeSummary(const comtrade::RecordSource& source, const RecordingRunOptions& options,
                       std::FILE* output);
 
 /// One row per status change, in time order, of every status channel or of
 /// those options.statusChannels names. Throws RecordError and StreamError.
-ExitCode writeEvents(const recording::RecordSource& source, const RecordingRunOptions& options,
+ExitCode writeEvents(const comtrade::RecordSource& source, const RecordingRunOptions& options,
                      std::FILE* output);
 
 }  // namespace trivane::cli

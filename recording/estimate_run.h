@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comtrade/record.h"
+#include "engine/sequence_components.h"
+#include "recording/estimation.h"
+#include "recording/groups.h"
+#include "recording/window_assembly.h"
+
+// A record's phasors and sequence components over time: the samples are
+// streamed through one estimator, and each window yields one row per group.
+// Memory holds one window per channel used, whatever the record's length.
+
+namespace trivane::recording {
+
+/// How far apart the windows are.
+struct WindowStep {
+    enum class Kind { Cycle, HalfCycle, Samples };
+    Kind kind = Kind::Cycle;
+    std::uint64_t samples = 1;  ///< for Kind::Samples
+};
+
+struct EstimateSettings {
+    PhasorFilter filter = PhasorFilter::FullCycle;
+    /// Replaces the record's nominal frequency; required when it gives none.
+    std::optional<double> frequencyHz;
+    WindowStep step;
+    /// A-C-B makes I1 the sequence such a system actually runs in.
+    PhaseRotation rotation = PhaseRotation::ABC;
+    comtrade::ValueBasis basis = comtrade::ValueBasis::AsRecorded;
+    /// The record's samples are its values divided by √2, so that a sine's
+    /// peak reads its RMS value: they are multiplied by √2 before estimation.
+    bool rmsScaled = false;
+    /// The channel every angle is measured from; by default the first voltage
+    /// group's phase A, else the first group's.
+    std::optional<std::string> reference;
+    /// Named groups replace the ones found by name.
+    std::optional<std::array<std::string, 3>> currents;
+    std::optional<std::array<std::string, 3>> voltages;
+    /// Only windows ending within [from, to] seconds are reported.
+    std::optional<double> fromSeconds;
+    std::optional<double> toSeconds;
+};
+
+class EstimateRun {
+public:
+    /// Checks the settings against the record. Throws RecordError.
+    EstimateRun(const comtrade::RecordSource& source, EstimateSettings settings);
+
+    const comtrade::RecordSource& source() const { return source_; }
+    const std::vector<ChannelGroup>& groups() const { return groups_; }
+    std::size_t referenceChannel() const { return reference_; }
+    double frequencyHz() const { return frequency_; }
+    const EstimateSettings& settings() const { return settings_; }
+    /// What the estimator's grid is sized from: the record's fastest rate per
+    /// cycle, or 0 where the timestamps time the samples.
+    double samplesPerCycle() const;
+
+    /// The windows' assembly under these settings, with no sample pushed;
+    /// `mostSamples`, the most that will be pushed, bounds the room it takes.
+    WindowAssembly windowAssembly(
+        std::uint64_t mostSamples = std::numeric_limits<std::uint64_t>::max()) const;
+
+    /// Streams the data and calls `sink` for every window and group, in time
+    /// order (groups in their order within one window). Throws RecordError.
+    void run(const std::function<void(const GroupWindow&)>& sink) const;
+
+private:
+    const comtrade::RecordSource& source_;
+    EstimateSettings settings_;
+    std::vector<ChannelGroup> groups_;
+    std::size_t reference_ = 0;
+    double frequency_ = 0.0;
+};
+
+}  // namespace trivane::recording
