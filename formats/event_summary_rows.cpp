@@ -13,6 +13,8 @@ namespace trivane::recording {
 namespace {
 
 constexpr std::string_view kUnknown = "-";
+// Millihertz: what a measured frequency resolves.
+constexpr int kFrequencyDecimals = 3;
 
 std::string number(long double value, int decimals) {
     std::string text;
@@ -372,11 +374,54 @@ void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFin
     }
 }
 
+// What the reader and the run met, in the order they met it.
+std::vector<std::string> recordWarnings(const EstimateRun& analysis) {
+    std::vector<std::string> all = analysis.source().config.warnings;
+    all.insert(all.end(), analysis.warnings().begin(), analysis.warnings().end());
+    return all;
+}
+
+void appendJsonFrequency(std::string& out, const recording::FrequencyChoice& frequency) {
+    out += '{';
+    appendKey(out, "nominal_hz");
+    appendJsonNumber(out, frequency.nominalHz, kFrequencyDecimals);
+    out += ',';
+    appendKey(out, "measured_hz");
+    appendJsonNumber(out, frequency.measuredHz, kFrequencyDecimals);
+    out += ',';
+    appendKey(out, "used_hz");
+    appendJsonNumber(out, frequency.usedHz, kFrequencyDecimals);
+    out += ',';
+    appendKey(out, "channel");
+    if (frequency.channel.empty()) {
+        out += "null";
+    } else {
+        appendJsonString(out, frequency.channel);
+    }
+    out += '}';
+}
+
+std::string frequencyText(const recording::FrequencyChoice& frequency) {
+    std::string text = frequency.nominalHz
+                           ? number(*frequency.nominalHz, kFrequencyDecimals) + " Hz declared"
+                           : std::string("none declared");
+    text += frequency.measuredHz ? ", " + number(*frequency.measuredHz, kFrequencyDecimals) +
+                                       " Hz measured on " + frequency.channel
+                                 : std::string(", not measured");
+    return text + "; windows estimated at " + number(frequency.usedHz, kFrequencyDecimals) + " Hz";
+}
+
 }  // namespace
 
 std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
                         const analysis::EventSummarySettings& settings, int decimals) {
     std::string out = "{";
+    appendKey(out, "frequency");
+    appendJsonFrequency(out, analysis.frequency());
+    out += ',';
+    appendKey(out, "warnings");
+    appendJsonNames(out, recordWarnings(analysis));
+    out += ',';
     appendKey(out, "trigger_s");
     appendJsonNumber(out, summary.triggerSeconds, kTimeDecimals);
     out += ',';
@@ -404,6 +449,10 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
                         const analysis::EventSummarySettings& settings, int decimals) {
     std::string out;
     appendLine(out, "Record", analysis.source().configFile);
+    appendLine(out, "Frequency", frequencyText(analysis.frequency()));
+    for (const std::string& warning : recordWarnings(analysis)) {
+        appendLine(out, "Warning", warning);
+    }
     appendLine(out, "Trigger",
                summary.triggerSeconds
                    ? secondsText(*summary.triggerSeconds) + " from the first sample"

@@ -51,7 +51,7 @@ double fastestPerCycle(const comtrade::RecordConfig& config, double frequency) {
 }  // namespace
 
 double EstimateRun::samplesPerCycle() const {
-    return fastestPerCycle(source_.config, frequency_);
+    return fastestPerCycle(source_.config, frequency_.usedHz);
 }
 
 EstimateRun::EstimateRun(const comtrade::RecordSource& source, EstimateSettings settings)
@@ -85,15 +85,16 @@ EstimateRun::EstimateRun(const comtrade::RecordSource& source, EstimateSettings 
         throw comtrade::RecordError::inFile(file,
                                             "the frequency must be a positive number of hertz");
     }
-    frequency_ = *frequency;
+    frequency_.nominalHz = config.nominalFrequency;
+    frequency_.usedHz = *frequency;
     // Checked here so that no window is sized from an absurd rate.
     const std::optional<double> perCycle = config.rates.empty()
-                                               ? timestampedPerCycle(source, frequency_)
+                                               ? timestampedPerCycle(source, frequency_.usedHz)
                                                : std::optional<double>(samplesPerCycle());
     if (perCycle && (*perCycle < kMinSamplesPerCycle || *perCycle > kMaxSamplesPerCycle)) {
         throw comtrade::RecordError::inFile(
             file, comtrade::numberText(*perCycle) + " samples per cycle at " +
-                      comtrade::numberText(frequency_) + " Hz" +
+                      comtrade::numberText(frequency_.usedHz) + " Hz" +
                       (config.rates.empty() ? " (from the timestamps)" : "") +
                       ": phasors need between 4 and " +
                       std::to_string(static_cast<int>(kMaxSamplesPerCycle)));
@@ -109,7 +110,7 @@ WindowAssembly EstimateRun::windowAssembly(std::uint64_t mostSamples) const {
     assembly.filter = settings_.filter;
     assembly.basis = settings_.basis;
     assembly.rmsScaled = settings_.rmsScaled;
-    assembly.frequencyHz = frequency_;
+    assembly.frequencyHz = frequency_.usedHz;
     assembly.samplesPerCycle = samplesPerCycle();
     assembly.mostSamples = mostSamples;
     return WindowAssembly(source_.config, groups_, reference_, assembly);
@@ -122,7 +123,7 @@ void EstimateRun::run(const std::function<void(const GroupWindow&)>& sink) const
     comtrade::ChannelBlock block;
     std::vector<const double*> columns(channels.size());
 
-    const double period = 1.0 / frequency_;
+    const double period = 1.0 / frequency_.usedHz;
     const double stepSeconds =
         settings_.step.kind == WindowStep::Kind::HalfCycle ? period / 2 : period;
     const bool timedSteps = settings_.step.kind != WindowStep::Kind::Samples;

@@ -50,6 +50,14 @@ struct EstimateSettings {
     std::optional<double> toSeconds;
 };
 
+/// The frequency a run's windows are estimated at, and where it came from.
+struct FrequencyChoice {
+    std::optional<double> nominalHz;   ///< what the record declares, if anything
+    std::optional<double> measuredHz;  ///< from the samples; empty where not measured
+    double usedHz = 0.0;
+    std::string channel;  ///< the channel measured; empty where none was
+};
+
 class EstimateRun {
 public:
     /// Checks the settings against the record. Throws RecordError.
@@ -58,7 +66,11 @@ public:
     const comtrade::RecordSource& source() const { return source_; }
     const std::vector<ChannelGroup>& groups() const { return groups_; }
     std::size_t referenceChannel() const { return reference_; }
-    double frequencyHz() const { return frequency_; }
+    double frequencyHz() const { return frequency_.usedHz; }
+    const FrequencyChoice& frequency() const { return frequency_; }
+    /// What the run met in the record and what it did about it, each a
+    /// sentence; the reader's own are in the configuration's warnings.
+    const std::vector<std::string>& warnings() const { return warnings_; }
     const EstimateSettings& settings() const { return settings_; }
     /// What the estimator's grid is sized from: the record's fastest rate per
     /// cycle, or 0 where the timestamps time the samples.
@@ -78,7 +90,8 @@ private:
     EstimateSettings settings_;
     std::vector<ChannelGroup> groups_;
     std::size_t reference_ = 0;
-    double frequency_ = 0.0;
+    FrequencyChoice frequency_;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace trivane::recording
