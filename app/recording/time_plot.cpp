@@ -31,7 +31,8 @@ AxisTicks timeTicks(const TimeView& view, int width, const QFontMetrics& metrics
     // Fewer ticks until their labels, as wide as they come out, fit apart;
     // axisTicks gives two at the least, so no zoom is left with one.
     AxisTicks ticks;
-    for (int count = std::max(2, width / (4 * gap)); count >= 2; count = count * 3 / 4) {
+    const int label = metrics.horizontalAdvance(QStringLiteral("0000"));
+    for (int count = std::max(2, width / (label + gap)); count >= 2; count = count * 3 / 4) {
         ticks = axisTicks(startMs, endMs, count);
         int widest = 0;
         for (const double ms : ticks.values) {
