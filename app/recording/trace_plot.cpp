@@ -243,6 +243,10 @@ void TracePlot::drawAxes(QPainter& painter) const {
 void TracePlot::drawLegend(QPainter& painter) const {
     const QRect area = plotArea();
     const QFontMetrics metrics = painter.fontMetrics();
+    // Cut at the plot's right edge: on a narrow pane the right axis' unit
+    // stands above the margin and stays legible.
+    painter.save();
+    painter.setClipRect(QRect(0, 0, area.right(), area.top()));
     painter.setPen(Qt::black);
     QFont bold = painter.font();
     bold.setBold(true);
@@ -257,6 +261,7 @@ void TracePlot::drawLegend(QPainter& painter) const {
         painter.drawText(QPointF(x + 18, area.top() - 5), trace.label);
         x += 30 + metrics.horizontalAdvance(trace.label);
     }
+    painter.restore();
 }
 
 void TracePlot::drawTraces() {
