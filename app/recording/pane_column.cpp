@@ -2,6 +2,7 @@
 #include "app/recording/pane_column.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -210,11 +211,26 @@ void PaneColumn::setPaneHeight(QWidget* pane, int height) {
     fitStack();
 }
 
+void PaneColumn::keyPressEvent(QKeyEvent* event) {
+    // Up and Down scroll the panes; the keys that move the cursor (Left,
+    // Right, Home, End, the pages) go on to the window.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
 QSize PaneColumn::minimumSizeHint() const {
     // As narrow as a pane can be and as short as one pane and the axis:
     // more scroll.
-    const int oneRow =
-        stack_->entries.empty() ? 0 : stack_->entries.front().pane->minimumSizeHint().height();
+    int oneRow = 0;
+    for (const Stack::Entry& e : stack_->entries) {
+        if (Stack::shows(e)) {
+            oneRow = e.pane->minimumSizeHint().height();
+            break;
+        }
+    }
     return {std::max(stack_->widest(), axis_->minimumSizeHint().width()) +
                 verticalScrollBar()->sizeHint().width(),
             oneRow + axis_->sizeHint().height()};

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -150,10 +150,10 @@ void RecordingWindow::sizeToScreen(QWidget& side) {
     // which read at any width, give way.
     const QMargins margins = layout()->contentsMargins();
     const int splitWidth = width() - margins.left() - margins.right() - split_->handleWidth();
-    const int sideNeeds =
-        std::max(side.sizeHint().width(),
-                 panel<FiguresPanel>().diagram().minimumSizeHint().width() +
-                     side.findChild<QScrollArea*>()->verticalScrollBar()->sizeHint().width() + 24);
+    const int sideNeeds = std::max(side.sizeHint().width(),
+                                   panel<FiguresPanel>().diagram().minimumSizeHint().width() +
+                                       2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                                       style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int sideWidth = std::min(splitWidth * 11 / 20, std::max(splitWidth * 2 / 5, sideNeeds));
     split_->setSizes({splitWidth - sideWidth, sideWidth});
 }

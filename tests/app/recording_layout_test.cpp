@@ -268,6 +268,29 @@ TEST_F(RecordingLayout, APaneIsDraggedTallerOrShorterByTheGripUnderIt) {
     EXPECT_GE(qobject_cast<trivane::app::TracePlot*>(first)->valueTickTexts().size(), 2);
 }
 
+// The keys that move the cursor reach it from the pane in focus, though the
+// panes lie in a column that scrolls; Down scrolls that column.
+TEST_F(RecordingLayout, KeysOnAPaneMoveTheCursorWhereThePanesScroll) {
+    RecordingWindow& window = open(8, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* pane = window.findChild<QWidget*>(QStringLiteral("waveform0"));
+    const trivane::recording::RecordingSession& session = window.record().session();
+    const std::size_t start = session.cursor();
+    QTest::keyClick(pane, Qt::Key_Right);
+    EXPECT_EQ(session.cursor(), start + 1);
+    QTest::keyClick(pane, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(session.cursor(), start + 1 - 20) << "a cycle back at 1 kHz and 50 Hz";
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_EQ(session.cursor(), session.samples().size() - 1);
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    EXPECT_EQ(session.cursor(), 0U) << "the whole record is in view";
+    const QScrollBar* scroll = window.panes().verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    QTest::keyClick(pane, Qt::Key_Down);
+    EXPECT_GT(scroll->value(), 0);
+}
+
 TEST_F(RecordingLayout, TheTextsTakeTheRoomTheyAreGivenAndKeepItForTheNextRecord) {
     RecordingWindow& window = open(1, 2);
     window.resize(1100, 900);
