@@ -22,7 +22,7 @@ CursorFigures none(QString heading, QString why) {
 
 }  // namespace
 
-CursorFigures cursorFigures(const RecordView& record) {
+CursorFigures cursorFigures(const RecordView& record, bool withDiagram) {
     const recording::RecordingSession& session = record.session();
     const recording::ChannelGroup* chosen = record.chosen();
     if (chosen == nullptr) {
@@ -77,8 +77,10 @@ CursorFigures cursorFigures(const RecordView& record) {
         // The components with the ratios the record's table gives, so that
         // the figures, the copy and the exported CSV agree.
         figures.rows = diagramFigures(values->phases, values->figures.components);
-        figures.diagram =
-            recording::diagramSetOf(*values, session.analysis().settings().rotation, 2);
+        if (withDiagram) {
+            figures.diagram =
+                recording::diagramSetOf(*values, session.analysis().settings().rotation, 2);
+        }
     } catch (const ArithmeticFault&) {
         return none(heading, QStringLiteral("The window at the cursor is beyond the range of the "
                                             "calculation."));

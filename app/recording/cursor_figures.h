@@ -27,8 +27,9 @@ struct CursorFigures {
     QString none;
 };
 
-/// The figures at `record`'s cursor. No phasor is drawn where the window
-/// has none, touches missing samples or holds only noise.
-CursorFigures cursorFigures(const RecordView& record);
+/// The figures at `record`'s cursor; with `withDiagram`, also what the
+/// diagram draws (which costs as much again). No phasor is drawn where the
+/// window has none, touches missing samples or holds only noise.
+CursorFigures cursorFigures(const RecordView& record, bool withDiagram = true);
 
 }  // namespace trivane::app

@@ -46,7 +46,7 @@ FigureActions::FigureActions(RecordView& record, TGUI_F& calculator, platform::D
 }
 
 void FigureActions::enableCopy() {
-    copy_->setEnabled(!cursorFigures(record_).rows.isEmpty());
+    copy_->setEnabled(!cursorFigures(record_, false).rows.isEmpty());
 }
 
 void FigureActions::reportFailure(const QString& caption, const QString& text) {
@@ -77,7 +77,7 @@ WindowContext FigureActions::context() const {
 
 void FigureActions::copyFigures() {
     // A record that gives no phasors has no figures, nor a group to name.
-    const QList<QStringList> figures = cursorFigures(record_).rows;
+    const QList<QStringList> figures = cursorFigures(record_, false).rows;
     if (figures.isEmpty()) {
         return;
     }
@@ -164,7 +164,7 @@ void FigureActions::exportTable() {
         return;
     }
     const bool figures = chosenFilter.startsWith(QStringLiteral("Figures"));
-    const QList<QStringList> shown = cursorFigures(record_).rows;
+    const QList<QStringList> shown = cursorFigures(record_, false).rows;
     if (figures && shown.isEmpty()) {
         reportFailure(caption, QStringLiteral("The window at the cursor has no figures to write."));
         return;

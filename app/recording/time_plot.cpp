@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/time_plot.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -45,7 +46,21 @@ AxisTicks timeTicks(const TimeView& view, int width, const QFontMetrics& metrics
     return ticks;
 }
 
-TimePlot::TimePlot(TimeView& view, QWidget* parent) : QWidget(parent), view_(view) {}
+TimePlot::TimePlot(TimeView& view, QWidget* parent) : QWidget(parent), view_(view) {
+    measureMargins();
+}
+
+void TimePlot::measureMargins() {
+    left_ = leftMargin(*this);
+    right_ = rightMargin(*this);
+}
+
+void TimePlot::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureMargins();
+    }
+    QWidget::changeEvent(event);
+}
 
 int TimePlot::leftMargin(const QWidget& widget) {
     // A value such as "-1250.5" and a little air.
@@ -66,7 +81,7 @@ void TimePlot::setVerticalMargins(int top, int bottom) {
 }
 
 QRect TimePlot::plotArea() const {
-    return rect().adjusted(leftMargin(*this), top_, -rightMargin(*this), -bottom_);
+    return rect().adjusted(left_, top_, -right_, -bottom_);
 }
 
 double TimePlot::xOf(double seconds) const {

@@ -7,6 +7,7 @@
 
 #include "formats/nice_numbers.h"
 
+class QEvent;
 class QFontMetrics;
 class QPainter;
 
@@ -49,6 +50,8 @@ public:
     static int rightMargin(const QWidget& widget);
 
 protected:
+    void changeEvent(QEvent* event) override;
+
     /// Rows above and below the plot area, for titles and labels.
     void setVerticalMargins(int top, int bottom);
     int topMargin() const { return top_; }
@@ -65,9 +68,14 @@ protected:
     void drawCursor(QPainter& painter) const;
 
 private:
+    /// Measured once per font and style: every sample drawn asks for them.
+    void measureMargins();
+
     TimeView& view_;
     int top_ = 0;
     int bottom_ = 0;
+    int left_ = 0;
+    int right_ = 0;
 };
 
 }  // namespace trivane::app
