@@ -19,6 +19,7 @@
 
 #include "app/calculator/GUI.h"
 #include "app/calculator_commands.h"
+#include "app/recording/record_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "platform/desktop.h"
@@ -95,11 +96,11 @@ int main(int argc, char** argv) {
             (void)window->grab();
             opens.push_back(millisecondsSince(start));
 
-            window->moveCursorTo(window->session().sampleNearest(0.05));
+            window->record().moveCursorToTime(0.05);
             (void)window->grab();
             const auto step = Clock::now();
             const double stepCpu = cpuMilliseconds();
-            window->stepCursor(1, true);
+            window->record().stepCursor(1, true);
             (void)window->grab();
             stepsCpu.push_back(cpuMilliseconds() - stepCpu);
             steps.push_back(millisecondsSince(step));

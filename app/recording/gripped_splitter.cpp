@@ -5,6 +5,8 @@
 #include <QSplitterHandle>
 #include <algorithm>
 
+#include "platform/desktop.h"
+
 namespace trivane::app {
 namespace {
 
@@ -16,36 +18,52 @@ public:
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
-        const QPalette& colours = palette();
-        painter.fillRect(rect(), colours.color(QPalette::Button));
-        const bool across = orientation() == Qt::Horizontal;  // the handle stands upright
-        const QColor line = colours.color(QPalette::Dark);
-        painter.setPen(line);
-        const QPoint centre = rect().center();
-        if (across) {
-            painter.drawLine(centre.x(), 0, centre.x(), height());
-        } else {
-            painter.drawLine(0, centre.y(), width(), centre.y());
-        }
-        // Five dots across the middle, in the text's colour.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colours.color(QPalette::WindowText));
-        const double radius = std::max(1.5, (across ? width() : height()) / 4.0);
-        for (int i = -2; i <= 2; ++i) {
-            const double along = i * radius * 3.0;
-            const QPointF dot = across ? QPointF(centre.x() + 0.5, centre.y() + along)
-                                       : QPointF(centre.x() + along, centre.y() + 0.5);
-            painter.drawEllipse(dot, radius, radius);
-        }
+        paintGrip(painter, *this, orientation());
     }
 };
 
 }  // namespace
 
+int gripWidth(const QWidget& widget) {
+    return std::max(6, widget.fontMetrics().height() / 3);
+}
+
+void paintGrip(QPainter& painter, const QWidget& handle, Qt::Orientation orientation) {
+    const QPalette& colours = handle.palette();
+    const QRect rect = handle.rect();
+    painter.fillRect(rect, colours.color(QPalette::Button));
+    const bool across = orientation == Qt::Horizontal;  // the handle stands upright
+    painter.setPen(colours.color(QPalette::Dark));
+    const QPoint centre = rect.center();
+    if (across) {
+        painter.drawLine(centre.x(), 0, centre.x(), rect.height());
+    } else {
+        painter.drawLine(0, centre.y(), rect.width(), centre.y());
+    }
+    // Five dots across the middle, in the text's colour.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.color(QPalette::WindowText));
+    const double radius = std::max(1.5, (across ? rect.width() : rect.height()) / 4.0);
+    for (int i = -2; i <= 2; ++i) {
+        const double along = i * radius * 3.0;
+        const QPointF dot = across ? QPointF(centre.x() + 0.5, centre.y() + along)
+                                   : QPointF(centre.x() + along, centre.y() + 0.5);
+        painter.drawEllipse(dot, radius, radius);
+    }
+}
+
 GrippedSplitter::GrippedSplitter(Qt::Orientation orientation, QWidget* parent)
     : QSplitter(orientation, parent) {
-    setHandleWidth(std::max(6, fontMetrics().height() / 3));
+    setHandleWidth(gripWidth(*this));
+}
+
+bool GrippedSplitter::keepSizesIn(platform::Desktop& desktop, const QString& key) {
+    const QVariant remembered = desktop.remembered(key);
+    const bool restored = remembered.isValid() && restoreState(remembered.toByteArray());
+    connect(this, &QSplitter::splitterMoved, this,
+            [this, &desktop, key] { desktop.remember(key, saveState()); });
+    return restored;
 }
 
 QSplitterHandle* GrippedSplitter::createHandle() {

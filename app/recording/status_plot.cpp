@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/status_plot.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/recording/time_view.h"
-#include "app/recording/trace_plot.h"
 
 namespace trivane::app {
 namespace {
 
 constexpr int kMargin = 4;
 const QColor kHighColour(0x1a, 0x5f, 0xb4);
+// Rows shown where the pane is given the height it asks for.
+constexpr int kRowsAskedFor = 8;
 
 }  // namespace
 
@@ -21,14 +26,21 @@ bool StatusLine::valueAt(double seconds) const {
     return (flips % 2 == 1) != initial;
 }
 
-StatusPlot::StatusPlot(TimeView& view, QWidget* parent) : QWidget(parent), view_(view) {
+StatusPlot::StatusPlot(TimeView& view, QWidget* parent)
+    : TimePlot(view, parent), scroll_(new QScrollBar(Qt::Vertical, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&view_, &TimeView::rangeChanged, this, qOverload<>(&QWidget::update));
-    connect(&view_, &TimeView::cursorChanged, this, qOverload<>(&QWidget::update));
+    setVerticalMargins(kMargin, kMargin);
+    scroll_->setObjectName(QStringLiteral("statusScroll"));
+    scroll_->setSingleStep(1);
+    connect(scroll_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&view, &TimeView::rangeChanged, this, qOverload<>(&QWidget::update));
+    connect(&view, &TimeView::cursorChanged, this, qOverload<>(&QWidget::update));
+    placeScrollBar();
 }
 
 void StatusPlot::setLines(std::vector<StatusLine> lines) {
     lines_ = std::move(lines);
+    placeScrollBar();
     updateGeometry();
     update();
 }
@@ -37,22 +49,31 @@ int StatusPlot::rowHeight() const {
     return fontMetrics().height() + 4;
 }
 
+int StatusPlot::firstShown() const {
+    return scroll_->isHidden() ? 0 : scroll_->value();
+}
+
 QSize StatusPlot::sizeHint() const {
-    return {600, static_cast<int>(lines_.size()) * rowHeight() + 2 * kMargin};
+    const int rows = std::clamp(static_cast<int>(lines_.size()), 1, kRowsAskedFor);
+    return {600, rows * rowHeight() + 2 * kMargin};
 }
 
 QSize StatusPlot::minimumSizeHint() const {
-    return {kPlotLeftMargin + kPlotRightMargin + 80, sizeHint().height()};
+    return {leftMargin(*this) + rightMargin(*this) + 80, 2 * rowHeight() + 2 * kMargin};
 }
 
-QRect StatusPlot::plotArea() const {
-    return rect().adjusted(kPlotLeftMargin, kMargin, -kPlotRightMargin, -kMargin);
+void StatusPlot::resizeEvent(QResizeEvent* /*event*/) {
+    placeScrollBar();
 }
 
-double StatusPlot::xOf(double seconds) const {
-    const QRect area = plotArea();
-    return area.left() +
-           (seconds - view_.start()) / (view_.end() - view_.start()) * std::max(1, area.width());
+void StatusPlot::placeScrollBar() {
+    const int rows = static_cast<int>(lines_.size());
+    const int fit = std::max(1, plotArea().height() / rowHeight());
+    scroll_->setRange(0, std::max(0, rows - fit));
+    scroll_->setPageStep(fit);
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    scroll_->setGeometry(width() - extent, 0, extent, height());
+    scroll_->setVisible(rows > fit);
 }
 
 void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
@@ -61,25 +82,31 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
     const QRect area = plotArea();
     const QFontMetrics metrics = painter.fontMetrics();
     const int height = rowHeight();
-    const double cursor = view_.cursor();
-    for (std::size_t k = 0; k < lines_.size(); ++k) {
+    const int names = leftMargin(*this) - 6;
+    const double cursor = view().cursor();
+    painter.setClipRect(rect().adjusted(0, kMargin, 0, -kMargin));
+    drawTimeGrid(painter);
+    for (std::size_t k = static_cast<std::size_t>(firstShown()); k < lines_.size(); ++k) {
         const StatusLine& line = lines_[k];
-        const int top = area.top() + static_cast<int>(k) * height;
+        const int top = area.top() + (static_cast<int>(k) - firstShown()) * height;
+        if (top > area.bottom()) {
+            break;
+        }
         const int low = top + height - 3;
         const int high = top + 3;
         painter.setPen(palette().text().color());
-        painter.drawText(QRect(2, top, kPlotLeftMargin - 6, height),
-                         Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(line.name, Qt::ElideRight, kPlotLeftMargin - 6));
-        painter.drawText(QRect(area.right() + 6, top, kPlotRightMargin - 8, height),
-                         Qt::AlignVCenter | Qt::AlignLeft,
-                         line.valueAt(cursor) ? QStringLiteral("1") : QStringLiteral("0"));
+        painter.drawText(QRect(2, top, names, height), Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(line.name, Qt::ElideRight, names));
+        painter.drawText(
+            QRect(area.right() + 6, top, metrics.horizontalAdvance(QLatin1Char('0')) * 2, height),
+            Qt::AlignVCenter | Qt::AlignLeft,
+            line.valueAt(cursor) ? QStringLiteral("1") : QStringLiteral("0"));
         // The stretches at 1 as filled bars, so that a short pulse still shows.
         painter.save();
-        painter.setClipRect(area);
+        painter.setClipRect(area.intersected(QRect(area.left(), top, area.width(), height)));
         painter.setPen(QPen(kHighColour, 1.0));
         bool value = line.initial;
-        double from = view_.start();
+        double from = view().start();
         const auto drawStretch = [&](double to) {
             const double x0 = std::max(xOf(from), double(area.left()));
             const double x1 = std::max(xOf(to), x0 + 1.0);
@@ -91,7 +118,7 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
             }
         };
         for (const double change : line.changes) {
-            if (change > view_.end()) {
+            if (change > view().end()) {
                 break;
             }
             if (change > from) {
@@ -101,14 +128,12 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
             }
             value = !value;
         }
-        drawStretch(view_.end());
+        drawStretch(view().end());
         painter.restore();
     }
     painter.setClipRect(area);
-    drawTimeMarks(painter, view_, area);
-    const double cursorX = xOf(cursor);
-    painter.setPen(QPen(QColor(0x20, 0x50, 0xb0), 1.5));
-    painter.drawLine(QPointF(cursorX, area.top()), QPointF(cursorX, area.bottom()));
+    drawTimeMarks(painter);
+    drawCursor(painter);
 }
 
 void StatusPlot::mousePressEvent(QMouseEvent* event) {
@@ -117,8 +142,16 @@ void StatusPlot::mousePressEvent(QMouseEvent* event) {
     if (x < area.left() || x > area.right()) {
         return;
     }
-    emit cursorMoved(view_.start() +
-                     (x - area.left()) / std::max(1, area.width()) * (view_.end() - view_.start()));
+    emit cursorMoved(secondsAt(x));
+}
+
+void StatusPlot::wheelEvent(QWheelEvent* event) {
+    // The channels scroll under the wheel; with none hidden, the column does.
+    if (scroll_->isHidden()) {
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(scroll_, event);
 }
 
 }  // namespace trivane::app

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <vector>
 
-namespace trivane::app {
+#include "app/recording/time_plot.h"
 
-class TimeView;
+class QScrollBar;
+
+namespace trivane::app {
 
 /// One status channel over the record: its value at the first sample and the
 /// times at which it changes (each change flips it).
@@ -22,14 +23,18 @@ struct StatusLine {
 
 /// The status channels as logic traces on the time axis the waveforms use,
 /// with the cursor and the trigger, each channel's name on the left and its
-/// value at the cursor on the right. A click moves the cursor.
-class StatusPlot : public QWidget {
+/// value at the cursor on the right. A click moves the cursor. More channels
+/// than its height holds scroll, the scroll bar standing in the right margin
+/// so that the time axis keeps its place.
+class StatusPlot : public TimePlot {
     Q_OBJECT
 public:
     StatusPlot(TimeView& view, QWidget* parent);
 
     void setLines(std::vector<StatusLine> lines);
     const std::vector<StatusLine>& lines() const { return lines_; }
+    /// The first channel in sight.
+    int firstShown() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,15 +44,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QRect plotArea() const;
-    double xOf(double seconds) const;
     int rowHeight() const;
+    void placeScrollBar();
 
-    TimeView& view_;
     std::vector<StatusLine> lines_;
+    QScrollBar* scroll_;
 };
 
 }  // namespace trivane::app

@@ -17,37 +17,15 @@
 namespace trivane::app {
 namespace {
 
-constexpr int kLeftMargin = kPlotLeftMargin;
-constexpr int kRightMargin = kPlotRightMargin;
-constexpr int kTopMargin = 18;
-constexpr int kBottomMargin = 18;
 constexpr double kCursorGrabPixels = 5.0;
 
 }  // namespace
 
-void drawTimeMarks(QPainter& painter, const TimeView& view, const QRect& area) {
-    const auto mark = [&](double seconds, const QColor& colour) {
-        const double x =
-            area.left() + (seconds - view.start()) / (view.end() - view.start()) * area.width();
-        painter.setPen(QPen(colour, 1.0, Qt::DashLine));
-        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-    };
-    if (view.trigger()) {
-        mark(*view.trigger(), kTriggerColour);
-    }
-    if (view.reference()) {
-        mark(*view.reference(), kReferenceColour);
-    }
-}
-
-QString axisTickText(double value, double step) {
-    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
-    return platform::withDecimalSeparator(
-        QString::number(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals));
-}
-
 TracePlot::TracePlot(TimeView& view, const QString& title, QWidget* parent)
-    : QWidget(parent), view_(view), title_(title) {
+    : TimePlot(view, parent), view_(view), title_(title) {
+    // A row above for the title, the legend and the units; the time axis'
+    // labels are the column's, under the last pane.
+    setVerticalMargins(fontMetrics().height() + 6, 2);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The value axis' zoom, also under the mouse's right button.
@@ -69,11 +47,13 @@ TracePlot::TracePlot(TimeView& view, const QString& title, QWidget* parent)
 }
 
 QSize TracePlot::sizeHint() const {
-    return {600, 160};
+    return {600, fontMetrics().lineSpacing() * 9};
 }
 
 QSize TracePlot::minimumSizeHint() const {
-    return {kLeftMargin + kRightMargin + 80, kTopMargin + kBottomMargin + 40};
+    // Room for three value ticks apart, so that a short pane keeps a scale.
+    return {leftMargin(*this) + rightMargin(*this) + 80,
+            topMargin() + 2 + fontMetrics().lineSpacing() * 3};
 }
 
 void TracePlot::setTraces(std::vector<Trace> traces, const QString& leftUnit,
@@ -148,22 +128,6 @@ QStringList TracePlot::valueTickTexts() const {
 void TracePlot::invalidate() {
     pictureStale_ = true;
     update();
-}
-
-QRect TracePlot::plotArea() const {
-    return rect().adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
-}
-
-double TracePlot::secondsAt(double x) const {
-    const QRect area = plotArea();
-    return view_.start() +
-           (x - area.left()) / std::max(1, area.width()) * (view_.end() - view_.start());
-}
-
-double TracePlot::xOf(double seconds) const {
-    const QRect area = plotArea();
-    return area.left() +
-           (seconds - view_.start()) / (view_.end() - view_.start()) * std::max(1, area.width());
 }
 
 void TracePlot::resizeEvent(QResizeEvent* /*event*/) {
@@ -246,23 +210,7 @@ void TracePlot::drawTrace(QPainter& painter, const Trace& trace, const Scale& sc
 void TracePlot::drawAxes(QPainter& painter) const {
     const QRect area = plotArea();
     const QFontMetrics metrics = painter.fontMetrics();
-    painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-    // Time in milliseconds from the first sample or from the trigger.
-    const double startMs = (view_.start() - view_.origin()) * 1000.0;
-    const double endMs = (view_.end() - view_.origin()) * 1000.0;
-    const double step = tickStep(endMs - startMs, std::max(2, area.width() / 90));
-    for (const double ms : ticksOver(startMs, endMs, step)) {
-        const double x = xOf(ms / 1000.0 + view_.origin());
-        painter.setPen(QColor(0xe4, 0xe4, 0xe4));
-        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        painter.setPen(Qt::black);
-        const QString text = axisTickText(ms, step);
-        painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2.0,
-                                 area.bottom() + metrics.ascent() + 3),
-                         text);
-    }
-    painter.drawText(QPointF(area.right() + 6, area.bottom() + metrics.ascent() + 3),
-                     QStringLiteral("ms"));
+    drawTimeGrid(painter);
 
     const auto verticalTicks = [&](const Scale& scale, bool right, const QString& unit) {
         const AxisTicks ticks = axisTicks(scale.low, scale.high, std::max(2, area.height() / 30));
@@ -295,6 +243,10 @@ void TracePlot::drawAxes(QPainter& painter) const {
 void TracePlot::drawLegend(QPainter& painter) const {
     const QRect area = plotArea();
     const QFontMetrics metrics = painter.fontMetrics();
+    // Cut at the plot's right edge: on a narrow pane the right axis' unit
+    // stands above the margin and stays legible.
+    painter.save();
+    painter.setClipRect(QRect(0, 0, area.right(), area.top()));
     painter.setPen(Qt::black);
     QFont bold = painter.font();
     bold.setBold(true);
@@ -309,6 +261,7 @@ void TracePlot::drawLegend(QPainter& painter) const {
         painter.drawText(QPointF(x + 18, area.top() - 5), trace.label);
         x += 30 + metrics.horizontalAdvance(trace.label);
     }
+    painter.restore();
 }
 
 void TracePlot::drawTraces() {
@@ -341,9 +294,8 @@ void TracePlot::paintEvent(QPaintEvent* /*event*/) {
     const double windowX = xOf(view_.cursor() - view_.windowSeconds());
     painter.fillRect(QRectF(QPointF(windowX, area.top()), QPointF(cursorX, area.bottom())),
                      QColor(0x30, 0x70, 0xd0, 0x30));
-    drawTimeMarks(painter, view_, area);
-    painter.setPen(QPen(QColor(0x20, 0x50, 0xb0), 1.5));
-    painter.drawLine(QPointF(cursorX, area.top()), QPointF(cursorX, area.bottom()));
+    drawTimeMarks(painter);
+    drawCursor(painter);
 }
 
 void TracePlot::wheelEvent(QWheelEvent* event) {

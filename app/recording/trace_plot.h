@@ -5,9 +5,10 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <utility>
 #include <vector>
+
+#include "app/recording/time_plot.h"
 
 class QPainter;
 
@@ -26,32 +27,14 @@ struct Trace {
     bool rightAxis = false;
 };
 
-/// Where every pane's time axis begins and ends within it, so that panes
-/// stacked in one window share their time axis pixel for pixel.
-inline constexpr int kPlotLeftMargin = 64;
-inline constexpr int kPlotRightMargin = 56;
-
-/// The trigger's colour wherever it is marked.
-inline const QColor kTriggerColour{0xc6, 0x28, 0x28};
-/// The reference cursor's, apart from the cursor's blue.
-inline const QColor kReferenceColour{0x55, 0x55, 0x55};
-
-/// The trigger and the reference cursor as dashed lines across `area`, where
-/// `view` places them.
-void drawTimeMarks(QPainter& painter, const TimeView& view, const QRect& area);
-
-/// The label of the tick at `value` on an axis ticked every `step`: as many
-/// decimals as the step needs, the user's decimal separator, and no "-0".
-QString axisTickText(double value, double step);
-
-/// Traces against time in milliseconds from the record's first sample, with
-/// the cursor and its estimate window shaded. Drawn with QPainter: each
+/// Traces against the record's time axis, with the cursor and its estimate
+/// window shaded. Drawn with QPainter: each
 /// pixel column draws the least and greatest value it covers, so a record of
 /// any length costs one pass over the samples in view, and the traces are
 /// kept as a picture that a cursor move only draws over.
 /// The mouse wheel zooms, with Ctrl the values; a drag pans (or moves the cursor when it starts on
 /// the cursor), a double click shows the whole record again.
-class TracePlot : public QWidget {
+class TracePlot : public TimePlot {
     Q_OBJECT
 public:
     TracePlot(TimeView& view, const QString& title, QWidget* parent);
@@ -92,10 +75,7 @@ private:
         double low = -1.0;
         double high = 1.0;
     };
-    QRect plotArea() const;
     Scale shown(const Scale& fitted) const;
-    double secondsAt(double x) const;
-    double xOf(double seconds) const;
     void drawTraces();
     void drawTrace(QPainter& painter, const Trace& trace, const Scale& scale) const;
     void drawAxes(QPainter& painter) const;

@@ -21,7 +21,9 @@
 
 #include "app/calculator/GUI.h"
 #include "app/calculator_commands.h"
+#include "app/recording/figure_actions.h"
 #include "app/recording/line_data_dialog.h"
+#include "app/recording/record_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/status_plot.h"
@@ -76,16 +78,16 @@ protected:
 
 TEST_F(RecordingEvents, OpensOnTheFaultItFoundAndSaysWhatHappened) {
     RecordingWindow& window = open(writeFault());
-    const auto& faults = window.events().events().faults;
+    const auto& faults = window.record().events().events().faults;
     ASSERT_EQ(faults.size(), 1U);
-    EXPECT_EQ(window.session().groups()[faults[0].group].quantity,
+    EXPECT_EQ(window.record().session().groups()[faults[0].group].quantity,
               trivane::recording::Quantity::Current);
-    EXPECT_EQ(window.chosenGroup(), static_cast<int>(faults[0].group));
-    EXPECT_EQ(window.session().cursor(),
-              window.session().sampleNearest(faults[0].detection.fault.seconds));
-    EXPECT_GT(window.session().cursorSeconds(), kFaultAt);
+    EXPECT_EQ(window.record().chosenGroup(), static_cast<int>(faults[0].group));
+    EXPECT_EQ(window.record().session().cursor(),
+              window.record().session().sampleNearest(faults[0].detection.fault.seconds));
+    EXPECT_GT(window.record().session().cursorSeconds(), kFaultAt);
 
-    const QString summary = window.eventText();
+    const QString summary = window.record().eventText();
     EXPECT_TRUE(summary.contains(QStringLiteral("AG"))) << summary.toStdString();
     const auto* shown = window.findChild<QLabel*>(QStringLiteral("eventText"));
     ASSERT_NE(shown, nullptr);
@@ -94,29 +96,29 @@ TEST_F(RecordingEvents, OpensOnTheFaultItFoundAndSaysWhatHappened) {
     EXPECT_TRUE(header->text().contains(QStringLiteral("Trigger"))) << header->text().toStdString();
 
     // Away and back: the key and the menu entry are one action.
-    window.moveCursorTo(0);
+    window.record().moveCursorTo(0);
     QAction* goTo = action(window, "goToFault");
     ASSERT_NE(goTo, nullptr);
     EXPECT_EQ(goTo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     goTo->trigger();
-    EXPECT_EQ(window.session().cursor(),
-              window.session().sampleNearest(faults[0].detection.fault.seconds));
+    EXPECT_EQ(window.record().session().cursor(),
+              window.record().session().sampleNearest(faults[0].detection.fault.seconds));
     EXPECT_TRUE(desktop.messageBoxes.empty());
 }
 
 TEST_F(RecordingEvents, WithoutAFaultOpensAtTheFirstWindowAndGoToFaultSaysSo) {
     RecordingWindow& window = open(writeQuiet());
-    EXPECT_TRUE(window.events().events().faults.empty());
-    EXPECT_EQ(window.session().cursor(), window.session().firstWholeWindow());
+    EXPECT_TRUE(window.record().events().events().faults.empty());
+    EXPECT_EQ(window.record().session().cursor(), window.record().session().firstWholeWindow());
     action(window, "goToFault")->trigger();
     ASSERT_EQ(desktop.messageBoxes.size(), 1U);
     EXPECT_EQ(desktop.messageBoxes[0].text, QStringLiteral("No fault was found in this record."));
-    EXPECT_EQ(window.session().cursor(), window.session().firstWholeWindow());
+    EXPECT_EQ(window.record().session().cursor(), window.record().session().firstWholeWindow());
 }
 
 TEST_F(RecordingEvents, StatusChannelsThatChangeAreDrawnWithTheirValueAtTheCursor) {
     RecordingWindow& window = open(writeFault());
-    const std::vector<StatusLine>& lines = window.statusPlot().lines();
+    const std::vector<StatusLine>& lines = window.panel<trivane::app::StatusPlot>().lines();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].name, QStringLiteral("TRIP"));
     ASSERT_EQ(lines[0].changes.size(), 1U);
@@ -124,27 +126,29 @@ TEST_F(RecordingEvents, StatusChannelsThatChangeAreDrawnWithTheirValueAtTheCurso
     EXPECT_FALSE(lines[0].valueAt(kFaultAt - 0.01));
     EXPECT_TRUE(lines[0].valueAt(kFaultAt + 0.01));
 
-    window.filterStatus(QStringLiteral("52"), true);
-    EXPECT_TRUE(window.statusPlot().lines().empty()) << "no channel is named so";
-    window.filterStatus(QStringLiteral("trip"), false);
-    EXPECT_EQ(window.statusPlot().lines().size(), 1U) << "names match in any letter case";
+    window.record().filterStatus(QStringLiteral("52"), true);
+    EXPECT_TRUE(window.panel<trivane::app::StatusPlot>().lines().empty())
+        << "no channel is named so";
+    window.record().filterStatus(QStringLiteral("trip"), false);
+    EXPECT_EQ(window.panel<trivane::app::StatusPlot>().lines().size(), 1U)
+        << "names match in any letter case";
 }
 
 TEST_F(RecordingEvents, TimesCountFromTheTriggerOnRequest) {
     RecordingWindow& window = open(writeFault());
-    const auto trigger = window.events().events().triggerSeconds;
+    const auto trigger = window.record().events().events().triggerSeconds;
     ASSERT_TRUE(trigger.has_value());
     const auto* cursor = window.findChild<QLabel*>(QStringLiteral("cursorText"));
-    window.countFromTrigger(true);
+    window.record().countFromTrigger(true);
     EXPECT_TRUE(cursor->text().contains(QStringLiteral("from the trigger")))
         << cursor->text().toStdString();
-    window.countFromTrigger(false);
+    window.record().countFromTrigger(false);
     EXPECT_FALSE(cursor->text().contains(QStringLiteral("from the trigger")));
 }
 
 TEST_F(RecordingEvents, LineDataLocatesTheFaultAndIsRememberedForTheStation) {
     RecordingWindow& window = open(writeFault());
-    EXPECT_FALSE(window.events().events().faults[0].location.has_value());
+    EXPECT_FALSE(window.record().events().events().faults[0].location.has_value());
 
     LineDataDialog* dialog = window.editLine();
     ASSERT_NE(dialog, nullptr);
@@ -160,35 +164,35 @@ TEST_F(RecordingEvents, LineDataLocatesTheFaultAndIsRememberedForTheStation) {
     dialog->accept();
     QCoreApplication::processEvents();
 
-    ASSERT_TRUE(window.events().events().faults[0].location.has_value());
-    EXPECT_TRUE(window.eventText().contains(QStringLiteral("km")))
-        << window.eventText().toStdString();
+    ASSERT_TRUE(window.record().events().events().faults[0].location.has_value());
+    EXPECT_TRUE(window.record().eventText().contains(QStringLiteral("km")))
+        << window.record().eventText().toStdString();
 
     // The next record of the same station opens with the line known.
     RecordingWindow& next = open(writeFault("again"));
-    ASSERT_FALSE(next.events().events().faults.empty());
-    EXPECT_TRUE(next.events().events().faults[0].location.has_value());
-    next.setLine(std::nullopt);
+    ASSERT_FALSE(next.record().events().events().faults.empty());
+    EXPECT_TRUE(next.record().events().events().faults[0].location.has_value());
+    next.record().setLine(std::nullopt, std::nullopt);
     RecordingWindow& third = open(writeFault("third"));
-    EXPECT_FALSE(third.events().events().faults[0].location.has_value())
+    EXPECT_FALSE(third.record().events().events().faults[0].location.has_value())
         << "a line cleared is forgotten";
 }
 
 TEST_F(RecordingEvents, CopyAndExportCarryTheSummary) {
     RecordingWindow& window = open(writeFault());
-    window.copyFigures();
+    window.panel<trivane::app::FigureActions>().copyFigures();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
-    EXPECT_TRUE(copied->text().endsWith(window.eventText()));
+    EXPECT_TRUE(copied->text().endsWith(window.record().eventText()));
     EXPECT_TRUE(copied->html().contains(QStringLiteral("AG")));
 
     desktop.savePath = QString::fromStdString(dir.path() + "/fault-summary.txt");
     desktop.saveFilter = QStringLiteral("Summary of what happened (*.txt)");
-    window.exportTable();
+    window.panel<trivane::app::FigureActions>().exportTable();
     ASSERT_TRUE(desktop.messageBoxes.empty());
     QFile saved(desktop.savePath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(saved.readAll()), window.eventText());
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), window.record().eventText());
 }
 
 }  // namespace

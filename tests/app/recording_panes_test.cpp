@@ -24,7 +24,10 @@
 
 #include "app/calculator/GUI.h"
 #include "app/calculator_commands.h"
+#include "app/recording/figure_actions.h"
+#include "app/recording/figures_panel.h"
 #include "app/recording/recent_records.h"
+#include "app/recording/record_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/trace_plot.h"
@@ -121,9 +124,9 @@ TEST_F(RecordingPanes, TheRecordsHeaderShowsInATabOfItsOwn) {
 
 TEST_F(RecordingPanes, CopyCarriesItsContextAndEveryFigureShown) {
     RecordingWindow& window = open(writeFault());
-    window.moveCursorTo(window.session().sampleNearest(0.3));
+    window.record().moveCursorTo(window.record().session().sampleNearest(0.3));
     QGuiApplication::clipboard()->clear();
-    window.copyFigures();
+    window.panel<trivane::app::FigureActions>().copyFigures();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     std::map<QString, QStringList> cells;
@@ -132,17 +135,21 @@ TEST_F(RecordingPanes, CopyCarriesItsContextAndEveryFigureShown) {
         cells[row.front()] = row.mid(1);
     }
     EXPECT_EQ(cells[QStringLiteral("File")],
-              QStringList{QString::fromStdString(window.session().source().configFile)});
+              QStringList{QString::fromStdString(window.record().session().source().configFile)});
     EXPECT_EQ(cells[QStringLiteral("Group")],
               QStringList{QString::fromStdString(
-                  window.session().groups()[static_cast<std::size_t>(window.chosenGroup())].name)});
+                  window.record()
+                      .session()
+                      .groups()[static_cast<std::size_t>(window.record().chosenGroup())]
+                      .name)});
     EXPECT_EQ(cells[QStringLiteral("Channels")], QStringList{QStringLiteral("IA, IB, IC")});
     EXPECT_EQ(cells[QStringLiteral("Filter")], QStringList{QStringLiteral("Full-cycle DFT")});
     EXPECT_EQ(cells[QStringLiteral("Values")], QStringList{QStringLiteral("As recorded")});
     EXPECT_EQ(cells[QStringLiteral("Unit")], QStringList{QStringLiteral("kA")});
     EXPECT_TRUE(cells[QStringLiteral("Time")].value(0).contains(QStringLiteral("ms")));
     // Every row the window's figures show, as they show it.
-    for (const QString& line : window.figuresText().split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         window.panel<trivane::app::FiguresPanel>().figuresText().split(QLatin1Char('\n'))) {
         const QStringList row = line.split(QLatin1Char('\t'));
         if (!row.front().isEmpty()) {
             EXPECT_EQ(cells[row.front()], row.mid(1)) << row.front().toStdString();
@@ -151,13 +158,13 @@ TEST_F(RecordingPanes, CopyCarriesItsContextAndEveryFigureShown) {
     for (const char* name : {"3I0", "3I2", "NEMA LVUR", "IEEE PVUR"}) {
         EXPECT_EQ(cells.count(QString::fromLatin1(name)), 1U) << name;
     }
-    EXPECT_TRUE(data->text().endsWith(window.eventText()));
+    EXPECT_TRUE(data->text().endsWith(window.record().eventText()));
     EXPECT_TRUE(data->html().contains(QStringLiteral("IEEE PVUR")));
 
     // The same through Export as text.
     desktop.savePath = QString::fromStdString(dir.path() + "/figures.txt");
     desktop.saveFilter = QStringLiteral("Figures at the cursor (*.txt)");
-    window.exportTable();
+    window.panel<trivane::app::FigureActions>().exportTable();
     QFile saved(desktop.savePath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), data->text());

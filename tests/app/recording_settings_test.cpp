@@ -13,9 +13,11 @@
 
 #include "app/calculator/GUI.h"
 #include "app/calculator_commands.h"
-#include "app/recording/channel_traces.h"
+#include "app/recording/figure_actions.h"
+#include "app/recording/figures_panel.h"
 #include "app/recording/group_dialog.h"
 #include "app/recording/ratio_dialog.h"
+#include "app/recording/record_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
 #include "app/recording/trace_plot.h"
@@ -79,7 +81,8 @@ protected:
 
     // The figures' row `name`, cells tab-separated.
     static QString figure(const RecordingWindow& window, const QString& name) {
-        for (const QString& line : window.figuresText().split(QLatin1Char('\n'))) {
+        for (const QString& line :
+             window.panel<trivane::app::FiguresPanel>().figuresText().split(QLatin1Char('\n'))) {
             if (line.startsWith(name + QLatin1Char('\t'))) {
                 return line;
             }
@@ -110,24 +113,24 @@ TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) 
                        {{"IA", "IB", "IC"}, mirrored(kCurrents)}}};
     RecordingWindow* window = openRecording(write("acb", shape));
     ASSERT_NE(window, nullptr);
-    window->moveCursorTo(window->session().sampleNearest(0.2));
-    ASSERT_EQ(window->session().groups().size(), 2U);
+    window->record().moveCursorTo(window->record().session().sampleNearest(0.2));
+    ASSERT_EQ(window->record().session().groups().size(), 2U);
     // Mirrored, the A-C-B factor is the A-B-C factor of the set mirrored from.
     const std::array<std::optional<double>, 2> expected{
         trivane::decompose(kVoltages[0], kVoltages[1], kVoltages[2]).voltageUnbalance,
         trivane::decompose(kCurrents[0], kCurrents[1], kCurrents[2]).voltageUnbalance};
     for (int g = 0; g < 2; ++g) {
-        window->chooseGroup(g);
+        window->record().chooseGroup(g);
         EXPECT_NE(figure(*window, kIec).section(QLatin1Char('\t'), 2), percent(*expected[g]))
             << "read as A-B-C, group " << g;
     }
 
-    window->chooseRotation(PhaseRotation::ACB);
+    window->record().chooseRotation(PhaseRotation::ACB);
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("rotationChoice"));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText(), QStringLiteral("A-C-B"));
     for (int g = 0; g < 2; ++g) {
-        window->chooseGroup(g);
+        window->record().chooseGroup(g);
         EXPECT_EQ(figure(*window, kIec).section(QLatin1Char('\t'), 2), percent(*expected[g]))
             << "group " << g;
     }
@@ -136,7 +139,7 @@ TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) 
     // The station's rotation is remembered: its next record opens in it.
     RecordingWindow* again = openRecording(write("acb2", shape));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->session().rotation(), PhaseRotation::ACB);
+    EXPECT_EQ(again->record().session().rotation(), PhaseRotation::ACB);
     EXPECT_EQ(again->findChild<QComboBox*>(QStringLiteral("rotationChoice"))->currentText(),
               QStringLiteral("A-C-B"));
 }
@@ -146,8 +149,8 @@ TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
     shape.revision = 1991;
     RecordingWindow* window = openRecording(write("old", shape));
     ASSERT_NE(window, nullptr);
-    window->moveCursorTo(window->session().sampleNearest(0.2));
-    ASSERT_FALSE(window->session().offers(ValueBasis::Secondary));
+    window->record().moveCursorTo(window->record().session().sampleNearest(0.2));
+    ASSERT_FALSE(window->record().session().offers(ValueBasis::Secondary));
 
     trivane::app::RatioDialog* dialog = window->editRatios();
     ASSERT_NE(dialog, nullptr);
@@ -156,14 +159,14 @@ TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
     dialog->accept();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("problem"))->text().contains("IA"));
-    EXPECT_FALSE(window->session().offers(ValueBasis::Secondary));
+    EXPECT_FALSE(window->record().session().offers(ValueBasis::Secondary));
     for (std::size_t c = 0; c < 3; ++c) {
         dialog->fill(c, QStringLiteral("600"), QStringLiteral("5"), Scaling::Primary);
     }
     dialog->accept();
 
-    ASSERT_TRUE(window->session().offers(ValueBasis::Secondary));
-    window->chooseBasis(ValueBasis::Secondary);
+    ASSERT_TRUE(window->record().session().offers(ValueBasis::Secondary));
+    window->record().chooseBasis(ValueBasis::Secondary);
     // Phase A is the reference, so its angle reads 0.
     EXPECT_EQ(
         figure(*window, QStringLiteral("A")),
@@ -172,7 +175,7 @@ TEST_F(RecordSettingsTest, RatiosEnteredForAnOldRecordGiveSecondaryValues) {
     // Not remembered: the same layout opened again has no ratio.
     RecordingWindow* again = openRecording(write("old2", shape));
     ASSERT_NE(again, nullptr);
-    EXPECT_FALSE(again->session().offers(ValueBasis::Secondary));
+    EXPECT_FALSE(again->record().session().offers(ValueBasis::Secondary));
     // A record that gives every channel its ratio has nothing to ask for.
     shape.revision = 2013;
     RecordingWindow* rated = openRecording(write("rated", shape));
@@ -187,15 +190,15 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
     RecordingWindow* window = openRecording(path);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
-    EXPECT_FALSE(window->session().estimates());
-    EXPECT_EQ(window->channelTraces().shown(), (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_FALSE(window->record().session().estimates());
+    EXPECT_EQ(window->record().shownChannels(), (std::vector<std::size_t>{0, 1, 2, 3}));
     for (int c = 0; c < 4; ++c) {
         auto* pane = window->findChild<TracePlot*>(QStringLiteral("channel%1").arg(c));
         ASSERT_NE(pane, nullptr) << c;
         EXPECT_EQ(pane->traces().size(), 1U);
     }
-    EXPECT_TRUE(window->figuresText().isEmpty());
-    EXPECT_TRUE(window->eventText().contains(QStringLiteral("No phasors are estimated")));
+    EXPECT_TRUE(window->panel<trivane::app::FiguresPanel>().figuresText().isEmpty());
+    EXPECT_TRUE(window->record().eventText().contains(QStringLiteral("No phasors are estimated")));
     const auto viewEntries = [window] {
         QStringList entries;
         for (const QAction* entry :
@@ -215,13 +218,13 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
     dialog->choose({Quantity::Current, {"X1", "X2", "X3"}, "X4"});
     dialog->accept();
 
-    ASSERT_TRUE(window->session().estimates());
-    window->moveCursorTo(window->session().sampleNearest(0.2));
+    ASSERT_TRUE(window->record().session().estimates());
+    window->record().moveCursorTo(window->record().session().sampleNearest(0.2));
     const auto expected = trivane::decompose(kCurrents[0], kCurrents[1], kCurrents[2]);
     EXPECT_EQ(figure(*window, kIec).section(QLatin1Char('\t'), 2),
               percent(*expected.voltageUnbalance));
     // The phases went into the group's pane; the neutral keeps its own.
-    EXPECT_EQ(window->channelTraces().shown(), (std::vector<std::size_t>{3}));
+    EXPECT_EQ(window->record().shownChannels(), (std::vector<std::size_t>{3}));
     EXPECT_NE(window->findChild<TracePlot*>(QStringLiteral("waveform0")), nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
     // View lists the formed group's pane and the sequence components, which
@@ -231,10 +234,11 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
     // Records laid out alike open with the group formed.
     RecordingWindow* again = openRecording(path);
     ASSERT_NE(again, nullptr);
-    ASSERT_TRUE(again->session().estimates());
-    ASSERT_EQ(again->session().groups().size(), 1U);
-    EXPECT_EQ(again->session().groups()[0].channels, (std::array<std::size_t, 3>{0, 1, 2}));
-    EXPECT_EQ(again->channelTraces().shown(), (std::vector<std::size_t>{3}));
+    ASSERT_TRUE(again->record().session().estimates());
+    ASSERT_EQ(again->record().session().groups().size(), 1U);
+    EXPECT_EQ(again->record().session().groups()[0].channels,
+              (std::array<std::size_t, 3>{0, 1, 2}));
+    EXPECT_EQ(again->record().shownChannels(), (std::vector<std::size_t>{3}));
 }
 
 TEST_F(RecordSettingsTest, ATrendTooSlowForPhasorsOpensWithTheReasonShown) {
@@ -243,17 +247,17 @@ TEST_F(RecordSettingsTest, ATrendTooSlowForPhasorsOpensWithTheReasonShown) {
     RecordingWindow* window = openRecording(write("trend", shape));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
-    EXPECT_FALSE(window->session().estimates());
-    EXPECT_EQ(window->channelTraces().shown().size(), 3U);
+    EXPECT_FALSE(window->record().session().estimates());
+    EXPECT_EQ(window->record().shownChannels().size(), 3U);
     const QString header = window->findChild<QLabel*>(QStringLiteral("header"))->text();
     EXPECT_TRUE(header.contains(QStringLiteral("not estimated"))) << header.toStdString();
     EXPECT_TRUE(header.contains(QStringLiteral("samples per cycle"))) << header.toStdString();
-    EXPECT_TRUE(window->eventText().contains(QStringLiteral("samples per cycle")));
+    EXPECT_TRUE(window->record().eventText().contains(QStringLiteral("samples per cycle")));
     // Nothing to send anywhere, said so.
-    window->useInCalculator();
+    window->panel<trivane::app::FigureActions>().useInCalculator();
     ASSERT_EQ(desktop.messageBoxes.size(), 1U);
-    window->stepCursor(3, false);
-    EXPECT_EQ(window->session().cursor(), 3U);
+    window->record().stepCursor(3, false);
+    EXPECT_EQ(window->record().session().cursor(), 3U);
 }
 
 TEST_F(RecordSettingsTest, AnyChannelShowsAsATraceFromTheMenu) {
@@ -261,8 +265,8 @@ TEST_F(RecordSettingsTest, AnyChannelShowsAsATraceFromTheMenu) {
         {{{"IA", "IB", "IC"}, kCurrents}, {{"IN", "FREQ"}, {{5.0, 0.0}, {50.0, 0.0}}, "Hz"}}};
     RecordingWindow* window = openRecording(write("extra", shape));
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->session().estimates());
-    EXPECT_TRUE(window->channelTraces().shown().empty());
+    ASSERT_TRUE(window->record().session().estimates());
+    EXPECT_TRUE(window->record().shownChannels().empty());
     auto* menu = window->findChild<QMenu*>(QStringLiteral("showChannel"));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 5);
@@ -272,9 +276,9 @@ TEST_F(RecordSettingsTest, AnyChannelShowsAsATraceFromTheMenu) {
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->traces().size(), 1U);
     EXPECT_EQ(pane->traces()[0].label, QStringLiteral("FREQ"));
-    EXPECT_EQ(pane->traces()[0].values, &window->session().samples().analog[4]);
+    EXPECT_EQ(pane->traces()[0].values, &window->record().session().samples().analog[4]);
     menu->actions()[4]->trigger();
-    EXPECT_TRUE(window->channelTraces().shown().empty());
+    EXPECT_TRUE(window->record().shownChannels().empty());
 }
 
 }  // namespace

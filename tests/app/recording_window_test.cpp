@@ -38,8 +38,12 @@
 #include "app/calculator_commands.h"
 #include "app/diagram/phasor_diagram_view.h"
 #include "app/diagram/phasor_diagram_window.h"
+#include "app/recording/figure_actions.h"
+#include "app/recording/figures_panel.h"
+#include "app/recording/record_view.h"
 #include "app/recording/recording_commands.h"
 #include "app/recording/recording_window.h"
+#include "app/recording/samples_panel.h"
 #include "app/recording/trace_plot.h"
 #include "app/results/result_commands.h"
 #include "app/results/results_copy.h"
@@ -119,7 +123,7 @@ protected:
     RecordingWindow& openAt(const std::string& path, double seconds) {
         RecordingWindow* window = openRecording(path);
         EXPECT_NE(window, nullptr);
-        window->moveCursorTo(window->session().sampleNearest(seconds));
+        window->record().moveCursorTo(window->record().session().sampleNearest(seconds));
         return *window;
     }
 };
@@ -222,7 +226,8 @@ constexpr double kSteadyFault = 0.3;
 
 TEST_F(RecordingWindowTest, FiguresAtTheCursorAreThePhasorsTheRecordWasMadeFrom) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
-    const QStringList rows = window.figuresText().split(QLatin1Char('\n'));
+    const QStringList rows =
+        window.panel<trivane::app::FiguresPanel>().figuresText().split(QLatin1Char('\n'));
     const trivane::SequenceComponents expected =
         trivane::decompose(kFault[0], kFault[1], kFault[2]);
     const QStringList wanted = {
@@ -264,7 +269,7 @@ QString caption(char phase, const Phasor& p) {
 
 TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
-    const PhasorDiagramView& diagram = window.diagram();
+    const PhasorDiagramView& diagram = window.panel<trivane::app::FiguresPanel>().diagram();
     ASSERT_TRUE(diagram.isVisible());
     const QString during = QString::fromUtf8(diagram.svg());
     for (std::size_t p = 0; p < 3; ++p) {
@@ -279,7 +284,7 @@ TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
     // Back before the fault, a whole window after the record's start: the
     // load currents the record began with.
     const std::array<Phasor, 3> before = rt::FaultScenario{}.currentBefore;
-    window.moveCursorTo(window.session().sampleNearest(0.08));
+    window.record().moveCursorTo(window.record().session().sampleNearest(0.08));
     const QString load = QString::fromUtf8(diagram.svg());
     for (std::size_t p = 0; p < 3; ++p) {
         EXPECT_TRUE(load.contains(caption("ABC"[p], before[p])))
@@ -289,9 +294,9 @@ TEST_F(RecordingWindowTest, TheDiagramBesideTheFiguresFollowsTheCursor) {
     EXPECT_NE(diagram.picture(), drawnDuring);
 
     // Before the first whole window there is nothing to draw, and it says so.
-    window.moveCursorTo(0);
+    window.record().moveCursorTo(0);
     EXPECT_TRUE(diagram.svg().isEmpty());
-    EXPECT_TRUE(window.figuresText().isEmpty());
+    EXPECT_TRUE(window.panel<trivane::app::FiguresPanel>().figuresText().isEmpty());
 }
 
 /// `text`, written with a point, as the windows show numbers: with the
@@ -318,8 +323,9 @@ class OneDecimalSeparator : public RecordingWindowTest,
 // whose table says 8,33 does not say 8.33 in the diagram or on an axis.
 TEST_P(OneDecimalSeparator, WritesEveryNumberAsTheFiguresBesideIt) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
-    ASSERT_TRUE(window.figuresText().contains(inUserLocale("12.00\t-80.00")))
-        << window.figuresText().toStdString();
+    ASSERT_TRUE(window.panel<trivane::app::FiguresPanel>().figuresText().contains(
+        inUserLocale("12.00\t-80.00")))
+        << window.panel<trivane::app::FiguresPanel>().figuresText().toStdString();
     const QString shown = GetParam().shown(window, *commands);
     EXPECT_TRUE(shown.contains(inUserLocale(GetParam().expected))) << shown.toStdString();
 }
@@ -333,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, OneDecimalSeparator,
     ::testing::Values(SeparatorCase{"diagram_caption",
                                     [](RecordingWindow& w, trivane::app::CalculatorCommands&) {
-                                        return QString::fromUtf8(w.diagram().svg());
+                                        return QString::fromUtf8(
+                                            w.panel<trivane::app::FiguresPanel>().diagram().svg());
                                     },
                                     "A = 12.00\u2220-80.00\u00B0"},
                       SeparatorCase{"cursor_time",
@@ -353,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "-2.5"},
                       SeparatorCase{"calculators_diagram_window",
                                     [](RecordingWindow& w, trivane::app::CalculatorCommands& c) {
-                                        w.useInCalculator();
+                                        w.panel<trivane::app::FigureActions>().useInCalculator();
                                         c.results.showPhasorDiagram();
                                         return QString::fromUtf8(
                                             c.results.phasorDiagramWindow()->svg());
@@ -394,8 +401,9 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsTheWindowShowsThem) {
                                QStringLiteral(" %")}));
 
     // The figures as the window shows them, then what happened in the record.
-    EXPECT_TRUE(data->text().contains(window.figuresText())) << data->text().toStdString();
-    EXPECT_TRUE(data->text().endsWith(QStringLiteral("\n\n") + window.eventText()));
+    EXPECT_TRUE(data->text().contains(window.panel<trivane::app::FiguresPanel>().figuresText()))
+        << data->text().toStdString();
+    EXPECT_TRUE(data->text().endsWith(QStringLiteral("\n\n") + window.record().eventText()));
     ASSERT_TRUE(data->hasHtml());
     QTextDocument document;
     document.setHtml(data->html());
@@ -403,20 +411,21 @@ TEST_F(RecordingWindowTest, CopyGivesTheCursorsFiguresAsTheWindowShowsThem) {
     EXPECT_TRUE(document.toPlainText().contains(formatTwoDecimals(expected.positive.magnitude)));
 
     // Nothing to copy before the first whole window.
-    window.moveCursorTo(0);
+    window.record().moveCursorTo(0);
     EXPECT_FALSE(copy->isEnabled());
 }
 
 TEST_F(RecordingWindowTest, KeysStepOneSampleAndWithShiftOneCycle) {
     RecordingWindow& window = openAt(writeFault({}), 0.2);
-    const std::size_t start = window.session().cursor();
+    const std::size_t start = window.record().session().cursor();
     QTest::keyClick(&window, Qt::Key_Right);
-    EXPECT_EQ(window.session().cursor(), start + 1);
+    EXPECT_EQ(window.record().session().cursor(), start + 1);
     QTest::keyClick(&window, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(window.session().cursor(), start + 21) << "20 samples per cycle at 1 kHz, 50 Hz";
+    EXPECT_EQ(window.record().session().cursor(), start + 21)
+        << "20 samples per cycle at 1 kHz, 50 Hz";
     QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(&window, Qt::Key_Left);
-    EXPECT_EQ(window.session().cursor(), start);
+    EXPECT_EQ(window.record().session().cursor(), start);
 }
 
 // The window and its frame fit the screen's free area, here the headless
@@ -451,7 +460,7 @@ TEST_F(RecordingWindowTest, TheDiagramKeepsTheWindowsTextSizeAtTheSizeItOpensAt)
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const PhasorDiagramView& diagram = window.diagram();
+    const PhasorDiagramView& diagram = window.panel<trivane::app::FiguresPanel>().diagram();
     const trivane::Drawing drawing = diagram.shownDrawing();
     ASSERT_FALSE(drawing.shapes.empty());
     const QRectF page = diagram.shownPage();
@@ -500,28 +509,29 @@ TEST_F(RecordingWindowTest, TheDiagramKeepsTheWindowsTextSizeAtTheSizeItOpensAt)
 TEST_F(RecordingWindowTest, HomeEndAndPagesMoveTheCursorAcrossTheRecord) {
     RecordingWindow& window = openAt(writeFault({}), 0.2);
     QTest::keyClick(&window, Qt::Key_Home);
-    EXPECT_EQ(window.session().cursor(), 0U);
+    EXPECT_EQ(window.record().session().cursor(), 0U);
     QTest::keyClick(&window, Qt::Key_End);
-    EXPECT_EQ(window.session().cursor(), window.session().samples().size() - 1);
+    EXPECT_EQ(window.record().session().cursor(), window.record().session().samples().size() - 1);
     // The whole record is in view: a page back from the end is its start.
     QTest::keyClick(&window, Qt::Key_PageUp);
-    EXPECT_EQ(window.session().cursor(), 0U);
+    EXPECT_EQ(window.record().session().cursor(), 0U);
     QTest::keyClick(&window, Qt::Key_PageDown);
-    EXPECT_EQ(window.session().cursor(), window.session().samples().size() - 1);
+    EXPECT_EQ(window.record().session().cursor(), window.record().session().samples().size() - 1);
 }
 
 // Two cursors measure: the time between them and each channel's change.
 TEST_F(RecordingWindowTest, TheReferenceCursorGivesTimeAndSampleDifferences) {
     RecordingWindow& window = openAt(writeFault({}), 0.05);
-    const auto& samples = window.session().samples();
-    const std::size_t before = window.session().cursor();
-    window.toggleReferenceCursor();
-    window.moveCursorTo(before + 25);
+    const auto& samples = window.record().session().samples();
+    const std::size_t before = window.record().session().cursor();
+    window.record().toggleReferenceCursor();
+    window.record().moveCursorTo(before + 25);
     const auto* cursor = window.findChild<QLabel*>(QStringLiteral("cursorText"));
     EXPECT_TRUE(cursor->text().contains(QStringLiteral("\u0394t = 25.000 ms")))
         << cursor->text().toStdString();
 
-    const QStringList rows = window.valuesText().split(QLatin1Char('\n'));
+    const QStringList rows =
+        window.panel<trivane::app::SamplesPanel>().valuesText().split(QLatin1Char('\n'));
     ASSERT_EQ(rows.size(), 1 + static_cast<qsizetype>(samples.analog.size()));
     EXPECT_EQ(rows[0],
               QStringLiteral("Channel\tUnit\tAt the cursor\tAt the reference\tDifference"));
@@ -534,17 +544,17 @@ TEST_F(RecordingWindowTest, TheReferenceCursorGivesTimeAndSampleDifferences) {
                     1e-6 * 200);
     }
 
-    window.moveCursorTo(before);
-    window.toggleReferenceCursor();
+    window.record().moveCursorTo(before);
+    window.record().toggleReferenceCursor();
     EXPECT_FALSE(cursor->text().contains(QStringLiteral("\u0394t")))
         << "toggled off where it stood";
-    EXPECT_EQ(window.valuesText().split(QLatin1Char('\n'))[0],
+    EXPECT_EQ(window.panel<trivane::app::SamplesPanel>().valuesText().split(QLatin1Char('\n'))[0],
               QStringLiteral("Channel\tUnit\tAt the cursor"));
 }
 
 TEST_F(RecordingWindowTest, UseInCalculatorFillsTheSixInputsAndCalculates) {
     RecordingWindow& window = openAt(writeFault({}), kSteadyFault);
-    window.useInCalculator();
+    window.panel<trivane::app::FigureActions>().useInCalculator();
     EXPECT_TRUE(desktop.messageBoxes.empty());
     const std::array<double, 6> inputs = {
         calculator->mag1_E->GetValue(), calculator->phase1_E->GetValue(),
@@ -585,7 +595,7 @@ TEST_P(BoundsOfTheInputs, TellsTheUserAndChangesNothingUnlessSecondaryValuesAreT
     how.currentRatio = c.ratio;
     RecordingWindow& window = openAt(writeFault(how), kSteadyFault);
     desktop.messageBoxAnswer = c.answerYes ? QMessageBox::Yes : QMessageBox::No;
-    window.useInCalculator();
+    window.panel<trivane::app::FigureActions>().useInCalculator();
 
     const bool offered = c.ratio > 0.0;
     ASSERT_EQ(desktop.messageBoxes.size(), 1U);
@@ -647,9 +657,9 @@ TEST_F(RecordingWindowTest, ARecordDroppedOnTheCalculatorOpens) {
 TEST_F(RecordingWindowTest, ExportWritesTheTableAsTheLibraryWritesIt) {
     const std::string path = writeFault({});
     RecordingWindow& window = openAt(path, kSteadyFault);
-    window.chooseFilter(trivane::recording::PhasorFilter::Cosine);
+    window.record().chooseFilter(trivane::recording::PhasorFilter::Cosine);
     desktop.savePath = QString::fromStdString(dir.path() + "/table.csv");
-    window.exportTable();
+    window.panel<trivane::app::FigureActions>().exportTable();
     ASSERT_EQ(desktop.saves.size(), 1U);
     EXPECT_TRUE(desktop.saves[0].suggestedPath.endsWith(QStringLiteral("fault.csv")));
     EXPECT_TRUE(desktop.messageBoxes.empty());
@@ -679,13 +689,16 @@ TEST_F(RecordingWindowTest, PeaksReadRmsSwitchGivesTheRecordedCurrents) {
     scene.peaksReadRms = true;
     RecordingWindow& window = openAt(rt::writeScene(dir.path(), scene), 0.2);
     const auto figure = [&](int row) {
-        return window.figuresText().split(QLatin1Char('\n')).value(row);
+        return window.panel<trivane::app::FiguresPanel>()
+            .figuresText()
+            .split(QLatin1Char('\n'))
+            .value(row);
     };
     EXPECT_EQ(figure(1), row("A", {100.0 / std::sqrt(2.0), 0.0})) << "as recorded";
     auto* rmsScaled = window.findChild<QCheckBox*>(QStringLiteral("rmsScaled"));
     ASSERT_NE(rmsScaled, nullptr);
     rmsScaled->setChecked(true);
-    EXPECT_TRUE(window.session().rmsScaled());
+    EXPECT_TRUE(window.record().session().rmsScaled());
     EXPECT_EQ(figure(1), row("A", {100.0, 0.0}));
     EXPECT_EQ(figure(2), row("B", {100.0, -120.0}));
     EXPECT_EQ(figure(5), row("I1", {250.0 / 3, 0.0}));
@@ -702,17 +715,17 @@ TEST_F(RecordingWindowTest, CutDataFileShowsAndWritesWhatItHolds) {
     RecordingWindow* window = openRecording(path);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
-    EXPECT_EQ(window->session().samples().size(), 200U);
+    EXPECT_EQ(window->record().session().samples().size(), 200U);
     const auto* header = window->findChild<QLabel*>(QStringLiteral("header"));
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(header->text().contains(
         QStringLiteral("sample 201: the data ends after 200 of the 400 samples")))
         << header->text().toStdString();
-    window->moveCursorTo(window->session().sampleNearest(0.15));
-    EXPECT_FALSE(window->figuresText().isEmpty());
+    window->record().moveCursorTo(window->record().session().sampleNearest(0.15));
+    EXPECT_FALSE(window->panel<trivane::app::FiguresPanel>().figuresText().isEmpty());
 
     desktop.savePath = QString::fromStdString(dir.path() + "/table.csv");
-    window->exportTable();
+    window->panel<trivane::app::FigureActions>().exportTable();
     QFile written(desktop.savePath);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QStringList lines =

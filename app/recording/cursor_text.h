@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace trivane::app {
+
+class RecordView;
+
+/// Where the cursor's window ends, in milliseconds from the first sample or
+/// the trigger, and its sample; on a second line the time from the
+/// reference cursor, where there is one.
+QString cursorText(const RecordView& record);
+
+}  // namespace trivane::app
