@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "comtrade/config.h"
-#include "recording/groups.h"
+#include "recording/quantity.h"
 
 // What one analog channel is, as far as three-phase groups go: which phase of
 // which current or voltage, read from its name, its phase field and its unit

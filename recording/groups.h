@@ -9,14 +9,13 @@
 
 #include "comtrade/config.h"
 #include "comtrade/record_error.h"
+#include "recording/quantity.h"
 
 // Three-phase groups among a record's analog channels: the phases A, B, C of
 // one current or one voltage, found from the channels' names, phase fields
 // and units together, or named by the user.
 
 namespace trivane::recording {
-
-enum class Quantity { Current, Voltage };
 
 struct ChannelGroup {
     std::string name;  ///< e.g. "I", "V", "IW": the channels' common name
