@@ -108,9 +108,10 @@ std::vector<Formed> formGroups(const std::vector<ChannelReading>& readings,
             if (grouped[r] || readings[r].standing != ChannelStanding::Phase) {
                 continue;
             }
-            auto& list = members[keyAt(readings[r], level)];
+            std::string key = keyAt(readings[r], level);
+            auto& list = members[key];
             if (list.empty()) {
-                order.push_back(keyAt(readings[r], level));
+                order.push_back(std::move(key));
             }
             list.push_back(r);
         }
@@ -160,18 +161,13 @@ std::string groupName(const std::vector<ChannelReading>& readings, const Formed&
 // Groups named alike take their circuit, then their place among the alike,
 // so that no two share a name.
 void nameApart(std::vector<ChannelGroup>& groups) {
-    const auto shared = [&](const ChannelGroup& group) {
-        return std::count_if(groups.begin(), groups.end(), [&](const ChannelGroup& other) {
-                   return other.name == group.name;
-               }) > 1;
-    };
-    std::vector<bool> alike(groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        alike[g] = shared(groups[g]);
+    std::map<std::string, int> named;
+    for (const ChannelGroup& group : groups) {
+        ++named[group.name];
     }
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (alike[g] && !groups[g].circuit.empty()) {
-            groups[g].name += " " + groups[g].circuit;
+    for (ChannelGroup& group : groups) {
+        if (named[group.name] > 1 && !group.circuit.empty()) {
+            group.name += " " + group.circuit;
         }
     }
     std::map<std::string, int> seen;
