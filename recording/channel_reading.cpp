@@ -418,7 +418,9 @@ std::optional<ChannelReading> readChannel(const comtrade::AnalogChannel& analog,
 
     std::sort(chosen.begin(), chosen.end(),
               [](const PhaseSign& a, const PhaseSign& b) { return a.span.begin < b.span.begin; });
-    reading.nameGivesPhase = !chosen.empty();
+    const bool nameGivesPhase = !chosen.empty();
+    reading.bareLetter = field.kind != FieldSays::Kind::Phase && text.size() == 1 &&
+                         (reading.alphabet == 2 || reading.alphabet == 3);
     std::string shown;
     std::size_t at = 0;
     bool wordTaken = false;
@@ -439,7 +441,7 @@ std::optional<ChannelReading> readChannel(const comtrade::AnalogChannel& analog,
     }
     reading.nameKey += lowerCase(text.substr(at));
     shown += text.substr(at);
-    if (reading.nameGivesPhase) {
+    if (nameGivesPhase) {
         reading.shownName = wordTaken ? tidied(shown) : std::string(comtrade::trimmed(shown));
     }
 

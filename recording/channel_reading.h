@@ -43,7 +43,10 @@ struct ChannelReading {
     /// the name says nothing more than the phase, or does not say the phase.
     std::string shownName;
     char letter = 'I';  ///< I, V or U, for a group named by its quantity
-    bool nameGivesPhase = false;
+    /// The name is one letter of R, S, T or U, V, W and nothing else says the
+    /// phase: a phase beside the other two, but alone as likely the
+    /// quantity's own name (a single voltage "U").
+    bool bareLetter = false;
 };
 
 /// What `analog` (analog channel `index`) is; empty for a channel that is no

@@ -214,6 +214,9 @@ std::vector<LeftOut> leftOutOf(const std::vector<ChannelReading>& readings,
     for (const std::string& key : order) {
         const std::vector<std::size_t>& members = sets[key];
         const ChannelReading& first = readings[members.front()];
+        if (members.size() == 1 && first.bareLetter) {
+            continue;
+        }
         std::array<int, 3> counts{};
         LeftOut out{LeftOutReason::IncompleteSet, {}, first.quantity, {}};
         for (const std::size_t m : members) {

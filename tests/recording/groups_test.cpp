@@ -277,6 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"UL23"},
                    {"UL31"}},
                   {"I:I:0,1,2", "VN:V:10,11,12"}},
+        // Alone, U is as likely the voltage's name as phase U: not said to
+        // lack phases V and W.
+        GroupCase{"a_lone_letter_is_no_incomplete_set",
+                  {{"U", "", "kV"}, {"I", "", "A"}, {"R", "", "V"}, {"S", "", "V"}},
+                  {},
+                  {"incomplete T:2,3"}},
         GroupCase{"words_after_the_letter_are_no_phase",
                   {{"V Checksync"}, {"VBus"}, {"U_Adj_section"}, {"IAmp"}},
                   {}},
