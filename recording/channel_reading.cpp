@@ -322,109 +322,88 @@ std::string tidied(std::string_view text) {
     return out.substr(first, last - first + 1);
 }
 
-}  // namespace
-
-const std::array<std::string_view, 3>& phaseNames(int alphabet) {
-    return kPhaseNames.at(static_cast<std::size_t>(alphabet));
+bool samePhase(const PhaseSign& sign, const PhaseToken& token) {
+    return sign.token.phase == token.phase && sign.token.alphabet == token.alphabet;
 }
 
-std::optional<ChannelReading> readChannel(const comtrade::AnalogChannel& analog,
-                                          std::size_t index) {
-    const FieldSays field = phaseField(analog.phase);
-    if (field.kind == FieldSays::Kind::NoPhase) {
-        return std::nullopt;
-    }
-    const std::string_view text = withoutUnit(analog.name);
-    const std::vector<Span> words = wordsOf(text);
-    const std::vector<PhaseSign> fused = fusedSigns(text);
-    const std::vector<PhaseSign> wordPhases = wordSigns(text, words, fused);
-    std::vector<PhaseSign> signs = fused;
-    signs.insert(signs.end(), wordPhases.begin(), wordPhases.end());
+/// The phase a channel is, and the places its name says it.
+struct ChosenPhase {
+    PhaseToken token;
+    std::vector<PhaseSign> signs;  ///< in the order they stand
+    bool disagrees = false;        ///< the name says another phase than the field
+};
 
-    ChannelReading reading;
-    reading.channel = index;
-    std::vector<PhaseSign> chosen;
-    const auto sameAs = [](const PhaseToken& token) {
-        return [token](const PhaseSign& s) {
-            return s.token.phase == token.phase && s.token.alphabet == token.alphabet;
-        };
-    };
-    bool disagrees = false;
+std::optional<ChosenPhase> choosePhase(const FieldSays& field, const std::vector<PhaseSign>& fused,
+                                       const std::vector<PhaseSign>& wordPhases) {
+    ChosenPhase chosen;
     if (field.kind == FieldSays::Kind::Phase) {
         // The field says the phase; the name is read for the places that
         // agree with it, so that a word such as I-branch is not taken for B.
         // A phase written with its letter (IA) outweighs one written as a
         // word: in "L1 IA", L1 is the line.
-        reading.phase = field.token.phase;
-        reading.alphabet = field.token.alphabet;
+        chosen.token = field.token;
         const std::vector<PhaseSign>& read = fused.empty() ? wordPhases : fused;
         for (const PhaseSign& sign : read) {
-            if (sign.token.phase == reading.phase) {
-                chosen.push_back(sign);
+            if (sign.token.phase == field.token.phase) {
+                chosen.signs.push_back(sign);
             }
         }
-        if (!chosen.empty() && fused.empty()) {
+        if (!chosen.signs.empty() && fused.empty()) {
             // Words in one alphabet only, the field's where it can be.
-            PhaseToken kept = chosen.front().token;
-            if (std::any_of(chosen.begin(), chosen.end(), sameAs(field.token))) {
+            PhaseToken kept = chosen.signs.front().token;
+            if (std::any_of(chosen.signs.begin(), chosen.signs.end(),
+                            [&](const PhaseSign& s) { return samePhase(s, field.token); })) {
                 kept = field.token;
             }
-            std::erase_if(chosen, [&](const PhaseSign& s) { return !sameAs(kept)(s); });
+            std::erase_if(chosen.signs, [&](const PhaseSign& s) { return !samePhase(s, kept); });
         }
-        disagrees = chosen.empty() && !read.empty();
+        chosen.disagrees = chosen.signs.empty() && !read.empty();
     } else if (!fused.empty()) {
-        chosen.push_back(fused.front());
+        chosen.signs.push_back(fused.front());
     } else if (!wordPhases.empty()) {
-        if (!std::all_of(wordPhases.begin(), wordPhases.end(), sameAs(wordPhases.front().token))) {
+        const PhaseToken& first = wordPhases.front().token;
+        if (!std::all_of(wordPhases.begin(), wordPhases.end(),
+                         [&](const PhaseSign& s) { return samePhase(s, first); })) {
             return std::nullopt;
         }
-        chosen = wordPhases;
+        chosen.signs = wordPhases;
     } else {
         return std::nullopt;
     }
     if (field.kind != FieldSays::Kind::Phase) {
-        reading.phase = chosen.front().token.phase;
-        reading.alphabet = chosen.front().token.alphabet;
+        chosen.token = chosen.signs.front().token;
     }
+    std::sort(chosen.signs.begin(), chosen.signs.end(),
+              [](const PhaseSign& a, const PhaseSign& b) { return a.span.begin < b.span.begin; });
+    return chosen;
+}
 
-    // The name's letter says the quantity before the unit does: a current
-    // through a shunt may be recorded in volts.
-    char letter = 0;
-    for (const PhaseSign& sign : disagrees ? signs : chosen) {
+// I, V or U, as the name writes it or as the unit says; 0 where neither does.
+// The name's letter comes first: a current through a shunt may be recorded
+// in volts.
+char quantityLetter(std::string_view text, const std::vector<Span>& words,
+                    const std::vector<PhaseSign>& signs, UnitKind unit) {
+    for (const PhaseSign& sign : signs) {
         if (sign.letter != 0) {
-            letter = sign.letter;
-            break;
+            return sign.letter;
         }
     }
-    if (letter == 0) {
-        letter = quantityWord(text, words, signs);
+    if (const char word = quantityWord(text, words, signs); word != 0) {
+        return word;
     }
-    const UnitKind unit = unitKind(analog.unit);
-    if (letter == 0 && (unit == UnitKind::Current || unit == UnitKind::Voltage)) {
-        letter = unit == UnitKind::Current ? 'I' : 'V';
+    if (unit == UnitKind::Current || unit == UnitKind::Voltage) {
+        return unit == UnitKind::Current ? 'I' : 'V';
     }
-    if (letter == 0) {
-        return std::nullopt;
-    }
-    reading.letter = letter;
-    reading.quantity = letter == 'I' ? Quantity::Current : Quantity::Voltage;
-    if (unit == UnitKind::NotSamples || namesComputedValues(text, words)) {
-        reading.standing = ChannelStanding::ComputedValues;
-    } else if (namesDirectCurrent(text, words)) {
-        reading.standing = ChannelStanding::DirectCurrent;
-    } else if (disagrees) {
-        reading.standing = ChannelStanding::PhaseFieldDisagrees;
-    }
+    return 0;
+}
 
-    std::sort(chosen.begin(), chosen.end(),
-              [](const PhaseSign& a, const PhaseSign& b) { return a.span.begin < b.span.begin; });
-    const bool nameGivesPhase = !chosen.empty();
-    reading.bareLetter = field.kind != FieldSays::Kind::Phase && text.size() == 1 &&
-                         (reading.alphabet == 2 || reading.alphabet == 3);
+// The name with its phase marked (the key) and taken out (the name shown),
+// then the key's numbers marked.
+void markName(ChannelReading& reading, std::string_view text, const std::vector<PhaseSign>& signs) {
     std::string shown;
     std::size_t at = 0;
     bool wordTaken = false;
-    for (const PhaseSign& sign : chosen) {
+    for (const PhaseSign& sign : signs) {
         if (sign.span.begin < at) {
             continue;
         }
@@ -441,10 +420,9 @@ std::optional<ChannelReading> readChannel(const comtrade::AnalogChannel& analog,
     }
     reading.nameKey += lowerCase(text.substr(at));
     shown += text.substr(at);
-    if (nameGivesPhase) {
+    if (!signs.empty()) {
         reading.shownName = wordTaken ? tidied(shown) : std::string(comtrade::trimmed(shown));
     }
-
     for (std::size_t i = 0; i < reading.nameKey.size();) {
         if (!isAsciiDigit(reading.nameKey[i])) {
             reading.numberedKey += reading.nameKey[i++];
@@ -457,6 +435,53 @@ std::optional<ChannelReading> readChannel(const comtrade::AnalogChannel& analog,
         reading.numbers.push_back(reading.nameKey.substr(begin, i - begin));
         reading.numberedKey += kNumberMark;
     }
+}
+
+}  // namespace
+
+const std::array<std::string_view, 3>& phaseNames(int alphabet) {
+    return kPhaseNames.at(static_cast<std::size_t>(alphabet));
+}
+
+std::optional<ChannelReading> readChannel(const comtrade::AnalogChannel& analog,
+                                          std::size_t index) {
+    const FieldSays field = phaseField(analog.phase);
+    if (field.kind == FieldSays::Kind::NoPhase) {
+        return std::nullopt;
+    }
+    const std::string_view text = withoutUnit(analog.name);
+    const std::vector<Span> words = wordsOf(text);
+    const std::vector<PhaseSign> fused = fusedSigns(text);
+    const std::vector<PhaseSign> wordPhases = wordSigns(text, words, fused);
+    const std::optional<ChosenPhase> chosen = choosePhase(field, fused, wordPhases);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    std::vector<PhaseSign> signs = fused;
+    signs.insert(signs.end(), wordPhases.begin(), wordPhases.end());
+    const UnitKind unit = unitKind(analog.unit);
+    const char letter =
+        quantityLetter(text, words, chosen->disagrees ? signs : chosen->signs, unit);
+    if (letter == 0) {
+        return std::nullopt;
+    }
+
+    ChannelReading reading;
+    reading.channel = index;
+    reading.phase = chosen->token.phase;
+    reading.alphabet = chosen->token.alphabet;
+    reading.letter = letter;
+    reading.quantity = letter == 'I' ? Quantity::Current : Quantity::Voltage;
+    if (unit == UnitKind::NotSamples || namesComputedValues(text, words)) {
+        reading.standing = ChannelStanding::ComputedValues;
+    } else if (namesDirectCurrent(text, words)) {
+        reading.standing = ChannelStanding::DirectCurrent;
+    } else if (chosen->disagrees) {
+        reading.standing = ChannelStanding::PhaseFieldDisagrees;
+    }
+    reading.bareLetter = field.kind != FieldSays::Kind::Phase && text.size() == 1 &&
+                         (reading.alphabet == 2 || reading.alphabet == 3);
+    markName(reading, text, chosen->signs);
     reading.circuit = std::string(comtrade::trimmed(analog.circuit));
     return reading;
 }
