@@ -85,12 +85,13 @@ double resolutionFloor(const comtrade::RecordConfig& config, const recording::Ch
     return recording::WindowAssembly::kNoSignalSteps * step * std::abs(sampleScale);
 }
 
-std::optional<std::size_t> pairedVoltageGroup(const comtrade::RecordConfig& config,
-                                              const std::vector<recording::ChannelGroup>& groups,
+std::optional<std::size_t> pairedVoltageGroup(const std::vector<recording::ChannelGroup>& groups,
                                               std::size_t current) {
     std::optional<std::size_t> first;
     std::optional<std::size_t> sameCircuit;
-    const std::string& circuit = config.analog[groups[current].channels[0]].circuit;
+    // Only a circuit the group's channels share names a place: a field that
+    // numbers or repeats each channel pairs nothing.
+    const std::string& circuit = groups[current].circuit;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (groups[g].quantity != recording::Quantity::Voltage) {
             continue;
@@ -101,9 +102,7 @@ std::optional<std::size_t> pairedVoltageGroup(const comtrade::RecordConfig& conf
         if (!first) {
             first = g;
         }
-        if (!sameCircuit && !comtrade::trimmed(circuit).empty() &&
-            comtrade::trimmed(config.analog[groups[g].channels[0]].circuit) ==
-                comtrade::trimmed(circuit)) {
+        if (!sameCircuit && !circuit.empty() && groups[g].circuit == circuit) {
             sameCircuit = g;
         }
     }
@@ -317,7 +316,7 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedFau
         finding.prefault = valuesOf(*fault.prefault, group);
     }
     finding.fault = valuesOf(fault.fault, group);
-    finding.voltageGroup = pairedVoltageGroup(config, groups, group);
+    finding.voltageGroup = pairedVoltageGroup(groups, group);
     if (!settings_.line || !finding.kind || !finding.voltageGroup) {
         return finding;
     }

@@ -75,10 +75,9 @@ double resolutionFloor(const comtrade::RecordConfig& config, const recording::Ch
                        comtrade::ValueBasis basis, double sampleScale = 1.0);
 
 /// The voltage group measured with current group `current`: the one named
-/// alike (IA/VA, "Line1 I"/"Line1 V"), else the one on the same circuit,
-/// else the first.
-std::optional<std::size_t> pairedVoltageGroup(const comtrade::RecordConfig& config,
-                                              const std::vector<recording::ChannelGroup>& groups,
+/// alike (IA/VA, "Line1 I"/"Line1 V"), else the one whose channels share
+/// the current's circuit, else the first.
+std::optional<std::size_t> pairedVoltageGroup(const std::vector<recording::ChannelGroup>& groups,
                                               std::size_t current);
 
 /// What one unit of a channel is in volts or amperes: 1000 for kV and kA.

@@ -58,15 +58,20 @@ EstimateRun::EstimateRun(const comtrade::RecordSource& source, EstimateSettings 
     : source_(source), settings_(std::move(settings)) {
     const comtrade::RecordConfig& config = source.config;
     const std::string& file = source.configFile;
-    if (settings_.currents || settings_.voltages) {
-        if (settings_.voltages) {
-            groups_.push_back(namedGroup(config, file, Quantity::Voltage, *settings_.voltages));
-        }
-        if (settings_.currents) {
-            groups_.push_back(namedGroup(config, file, Quantity::Current, *settings_.currents));
-        }
-    } else {
-        groups_ = findGroups(config, file);
+    std::vector<ChannelGroup> named;
+    if (settings_.voltages) {
+        named.push_back(namedGroup(config, file, Quantity::Voltage, *settings_.voltages));
+    }
+    if (settings_.currents) {
+        named.push_back(namedGroup(config, file, Quantity::Current, *settings_.currents));
+    }
+    GroupSearch search = withNamedGroups(searchGroups(config), named);
+    if (search.groups.empty()) {
+        throw noGroupError(config, file, search);
+    }
+    groups_ = std::move(search.groups);
+    if (std::string leftOut = leftOutWarning(config, search.leftOut); !leftOut.empty()) {
+        warnings_.push_back(std::move(leftOut));
     }
     if (settings_.reference) {
         reference_ = channelNamed(config, file, *settings_.reference);

@@ -42,7 +42,8 @@ struct EstimateSettings {
     /// The channel every angle is measured from; by default the first voltage
     /// group's phase A, else the first group's.
     std::optional<std::string> reference;
-    /// Named groups replace the ones found by name.
+    /// A named group replaces the found groups of its quantity; those of the
+    /// other quantity stay.
     std::optional<std::array<std::string, 3>> currents;
     std::optional<std::array<std::string, 3>> voltages;
     /// Only windows ending within [from, to] seconds are reported.

@@ -66,8 +66,9 @@ public:
     PhaseRotation rotation() const { return settings_.rotation; }
     void setRotation(PhaseRotation rotation);
 
-    /// The groups the user formed, replacing those found by name; both empty:
-    /// found by name again. Throws RecordError for a channel the record does
+    /// The groups the user formed, each replacing the found groups of its
+    /// quantity (those of the other quantity stay); both empty: all found
+    /// again. Throws RecordError for a channel the record does
     /// not have, and leaves the session as it was.
     void setGroups(const std::optional<std::array<std::string, 3>>& voltages,
                    const std::optional<std::array<std::string, 3>>& currents);

@@ -93,6 +93,11 @@ void RecordHeaderPanel::showHeader() {
     for (const std::string& warning : session.source().config.warnings) {
         right += row(QStringLiteral("Warning"), recordText(warning));
     }
+    if (session.estimates()) {
+        for (const std::string& warning : session.analysis().warnings()) {
+            right += row(QStringLiteral("Warning"), recordText(warning));
+        }
+    }
     if (!session.estimates()) {
         right += row(QStringLiteral("Phasors"),
                      QStringLiteral("not estimated: %1").arg(recordText(session.noPhasors())));

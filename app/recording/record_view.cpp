@@ -225,21 +225,11 @@ bool RecordView::formGroup(const FormedGroup& group) {
     for (std::size_t p = 0; p < 3; ++p) {
         names[p] = group.phases[p].toStdString();
     }
-    // The other quantity's group stays: the one formed before, or else the
-    // first one its names gave.
+    // The other quantity's groups stay as they are: the one formed before,
+    // or else all that were found.
     const recording::EstimateSettings& settings = session_->settings();
     std::optional<std::array<std::string, 3>> voltages = settings.voltages;
     std::optional<std::array<std::string, 3>> currents = settings.currents;
-    if (!voltages && !currents) {
-        for (const ChannelGroup& found : session_->groups()) {
-            auto& kept = found.quantity == recording::Quantity::Voltage ? voltages : currents;
-            if (!kept) {
-                kept = std::array<std::string, 3>{config.analog[found.channels[0]].name,
-                                                  config.analog[found.channels[1]].name,
-                                                  config.analog[found.channels[2]].name};
-            }
-        }
-    }
     (group.quantity == recording::Quantity::Voltage ? voltages : currents) = names;
     std::optional<std::size_t> neutral;
     try {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "comtrade/record.h"
 #include "fault_network.h"
 #include "record_writer.h"
+#include "recording/groups.h"
 #include "temp_dir.h"
 
 namespace trivane::analysis {
@@ -461,6 +463,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- several groups --------------------------------------------------------
+
+// The voltages a fault is located with: those named like its currents, else
+// those whose channels share the currents' circuit, else the first.
+TEST(SeveralGroups, EachCurrentGroupTakesTheVoltagesOfItsPlace) {
+    const auto groupsOf = [](const std::vector<std::array<const char*, 2>>& channels) {
+        comtrade::RecordConfig config;
+        for (const auto& [name, circuit] : channels) {
+            comtrade::AnalogChannel& analog = config.analog.emplace_back();
+            analog.name = name;
+            analog.circuit = circuit;
+        }
+        return recording::searchGroups(config).groups;
+    };
+    const auto pairedName = [](const std::vector<recording::ChannelGroup>& groups,
+                               const std::string& current) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].name == current) {
+                const auto paired = pairedVoltageGroup(groups, g);
+                return paired ? groups[*paired].name : std::string("none");
+            }
+        }
+        return std::string("no group ") + current;
+    };
+    const auto alike = groupsOf({{"IA", "W1"},
+                                 {"IB", "W1"},
+                                 {"IC", "W1"},
+                                 {"IA", "W2"},
+                                 {"IB", "W2"},
+                                 {"IC", "W2"},
+                                 {"VA", "W1"},
+                                 {"VB", "W1"},
+                                 {"VC", "W1"},
+                                 {"VA", "W2"},
+                                 {"VB", "W2"},
+                                 {"VC", "W2"}});
+    EXPECT_EQ(pairedName(alike, "I W1"), "V W1");
+    EXPECT_EQ(pairedName(alike, "I W2"), "V W2");
+    const auto byCircuit = groupsOf({{"Bus VA", "BUS"},
+                                     {"Bus VB", "BUS"},
+                                     {"Bus VC", "BUS"},
+                                     {"Line VA", "F1"},
+                                     {"Line VB", "F1"},
+                                     {"Line VC", "F1"},
+                                     {"Feeder IA", "F1"},
+                                     {"Feeder IB", "F1"},
+                                     {"Feeder IC", "F1"},
+                                     {"Spare IA", "F2"},
+                                     {"Spare IB", "F2"},
+                                     {"Spare IC", "F2"}});
+    EXPECT_EQ(pairedName(byCircuit, "Feeder I"), "Line V");
+    EXPECT_EQ(pairedName(byCircuit, "Spare I"), "Bus V");
+}
 
 TEST(SeveralGroups, EachGroupIsFollowedOnItsOwn) {
     Network network;

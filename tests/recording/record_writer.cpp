@@ -43,8 +43,8 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
         << record.status.size() << "D" << end;
     for (std::size_t i = 0; i < record.analog.size(); ++i) {
         const WriterChannel& c = record.analog[i];
-        cfg << i + 1 << "," << c.name << "," << c.phase << ",LINE1," << c.unit << "," << number(c.a)
-            << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ","
+        cfg << i + 1 << "," << c.name << "," << c.phase << "," << c.circuit << "," << c.unit << ","
+            << number(c.a) << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ","
             << number(c.skewMicroseconds) << "," << number(c.minimum) << "," << number(c.maximum);
         if (options.revision != 1991) {
             cfg << "," << number(c.primary) << "," << number(c.secondary) << ","

@@ -28,6 +28,7 @@ struct WriterChannel {
     double skewMicroseconds = 0.0;
     double minimum = -32767;  ///< the raw range
     double maximum = 32767;
+    std::string circuit = "LINE1";  ///< the circuit (ccbm) field
 };
 
 struct WriterOptions {

@@ -276,6 +276,25 @@ TEST_F(SessionTest, ChannelsTheUserGroupsGiveFiguresWhereNamesGaveNone) {
     EXPECT_TRUE(session.atCursor()[0].values.has_value());
 }
 
+TEST_F(SessionTest, AGroupTheUserFormsReplacesOnlyTheGroupsOfItsQuantity) {
+    RecordingSession session(write(2013));
+    const auto shown = [&] {
+        std::vector<std::string> groups;
+        for (const ChannelGroup& g : session.groups()) {
+            groups.push_back(g.name + ":" + session.source().config.analog[g.channels[0]].name);
+        }
+        return groups;
+    };
+    ASSERT_EQ(shown(), (std::vector<std::string>{"V:VA", "I:IA"}));
+    session.setGroups(std::nullopt, std::array<std::string, 3>{"IC", "IA", "IB"});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"I:IC", "V:VA"}));
+    ASSERT_EQ(session.atCursor().size(), 2U) << "figures for the voltages too";
+    session.setGroups(std::array<std::string, 3>{"VB", "VC", "VA"}, std::nullopt);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"V:VB", "I:IA"}));
+    session.setGroups(std::nullopt, std::nullopt);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"V:VA", "I:IA"}));
+}
+
 TEST_F(SessionTest, RotationMakesI1TheSequenceAnACBRecordRunsIn) {
     RecordingSession session(writeSines(dir.path(), "acb", {{"IA", "IB", "IC"}, true}));
     session.setCursor(200);

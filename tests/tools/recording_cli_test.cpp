@@ -152,9 +152,13 @@ TEST_F(RecordingCli, JsonLinesHoldTheSameFieldsWithNullInAGap) {
     const std::vector<std::string> lines = linesOf(result.out);
     ASSERT_FALSE(lines.empty());
     std::size_t gaps = 0;
+    nlohmann::json last;
     for (const std::string& line : lines) {
         const auto row = nlohmann::json::parse(line);
-        EXPECT_EQ(row.at("group"), "I");
+        if (row.at("group") != "I") {
+            continue;
+        }
+        last = row;
         if (row.at("a_magnitude").is_null()) {
             ++gaps;
             for (const std::string_view key : trivane::kResultKeys) {
@@ -166,7 +170,7 @@ TEST_F(RecordingCli, JsonLinesHoldTheSameFieldsWithNullInAGap) {
     // A window per cycle (20 samples); those ending from 0.05 s up to 0.069 s
     // hold the missing sample: one of them is due.
     EXPECT_EQ(gaps, 1U);
-    const auto last = nlohmann::json::parse(lines.back());
+    ASSERT_FALSE(last.is_null());
     EXPECT_NEAR(last.at("i1_magnitude").get<double>(),
                 expectedAfter().components.positive.magnitude, 1e-5);
     EXPECT_NEAR(last.at("time_s").get<double>(), 0.299, 1e-9);

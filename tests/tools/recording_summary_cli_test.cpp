@@ -204,6 +204,55 @@ TEST_F(SummaryCli, TextSaysWhatItFoundAndWhatItCouldNotLookFor) {
     }
 }
 
+TEST_F(SummaryCli, AGroupNamedByTheUserKeepsTheGroupsOfTheOtherQuantity) {
+    const std::string path = writeFault();
+    for (const std::vector<std::string>& named :
+         {std::vector<std::string>{"--currents", "IA,IB,IC"},
+          std::vector<std::string>{"--voltages", "VA,VB,VC"}}) {
+        std::vector<std::string> arguments{"--recording", path, "--summary", named[0], named[1]};
+        for (const std::string& option : lineOptions()) {
+            arguments.push_back(option);
+        }
+        const ProcessRun result = run(arguments);
+        ASSERT_EQ(result.code, 0) << named[0] << ": " << result.err;
+        // The fault is placed on the line: its voltages are still there.
+        for (const char* part :
+             {"Fault 1 in group I: BG (phase IB)", "Sag 1 in group V", "Location           "}) {
+            EXPECT_NE(result.out.find(part), std::string::npos) << named[0] << ": " << part << "\n"
+                                                                << result.out;
+        }
+        EXPECT_EQ(result.out.find("no voltage group"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("no current group"), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(SummaryCli, ChannelsLeftOutOfEveryGroupAreNamedWithWhy) {
+    const auto before = rt::beforeFault(network_);
+    rt::WaveScenario s;
+    s.seconds = 0.2;
+    s.groups = {{"", true, {before.voltage}}, {"", false, {before.current}}};
+    rt::WriterRecord record = rt::waveRecord(s, DataFormat::Binary32);
+    // An angle a relay worked out, recorded beside its samples.
+    record.analog.push_back({"VA Angle", "", "deg"});
+    for (std::vector<double>& sample : record.values) {
+        sample.push_back(0.0);
+    }
+    rt::WriterOptions options;
+    options.rates = {{1000.0, record.values.size()}};
+    const std::string path = rt::writeRecord(dir_.string(), "angle", record, options);
+    const std::string warning =
+        "channel VA Angle was left out of every group: it holds computed values, not samples";
+
+    const ProcessRun json = run({"--recording", path, "--summary", "-f", "json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out).at("warnings"), nlohmann::json::array({warning}));
+    const ProcessRun text = run({"--recording", path, "--summary"});
+    EXPECT_NE(text.out.find("Warning              " + warning), std::string::npos) << text.out;
+    const ProcessRun rows = run({"--recording", path, "-f", "csv"});
+    ASSERT_EQ(rows.code, 0) << rows.err;
+    EXPECT_EQ(rows.err, "trivane-cli: warning: " + warning + "\n");
+}
+
 TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     rt::WaveScenario s;
     s.seconds = 0.2;

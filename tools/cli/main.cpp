@@ -130,6 +130,14 @@ constexpr const char* kFooter =
     "  JSON, \"-\" in text), and the rows go on. A component below 1e-9 of its\n"
     "  group's largest phase is zero (--snap does not apply). The text report\n"
     "  starts with what the record says about itself and the groups found.\n"
+    "  Groups: three channels, phases A, B, C of one current or voltage, read\n"
+    "  from the phase field (A, B, C, L1..L3, R, S, T), the name (IA, Ia1, I_A,\n"
+    "  IL1, \"Line1 IB\", \"V L1E\", \"I Phase A\") and the unit (A, V) together,\n"
+    "  and named alike but for the phase, or for one input number (F1-IA,\n"
+    "  F2-IB, F3-IC). Channels in degrees, hertz or per unit, named as a\n"
+    "  magnitude, angle or frequency, DC, neutrals and voltages between phases\n"
+    "  are no phase of a group; channels that name a phase but are in no group\n"
+    "  are named, with why, as a warning.\n"
     "  Accuracy: on a pure sine at the frequency used, every estimate is within\n"
     "  0.1 % (vector error) of the sine's RMS value. Windows of a whole number\n"
     "  of evenly spaced samples per cycle that the filter fits (at least 4; even\n"
@@ -427,13 +435,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> currents;
     std::vector<std::string> voltages;
     app.add_option("--currents", currents,
-                   "The current group's channels A,B,C by name, instead of the groups found")
+                   "The current group's channels A,B,C by name, instead of the current "
+                   "groups found (the voltage groups stay); it comes first")
         ->delimiter(',')
         ->expected(3)
         ->type_name("IA,IB,IC")
         ->needs(recording);
     app.add_option("--voltages", voltages,
-                   "The voltage group's channels A,B,C by name, instead of the groups found")
+                   "The voltage group's channels A,B,C by name, instead of the voltage "
+                   "groups found (the current groups stay); it comes first")
         ->delimiter(',')
         ->expected(3)
         ->type_name("VA,VB,VC")

@@ -154,9 +154,17 @@ void writeWarnings(const RecordSource& source, std::FILE* errors) {
     }
 }
 
+// What the run met, beside the rows; the summary carries it in its report.
+void writeWarnings(const EstimateRun& analysis, std::FILE* errors) {
+    for (const std::string& warning : analysis.warnings()) {
+        std::fprintf(errors, "trivane-cli: warning: %s\n", warning.c_str());
+    }
+}
+
 ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options, std::FILE* output,
                  std::FILE* errors) {
     const EstimateRun analysis(source, options.settings);
+    writeWarnings(analysis, errors);
     const std::vector<GroupWindow> windows = windowsAt(source, options.settings, *options.at);
     if (windows.empty()) {
         std::fprintf(errors, "trivane-cli: %s: no whole window ends at %s s\n",
@@ -222,6 +230,7 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
 ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& options,
                    std::FILE* output, std::FILE* errors) {
     const EstimateRun analysis(source, options.settings);
+    writeWarnings(analysis, errors);
     const recording::WindowRows rows(options.format, analysis, options.decimals);
     BufferedOutput out(output);
     if (options.format == RowFormat::Text) {
