@@ -2,6 +2,7 @@
 #include "analysis/zones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -71,22 +72,62 @@ bool ZoneCharacteristic::appliesTo(Loop loop) const {
     return loops == ZoneLoops::Both || (loops == ZoneLoops::Ground) == isGroundLoop(loop);
 }
 
+namespace {
+
+// One side of a line in the R-X plane: a·R + b·X + c ≥ 0.
+struct HalfPlane {
+    double a, b, c;
+    double at(std::complex<double> z) const { return a * z.real() + b * z.imag() + c; }
+};
+
+// The quadrilateral's four edges: below the reactance line, within the two
+// blinders, above the directional line.
+std::array<HalfPlane, 4> edgesOf(const QuadrilateralShape& quad) {
+    const double tilt = std::tan(radians(quad.tiltDegrees));
+    // R − X·cot(line angle): how far right of the line through the origin.
+    const double slope = 1.0 / std::tan(radians(quad.lineAngleDegrees));
+    const double down = radians(kDirectionalDegrees);
+    return {{{tilt, -1.0, quad.reactiveReach},
+             {-1.0, slope, quad.resistiveReach},
+             {1.0, -slope, quad.resistiveReach},
+             {std::sin(down), std::cos(down), 0.0}}};
+}
+
+}  // namespace
+
+std::vector<std::complex<double>> outlineOf(const QuadrilateralShape& shape) {
+    // A square far larger than the zone, cut down by each edge in turn.
+    const double size = 10.0 * (shape.reactiveReach + shape.resistiveReach);
+    std::vector<std::complex<double>> corners{
+        {-size, -size}, {size, -size}, {size, size}, {-size, size}};
+    for (const HalfPlane& edge : edgesOf(shape)) {
+        std::vector<std::complex<double>> kept;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const std::complex<double> from = corners[i];
+            const std::complex<double> to = corners[(i + 1) % corners.size()];
+            const double f = edge.at(from);
+            const double t = edge.at(to);
+            if (f >= 0.0) {
+                kept.push_back(from);
+            }
+            if ((f >= 0.0) != (t >= 0.0)) {
+                kept.push_back(from + (to - from) * (f / (f - t)));
+            }
+        }
+        corners = std::move(kept);
+    }
+    return corners;
+}
+
 bool ZoneCharacteristic::contains(std::complex<double> z) const {
     if (const auto* mho = std::get_if<MhoShape>(&shape)) {
         const std::complex<double> along = std::polar(1.0, radians(mho->angleDegrees));
         const std::complex<double> centre = 0.5 * (mho->reach - mho->offset) * along;
         return std::abs(z - centre) <= 0.5 * (mho->reach + mho->offset);
     }
-    const auto& quad = std::get<QuadrilateralShape>(shape);
-    const double r = z.real();
-    const double x = z.imag();
-    const double belowReactance = quad.reactiveReach + r * std::tan(radians(quad.tiltDegrees)) - x;
-    // How far right of the line through the origin at the line angle, along R.
-    const double across = r - x / std::tan(radians(quad.lineAngleDegrees));
-    const double aboveDirectional =
-        x * std::cos(radians(kDirectionalDegrees)) + r * std::sin(radians(kDirectionalDegrees));
-    return belowReactance >= 0.0 && std::abs(across) <= quad.resistiveReach &&
-           aboveDirectional >= 0.0;
+    const auto edges = edgesOf(std::get<QuadrilateralShape>(shape));
+    return std::all_of(edges.begin(), edges.end(),
+                       [z](const HalfPlane& edge) { return edge.at(z) >= 0.0; });
 }
 
 ZoneSettings::ZoneSettings(std::vector<ZoneCharacteristic> characteristics)

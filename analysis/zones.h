@@ -45,6 +45,11 @@ struct QuadrilateralShape {
     double tiltDegrees = 0.0;
 };
 
+/// The corners of a quadrilateral's outline in order around it: the region
+/// ZoneCharacteristic::contains holds, so that a picture draws what is
+/// tested. Empty where the edges enclose nothing.
+std::vector<std::complex<double>> outlineOf(const QuadrilateralShape& shape);
+
 /// Which loops a characteristic is for.
 enum class ZoneLoops { Ground, Phase, Both };
 
