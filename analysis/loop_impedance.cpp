@@ -79,7 +79,7 @@ std::optional<Complex> GroundCompensation::groundLoop(Complex voltage, Complex c
                                                       Complex residual, double floor) const {
     if (!separate_) {
         const Complex loop = current + k0_ * residual;
-        if (!(std::abs(loop) > floor)) {
+        if (!(std::norm(loop) > floor * floor)) {
             return std::nullopt;
         }
         return finiteOrNone(voltage / loop);
@@ -88,7 +88,7 @@ std::optional<Complex> GroundCompensation::groundLoop(Complex voltage, Complex c
     // across the other's direction.
     const Complex a = current + k0_.real() * residual;
     const Complex b = Complex(0.0, 1.0) * (current + k0_.imag() * residual);
-    if (!(std::min(std::abs(a), std::abs(b)) > floor)) {
+    if (!(std::min(std::norm(a), std::norm(b)) > floor * floor)) {
         return std::nullopt;
     }
     const double across = (std::conj(a) * b).imag();
@@ -114,7 +114,7 @@ LoopValues loopImpedances(const std::array<Complex, 3>& voltages,
     for (std::size_t p = 0; p < 3; ++p) {
         const std::size_t q = (p + 1) % 3;
         const Complex current = currents[p] - currents[q];
-        if (std::abs(current) > currentFloor) {
+        if (std::norm(current) > currentFloor * currentFloor) {
             out[3 + p] = finiteOrNone((voltages[p] - voltages[q]) / current);
         }
     }

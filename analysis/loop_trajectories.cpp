@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace trivane::analysis {
 
@@ -33,8 +32,9 @@ TrajectoryCollector::TrajectoryCollector(const EventSummary& summary,
             const DetectedFault& d = finding.detection;
             const Span span{
                 (d.prefault ? d.prefault->seconds : d.inceptionSeconds - periodSeconds) - slack,
-                d.clearingSeconds ? *d.clearingSeconds + periodSeconds + slack
-                                  : std::numeric_limits<double>::infinity(),
+                (d.clearingSeconds ? *d.clearingSeconds + periodSeconds
+                                   : d.inceptionSeconds + kUnclearedCycles * periodSeconds) +
+                    slack,
                 d.fault.seconds + slack};
             for (const Loop loop : faultedLoops(*finding.kind)) {
                 trajectories_.push_back({f, s, loop, {}, {}, std::nullopt});

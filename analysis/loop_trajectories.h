@@ -12,9 +12,12 @@
 
 // Each fault's loops as the R-X diagram follows them: every window from the
 // fault's pre-fault window to a cycle past its clearing, when the last of
-// its samples has left the window.
+// its samples has left the window; a fault the record does not see cleared,
+// for kUnclearedCycles from its inception, by when a loop has long settled.
 
 namespace trivane::analysis {
+
+inline constexpr double kUnclearedCycles = 25.0;
 
 /// How far apart the windows lie that the zones and the loops' ways are
 /// followed on: a quarter cycle, in whole samples, where the rates time the

@@ -119,15 +119,29 @@ std::vector<std::complex<double>> outlineOf(const QuadrilateralShape& shape) {
     return corners;
 }
 
-bool ZoneCharacteristic::contains(std::complex<double> z) const {
-    if (const auto* mho = std::get_if<MhoShape>(&shape)) {
-        const std::complex<double> along = std::polar(1.0, radians(mho->angleDegrees));
-        const std::complex<double> centre = 0.5 * (mho->reach - mho->offset) * along;
-        return std::abs(z - centre) <= 0.5 * (mho->reach + mho->offset);
+ZoneRegion::ZoneRegion(const ZoneCharacteristic& characteristic) {
+    if (const auto* mho = std::get_if<MhoShape>(&characteristic.shape)) {
+        centre_ = 0.5 * (mho->reach - mho->offset) * std::polar(1.0, radians(mho->angleDegrees));
+        radius_ = 0.5 * (mho->reach + mho->offset);
+        return;
     }
-    const auto edges = edgesOf(std::get<QuadrilateralShape>(shape));
-    return std::all_of(edges.begin(), edges.end(),
-                       [z](const HalfPlane& edge) { return edge.at(z) >= 0.0; });
+    circle_ = false;
+    const auto edges = edgesOf(std::get<QuadrilateralShape>(characteristic.shape));
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        edges_[i] = {edges[i].a, edges[i].b, edges[i].c};
+    }
+}
+
+bool ZoneRegion::contains(std::complex<double> z) const {
+    if (circle_) {
+        return std::norm(z - centre_) <= radius_ * radius_;
+    }
+    return std::all_of(edges_.begin(), edges_.end(),
+                       [z](const Edge& e) { return e.a * z.real() + e.b * z.imag() + e.c >= 0.0; });
+}
+
+bool ZoneCharacteristic::contains(std::complex<double> z) const {
+    return ZoneRegion(*this).contains(z);
 }
 
 ZoneSettings::ZoneSettings(std::vector<ZoneCharacteristic> characteristics)
@@ -147,6 +161,9 @@ ZoneSettings::ZoneSettings(std::vector<ZoneCharacteristic> characteristics)
         if (std::find(zones_.begin(), zones_.end(), c.zone) == zones_.end()) {
             zones_.push_back(c.zone);
         }
+        regions_.emplace_back(c);
+        zoneIndices_.push_back(static_cast<std::size_t>(
+            std::find(zones_.begin(), zones_.end(), c.zone) - zones_.begin()));
     }
     if (zones_.size() > kMostZones) {
         throw ZoneError(std::to_string(zones_.size()) + " zones: a relay's settings hold at most " +
@@ -167,17 +184,15 @@ void ZoneTimer::take(const LoopWindow& window) {
     if (window.source >= sources_) {
         return;
     }
-    const std::vector<std::string>& zones = settings_.zones();
-    for (const ZoneCharacteristic& c : settings_.characteristics()) {
-        const std::size_t zone =
-            static_cast<std::size_t>(std::find(zones.begin(), zones.end(), c.zone) - zones.begin());
+    const std::vector<ZoneCharacteristic>& characteristics = settings_.characteristics();
+    for (std::size_t c = 0; c < characteristics.size(); ++c) {
         for (std::size_t l = 0; l < kLoops.size(); ++l) {
-            if (!c.appliesTo(kLoops[l])) {
+            if (!characteristics[c].appliesTo(kLoops[l])) {
                 continue;
             }
             const auto& z = window.impedances[l];
-            const bool inside = z && c.contains(*z);
-            Track& track = tracks_[trackOf(window.source, l, zone)];
+            const bool inside = z && settings_.region(c).contains(*z);
+            Track& track = tracks_[trackOf(window.source, l, settings_.zoneOf(c))];
             if (!track.entered) {
                 if (inside) {
                     track.entered = window.seconds;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <optional>
@@ -63,6 +64,23 @@ struct ZoneCharacteristic {
     bool contains(std::complex<double> z) const;
 };
 
+/// A characteristic's edges worked out once, for the many windows held to
+/// it: a circle, or the half-planes a·R + b·X + c ≥ 0 of a quadrilateral.
+class ZoneRegion {
+public:
+    explicit ZoneRegion(const ZoneCharacteristic& characteristic);
+    bool contains(std::complex<double> z) const;
+
+private:
+    struct Edge {
+        double a, b, c;
+    };
+    bool circle_ = true;
+    std::complex<double> centre_;
+    double radius_ = 0.0;
+    std::array<Edge, 4> edges_{};
+};
+
 /// A setting that no relay could hold: its message says which and why.
 class ZoneError : public std::invalid_argument {
 public:
@@ -82,10 +100,15 @@ public:
     const std::vector<ZoneCharacteristic>& characteristics() const { return characteristics_; }
     /// The zones' names in the order they first appear.
     const std::vector<std::string>& zones() const { return zones_; }
+    /// Characteristic i's region, and the index of its zone in zones().
+    const ZoneRegion& region(std::size_t i) const { return regions_[i]; }
+    std::size_t zoneOf(std::size_t i) const { return zoneIndices_[i]; }
 
 private:
     std::vector<ZoneCharacteristic> characteristics_;
     std::vector<std::string> zones_;
+    std::vector<ZoneRegion> regions_;
+    std::vector<std::size_t> zoneIndices_;
 };
 
 /// The first time one loop's impedance came into one zone.

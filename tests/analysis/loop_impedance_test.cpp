@@ -479,6 +479,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeRow{"quad_beyond_slanted_blinder", kTiltedQuad, {7.3, 8.0}, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The outline a picture draws is the region the zone holds.
+TEST(ZoneShapes, OutlineAQuadrilateralByItsFourCorners) {
+    const auto& quad = std::get<QuadrilateralShape>(kSquareQuad.shape);
+    std::vector<Complex> corners = outlineOf(quad);
+    ASSERT_EQ(corners.size(), 4U);
+    const double low = 5.0 * std::tan(kDirectionalDegrees * std::numbers::pi / 180.0);
+    for (const Complex expected :
+         {Complex{5.0, 10.0}, Complex{-5.0, 10.0}, Complex{-5.0, low}, Complex{5.0, -low}}) {
+        const auto found = std::find_if(corners.begin(), corners.end(),
+                                        [&](Complex c) { return std::abs(c - expected) < 1e-9; });
+        EXPECT_NE(found, corners.end()) << expected;
+    }
+    const Complex middle = (corners[0] + corners[1] + corners[2] + corners[3]) / 4.0;
+    EXPECT_TRUE(kSquareQuad.contains(middle));
+}
+
 struct SettingRow {
     const char* name;
     std::vector<ZoneCharacteristic> zones;
