@@ -2,6 +2,7 @@
 #include "formats/impedance_rows.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "comtrade/text_fields.h"
 #include "formats/result_fields.h"
@@ -19,7 +20,23 @@ void padded(std::string& out, std::string_view text, std::size_t width) {
     out += text;
 }
 
+std::string fixed(double value, int decimals) {
+    std::string text;
+    appendResultNumber(text, value, decimals);
+    return text;
+}
+
 }  // namespace
+
+std::string compensationText(const analysis::GroundCompensation& compensation) {
+    if (compensation.separate()) {
+        return "RE/RL " + fixed(compensation.reRl(), 3) + ", XE/XL " +
+               fixed(compensation.xeXl(), 3);
+    }
+    const std::complex<double> k0 = compensation.k0();
+    return "k0 " + fixed(std::abs(k0), 3) + "\u2220" +
+           fixed(std::arg(k0) * 180.0 / std::numbers::pi, 1) + "\u00B0";
+}
 
 std::vector<std::string> impedanceColumns() {
     std::vector<std::string> columns{"time_s", "group"};
@@ -119,7 +136,7 @@ void ImpedanceRows::appendRow(std::string& out, const analysis::LoopWindow& wind
                     if (z) {
                         appendResultNumber(value, part == 0 ? z->real() : z->imag(), decimals_);
                     } else {
-                        value = "-";
+                        value.push_back('-');
                     }
                     out += ' ';
                     padded(out, value, kValueWidth);

@@ -14,6 +14,10 @@
 
 namespace trivane::recording {
 
+/// How the ground loops are compensated, as a report says it: "k0
+/// 0.667∠0.0°", "RE/RL 0.667, XE/XL 0.700".
+std::string compensationText(const analysis::GroundCompensation& compensation);
+
 /// time_s, group, z_ag_r_ohm, z_ag_x_ohm, ..., z_ca_x_ohm.
 std::vector<std::string> impedanceColumns();
 

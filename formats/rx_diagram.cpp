@@ -9,6 +9,7 @@
 #include "comtrade/text_fields.h"
 #include "engine/decimal_format.h"
 #include "engine/number_conversion.h"
+#include "formats/impedance_rows.h"
 #include "formats/label_layout.h"
 #include "formats/nice_numbers.h"
 #include "formats/phase_styles.h"
@@ -551,15 +552,10 @@ RxPicture rxPictureOf(const std::vector<analysis::LoopTrajectory>& trajectories,
     picture.subtitle = basis == comtrade::ValueBasis::Primary     ? "Primary values"
                        : basis == comtrade::ValueBasis::Secondary ? "Secondary values"
                                                                   : "Values as recorded";
-    if (const auto& k0 = settings.compensation) {
-        picture.subtitle +=
-            k0->separate() ? "; ground loops with RE/RL " + number(k0->reRl(), 3) + ", XE/XL " +
-                                 number(k0->xeXl(), 3)
-                           : "; ground loops with k0 " + number(std::abs(k0->k0()), 3) + "∠" +
-                                 number(std::arg(k0->k0()) * 180.0 / std::numbers::pi, 1) + "°";
-    } else {
-        picture.subtitle += "; ground loops not drawn: no k0";
-    }
+    picture.subtitle +=
+        settings.compensation
+            ? "; ground loops with " + recording::compensationText(*settings.compensation)
+            : std::string("; ground loops not drawn: no k0");
     for (const std::size_t s : drawnSources) {
         if (!sources[s].inOhms) {
             const auto& config = analysis.source().config;

@@ -161,8 +161,7 @@ ExitCode writeImpedance(const comtrade::RecordSource& source, const RecordingRun
                           groupName(analysis, s.voltageGroup);
         }
         if (compensation) {
-            out.text() += compensation->separate() ? "; ground loops with RE/RL and XE/XL"
-                                                   : "; ground loops with k0 = (Z0 - Z1) / (3 Z1)";
+            out.text() += "; ground loops with " + recording::compensationText(*compensation);
         }
         out.text() += "\n";
     }
