@@ -93,8 +93,8 @@ std::string number(double value, int decimals) {
 
 std::string impedanceText(Complex z, int decimals, std::string_view unit) {
     const double x = z.imag();
-    return number(z.real(), decimals) + (x < 0 ? " \u2212 j" : " + j") +
-           number(std::abs(x), decimals) + " " + std::string(unit);
+    return number(z.real(), decimals) + (x < 0 ? " - j" : " + j") + number(std::abs(x), decimals) +
+           " " + std::string(unit);
 }
 
 std::string tickText(double value, double step) {

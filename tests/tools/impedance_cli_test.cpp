@@ -49,14 +49,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // A bolted fault between B and C, 40 % down the line, cleared 80 ms on.
-    std::string writeFault() const {
+    // A bolted fault between B and C, 40 % down the line, cleared 80 ms on;
+    // the currents alone where `withVoltages` is false.
+    std::string writeFault(bool withVoltages = true) const {
         const auto before = rt::beforeFault(network_);
         const auto during = rt::duringFault(network_, {"BC", kDistance, 0.0});
         rt::WaveScenario s;
         s.seconds = 0.3;
         s.stretches = {{0.0, false}, {kInception, false}, {kClearing, false}};
-        s.groups.push_back({"", true, {before.voltage, during.voltage, before.voltage}});
+        if (withVoltages) {
+            s.groups.push_back({"", true, {before.voltage, during.voltage, before.voltage}});
+        }
         s.groups.push_back({"", false, {before.current, during.current, {}}});
         rt::WriterRecord record = rt::waveRecord(s, DataFormat::Binary32);
         rt::WriterOptions options;
@@ -129,6 +132,25 @@ TEST_F(ImpedanceCli, RowsGiveEachLoopAndNothingWhereTheCurrentHasGone) {
     }
     EXPECT_GT(during, 0);
     EXPECT_GT(cleared, 0);
+}
+
+TEST_F(ImpedanceCli, ARecordWithoutVoltagesHasNoLoops) {
+    const std::string path = writeFault(false);
+    const ProcessRun rows = run({"--recording", path, "--impedance", "--k0", "0.67@0"});
+    EXPECT_EQ(rows.code, 4);
+    EXPECT_EQ(rows.err, "trivane-cli: " + path +
+                            ": no current group has a voltage group to go with: there are no "
+                            "loops\n");
+    EXPECT_TRUE(rows.out.empty());
+    // The summary still stands; the zones say why they hold nothing.
+    const ProcessRun summary = run({"--recording", path, "--summary", "-f", "json", "--zones",
+                                    writeZones(), "--k0", "0.67@0"});
+    ASSERT_EQ(summary.code, 0) << summary.err;
+    const auto zones = nlohmann::json::parse(summary.out).at("zones");
+    EXPECT_TRUE(zones.at("entries").empty());
+    EXPECT_EQ(zones.at("notes"),
+              nlohmann::json::array(
+                  {"no current group has a voltage group to go with: there are no loops"}));
 }
 
 TEST_F(ImpedanceCli, SummaryGivesTheZoneEntriesAndTheDiagramDrawsThem) {

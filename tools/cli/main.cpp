@@ -212,7 +212,7 @@ constexpr const char* kFooter =
     "                          amperes, standard error says so. A full-cycle window\n"
     "                          passes part of a decaying offset: in a fault's first\n"
     "                          cycles a large offset can move the loops by 10 % or\n"
-    "                          more\n"
+    "                          more; --filter cosine is far less moved by it\n"
     "  --k0 MAG@DEG            the ground loops' k0 (default: (Z0-Z1)/(3 Z1) from\n"
     "                          --line-z1 and --line-z0); --re-rl R --xe-xl X instead\n"
     "                          compensate R and X apart, as relays set so do; with\n"
