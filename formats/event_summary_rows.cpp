@@ -414,7 +414,8 @@ std::string frequencyText(const recording::FrequencyChoice& frequency) {
 }  // namespace
 
 std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
-                        const analysis::EventSummarySettings& settings, int decimals) {
+                        const analysis::EventSummarySettings& settings, int decimals,
+                        std::string_view moreMembers) {
     std::string out = "{";
     appendKey(out, "frequency");
     appendJsonFrequency(out, analysis.frequency());
@@ -441,7 +442,12 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
         out += i > 0 ? "," : "";
         appendJsonSag(out, summary.sags[i], analysis, decimals);
     }
-    out += "]}\n";
+    out += ']';
+    if (!moreMembers.empty()) {
+        out += ',';
+        out += moreMembers;
+    }
+    out += "}\n";
     return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/event_summary.h"
@@ -25,8 +26,10 @@ namespace trivane::recording {
 /// apparent_impedance) and sags (group, kind, phases, start_s, end_s,
 /// duration_s, residual, residual_percent, reference); null where a figure
 /// is not known. Numbers have `decimals` places, times kTimeDecimals.
+/// `moreMembers` ("key":value,...) is written after sags, as it is.
 std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
-                        const analysis::EventSummarySettings& settings, int decimals);
+                        const analysis::EventSummarySettings& settings, int decimals,
+                        std::string_view moreMembers = {});
 
 /// The summary as a short report a person reads first.
 std::string summaryText(const analysis::EventSummary& summary, const EstimateRun& analysis,

@@ -23,8 +23,12 @@ _trivane_cli() {
             COMPREPLY=($(compgen -W '{0..15}' -- "$cur"))
             return
             ;;
-        --svg)
+        --svg | --rx-svg)
             _filedir svg
+            return
+            ;;
+        --zones)
+            _filedir '@(txt|json)'
             return
             ;;
         --recording)
@@ -49,7 +53,7 @@ _trivane_cli() {
             ;;
         --snap | --columns | --keep | -j | --jobs | --from | --to | --at | --currents | \
             --voltages | --reference | --frequency | --line-z1 | --line-z0 | --line-length | \
-            --reference-voltage | --channels)
+            --reference-voltage | --channels | --k0 | --re-rl | --xe-xl)
             return
             ;;
     esac
@@ -66,7 +70,8 @@ _trivane_cli() {
             --decimal-comma --rectangular --jobs --recording --step --from --to --at
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
-            --channels --rms-scaled --' -- "$cur"))
+            --channels --rms-scaled --impedance --k0 --re-rl --xe-xl --zones --rx-svg
+            --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

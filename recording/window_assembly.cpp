@@ -284,9 +284,10 @@ const std::vector<GroupWindow>& WindowAssembly::windowsAt(double seconds) {
         const auto& slots = groupSlots_[g];
         GroupWindow& window = windows_[g];
         window.reference = channels_[reference];
+        window.noSignalFloor = noSignalFloor(g);
         window.values = windowValuesOf({phasors_[slots[0]], phasors_[slots[1]], phasors_[slots[2]]},
                                        phasors_[reference], referencePhaseOf(slots, reference),
-                                       rotation_, noSignalFloor(g));
+                                       rotation_, window.noSignalFloor);
         window.gap = window.values ? GapReason::None : GapReason::MissingData;
     }
     return windows_;

@@ -70,6 +70,9 @@ struct GroupWindow {
     /// The analog channel the angles are measured from: the reference, or
     /// where that has no signal, the channel that stands in for it.
     std::size_t reference = 0;
+    /// The group's no-signal level (RMS) at this window, as noSignal is
+    /// judged by; what a figure formed from its phasors is held to as well.
+    double noSignalFloor = 0.0;
 };
 
 /// What a gap's reason is, said once for a report: "their samples lie ...".

@@ -8,7 +8,8 @@
 // phase nearest 0° lead as the window does. The displayed text of every
 // marked cell is compared with what the program shows for it; a few
 // quantities the program does not show (the angle between two components,
-// the IEC factor from line-to-line magnitudes) are worked out here.
+// the IEC factor from line-to-line magnitudes) are worked out here. The
+// distance loops' example ("loops") is recomputed with the analysis library.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/loop_impedance.h"
+#include "analysis/zones.h"
 #include "engine/decimal_format.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
@@ -386,6 +389,50 @@ void checkLeading(const Example& e) {
         std::string(1, trivane::letterOf(trivane::leadingPhase(folded[0], folded[1], folded[2]))));
 }
 
+// A loop impedance as the page writes it: "0.20 + j2.00", "9.31 - j4.96".
+std::string shownImpedance(std::complex<double> z) {
+    return shown(z.real()) + (z.imag() < 0 ? " - j" : " + j") + shown(std::abs(z.imag()));
+}
+
+// The loops of one window from the page's phasors and line, and whether each
+// is inside the mho zone the example sets.
+void checkLoops(const Example& e) {
+    std::array<std::complex<double>, 3> voltages;
+    std::array<std::complex<double>, 3> currents;
+    for (std::size_t p = 0; p < 3; ++p) {
+        const std::string phase(1, static_cast<char>('a' + p));
+        voltages[p] = rectangular(enteredPhasor(e, "v" + phase));
+        currents[p] = rectangular(enteredPhasor(e, "i" + phase));
+    }
+    const trivane::analysis::LineModel line{rectangular(enteredPhasor(e, "z1")),
+                                            rectangular(enteredPhasor(e, "z0")), 1.0, ""};
+    const trivane::analysis::LoopValues loops = trivane::analysis::loopImpedances(
+        voltages, currents, trivane::analysis::GroundCompensation::ofLine(line), 0.0);
+    const trivane::analysis::ZoneCharacteristic zone{
+        "Z1", trivane::analysis::ZoneLoops::Both,
+        trivane::analysis::MhoShape{number(*e.value("mho-reach")), number(*e.value("mho-angle")),
+                                    0.0}};
+    int checked = 0;
+    for (const auto& [quantity, text] : e.values) {
+        for (const trivane::analysis::Loop loop : trivane::analysis::kLoops) {
+            std::string name(trivane::analysis::loopName(loop));
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+            const auto& z = loops[static_cast<std::size_t>(loop)];
+            if (quantity == "z-" + name) {
+                ASSERT_TRUE(z.has_value()) << quantity;
+                EXPECT_EQ(text, shownImpedance(*z)) << quantity;
+                ++checked;
+            } else if (quantity == "in-z1-" + name) {
+                ASSERT_TRUE(z.has_value()) << quantity;
+                EXPECT_EQ(text, zone.contains(*z) ? "inside" : "outside") << quantity;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "an example without a result";
+}
+
 void checkFormat(const Example& e) {
     EXPECT_EQ(*e.value("shows"), shown(number(*e.value("value"))));
 }
@@ -400,6 +447,8 @@ TEST_P(PageExample, ShowsWhatTheProgramShows) {
         checkLeading(e);
     } else if (e.kind == "format") {
         checkFormat(e);
+    } else if (e.kind == "loops") {
+        checkLoops(e);
     } else {
         FAIL() << "unknown kind of example " << e.kind;
     }

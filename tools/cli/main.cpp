@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "tools/cli/input.h"
 #include "tools/cli/recording_run.h"
 #include "tools/cli/run.h"
+#include "tools/cli/streams.h"
+#include "tools/cli/zone_file.h"
 
 namespace {
 
@@ -119,6 +122,10 @@ constexpr const char* kFooter =
     "  trivane-cli --recording fault.cfg --summary --line-z1 32.4@84.3 \\\n"
     "      --line-z0 97.2@78 --line-length 80km\n"
     "  trivane-cli --recording fault.cfg --events --channels TRIP,52A -f csv\n"
+    "  trivane-cli --recording fault.cfg --impedance --secondary --k0 0.67@-3.2 \\\n"
+    "      -f csv > loops.csv\n"
+    "  trivane-cli --recording fault.cfg --summary --secondary --zones zones.txt \\\n"
+    "      --line-z1 3.24@84.3 --line-z0 9.72@78 --line-length 80km --rx-svg rx.svg\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -199,6 +206,57 @@ constexpr const char* kFooter =
     "  --rms-scaled            the record's samples are its values divided by\n"
     "                          sqrt(2), so that a sine's peak reads its RMS value:\n"
     "                          they are multiplied by sqrt(2) before estimation\n"
+    "  --impedance             the six loop impedances a distance relay measures,\n"
+    "                          one row per window and current group that has a\n"
+    "                          voltage group (the one named alike, else on the same\n"
+    "                          circuit, else the first): time_s, group, then R and X\n"
+    "                          of each loop: z_ag_r_ohm, z_ag_x_ohm, z_bg_..., z_cg_,\n"
+    "                          z_ab_, z_bc_, z_ca_...; AG is VA / (IA + k0 3I0), AB\n"
+    "                          is (VA - VB) / (IA - IB). A loop whose current is not\n"
+    "                          above the group's no-signal level (as for the rows'\n"
+    "                          ratios) is empty (null in JSON, \"-\" in text). Ohms of\n"
+    "                          the values shown (--primary, --secondary; kV over A\n"
+    "                          is scaled); where the units are not volts over\n"
+    "                          amperes, standard error says so. A full-cycle window\n"
+    "                          passes part of a decaying offset: in a fault's first\n"
+    "                          cycles a large offset can move the loops by 10 % or\n"
+    "                          more; --filter cosine is far less moved by it\n"
+    "  --k0 MAG@DEG            the ground loops' k0 (default: (Z0-Z1)/(3 Z1) from\n"
+    "                          --line-z1 and --line-z0); --re-rl R --xe-xl X instead\n"
+    "                          compensate R and X apart, as relays set so do; with\n"
+    "                          none of these the ground loops are empty\n"
+    "  --zones FILE            with --summary, when each loop first came into each\n"
+    "                          zone and when it left (zones: window_step_s, entries\n"
+    "                          of group, loop, zone, entered_s, left_s, stayed_s,\n"
+    "                          and notes), on windows a quarter cycle apart (half a\n"
+    "                          cycle where timestamps time the samples); with\n"
+    "                          --rx-svg, the zones drawn. The file: see below\n"
+    "  --rx-svg FILE           with --summary or --impedance, the R-X diagram of the\n"
+    "                          faults: the line (with --line-z1), the zones, each\n"
+    "                          faulted loop's impedance from the pre-fault window to\n"
+    "                          a cycle past the clearing, one mark per window (a\n"
+    "                          quarter cycle apart), and the fault window's point\n"
+    "                          labelled with its R + jX\n"
+    "\n"
+    "Zones files (--zones FILE), in the ohms of the values shown:\n"
+    "  text, one zone characteristic a line, \"#\" starts a comment:\n"
+    "      NAME LOOPS mho REACH ANGLE [OFFSET]\n"
+    "      NAME LOOPS quad REACTIVE_REACH RESISTIVE_REACH LINE_ANGLE [TILT]\n"
+    "  LOOPS is ground, phase or both; a zone may have a ground and a phase\n"
+    "  characteristic; at most five zones. A mho is the circle whose diameter runs\n"
+    "  from REACH at ANGLE degrees back through the origin to OFFSET behind it. A\n"
+    "  quad lies below its reactance line (through X = REACTIVE_REACH, tilted TILT\n"
+    "  degrees, negative down towards +R), between blinders parallel to LINE_ANGLE\n"
+    "  crossing R = +-RESISTIVE_REACH, and above the directional line through the\n"
+    "  origin 15 degrees below the R axis. For example:\n"
+    "      Z1 both   mho  25.9 84\n"
+    "      Z2 ground quad 38.9 20 84 -3\n"
+    "      Z2 phase  mho  38.9 84\n"
+    "      Z3 both   mho  64.8 84 2\n"
+    "  or JSON: {\"zones\": [{\"name\": \"Z1\", \"loops\": \"both\", \"shape\": \"mho\",\n"
+    "  \"reach\": 25.9, \"angle\": 84, \"offset\": 0}, {\"name\": \"Z2\", \"loops\": \"ground\",\n"
+    "  \"shape\": \"quad\", \"reactive_reach\": 38.9, \"resistive_reach\": 20, \"angle\": 84,\n"
+    "  \"tilt\": -3}]}; loops, offset and tilt may be left out (both, 0, 0).\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
@@ -206,7 +264,7 @@ constexpr const char* kFooter =
     "     with --recording, no whole window ends in the record or the range, or\n"
     "     every window is a gap; with --at, the window is a gap or no whole\n"
     "     window ends there\n"
-    "  2  the command line is wrong\n"
+    "  2  the command line is wrong (a zones file too)\n"
     "  3  a file could not be opened, read or written (also --help and\n"
     "     --version)\n"
     "  4  a record (--recording) cannot be read or analysed as asked; the\n"
@@ -491,6 +549,49 @@ int main(int argc, char** argv) {
         summaryFlag->excludes(app.get_option(name));
         eventsFlag->excludes(app.get_option(name));
     }
+    bool impedance = false;
+    auto* impedanceFlag =
+        app.add_flag("--impedance", impedance,
+                     "The loop impedances AG, BG, CG, AB, BC and CA window by window: R and X in "
+                     "ohms, as text, CSV or JSON Lines")
+            ->needs(recording)
+            ->excludes(summaryFlag)
+            ->excludes(eventsFlag);
+    for (const char* name : {"--at", "--svg"}) {
+        impedanceFlag->excludes(app.get_option(name));
+    }
+    std::string k0Text;
+    auto* k0 = app.add_option("--k0", k0Text,
+                              "The ground loops' k0 = (Z0 - Z1) / (3 Z1) (default: from "
+                              "--line-z1 and --line-z0)")
+                   ->type_name("MAG@DEG")
+                   ->needs(recording);
+    std::optional<double> reRl;
+    std::optional<double> xeXl;
+    auto* reRlOption = app.add_option("--re-rl", reRl,
+                                      "The ground loops compensated in R and X apart: RE/RL = "
+                                      "(R0 - R1) / (3 R1), with --xe-xl")
+                           ->type_name("VALUE")
+                           ->needs(recording)
+                           ->excludes(k0);
+    auto* xeXlOption = app.add_option("--xe-xl", xeXl, "With --re-rl: XE/XL = (X0 - X1) / (3 X1)")
+                           ->type_name("VALUE")
+                           ->needs(recording)
+                           ->excludes(k0);
+    reRlOption->needs(xeXlOption);
+    xeXlOption->needs(reRlOption);
+    std::string zonesPath;
+    auto* zonesOption =
+        app.add_option("--zones", zonesPath,
+                       "A file of distance zones (see below): --summary gives when each loop came "
+                       "into each, --rx-svg draws them")
+            ->type_name("FILE")
+            ->needs(recording);
+    auto* rxSvg = app.add_option("--rx-svg", line.record.rxSvgPath,
+                                 "With --summary or --impedance, also draw the R-X diagram of the "
+                                 "faults' loops into FILE (SVG)")
+                      ->type_name("FILE")
+                      ->needs(recording);
     std::string lineZ1;
     std::string lineZ0;
     std::string lineLength;
@@ -498,16 +599,16 @@ int main(int argc, char** argv) {
                               "The line's positive-sequence impedance over its whole length, in "
                               "the ohms of the values shown (primary or secondary)")
                    ->type_name("MAG@DEG")
-                   ->needs(summaryFlag);
+                   ->needs(recording);
     auto* z0 = app.add_option("--line-z0", lineZ0,
                               "The line's zero-sequence impedance over its whole length")
                    ->type_name("MAG@DEG")
-                   ->needs(summaryFlag);
+                   ->needs(recording);
     auto* length = app.add_option("--line-length", lineLength,
                                   "The line's length: a number and an optional unit word (42.5km, "
                                   "26.4 mi); the fault's place is given in the same")
                        ->type_name("LENGTH")
-                       ->needs(summaryFlag);
+                       ->needs(recording);
     z1->needs(z0)->needs(length);
     z0->needs(z1)->needs(length);
     length->needs(z1)->needs(z0);
@@ -576,6 +677,52 @@ int main(int argc, char** argv) {
         line.record.mode = trivane::cli::RecordingMode::Summary;
     } else if (events) {
         line.record.mode = trivane::cli::RecordingMode::Events;
+    } else if (impedance) {
+        line.record.mode = trivane::cli::RecordingMode::Impedance;
+    }
+    // What each of these adds to: an option that adds to nothing asked for
+    // would be taken and do nothing.
+    const bool drawing = rxSvg->count() > 0;
+    if (z1->count() > 0 && !summary && !impedance) {
+        return usageError("--line-z1, --line-z0, --line-length: with --summary or --impedance");
+    }
+    if ((k0->count() > 0 || reRlOption->count() > 0) && !impedance && !drawing &&
+        zonesOption->count() == 0) {
+        return usageError("--k0, --re-rl, --xe-xl: with --impedance, --zones or --rx-svg");
+    }
+    if (zonesOption->count() > 0 && !summary && !drawing) {
+        return usageError("--zones: with --summary or --rx-svg");
+    }
+    if (drawing && !summary && !impedance) {
+        return usageError("--rx-svg: with --summary or --impedance");
+    }
+    if (k0->count() > 0) {
+        try {
+            const trivane::Phasor value = trivane::parsePhasor(k0Text);
+            if (!std::isfinite(value.magnitude) || !std::isfinite(value.angleDegrees)) {
+                throw trivane::PhasorSyntaxError("not finite");
+            }
+            line.record.compensation = trivane::analysis::GroundCompensation::ofK0(
+                std::polar(value.magnitude, value.angleDegrees * std::numbers::pi / 180.0));
+        } catch (const trivane::PhasorSyntaxError&) {
+            return usageError("--k0: " + k0Text + " is not a k0 (MAG@DEG or RE+jIM)");
+        }
+    }
+    if (reRl && xeXl) {
+        if (!std::isfinite(*reRl) || !std::isfinite(*xeXl)) {
+            return usageError("--re-rl, --xe-xl: finite numbers");
+        }
+        line.record.compensation = trivane::analysis::GroundCompensation::ofSeparate(*reRl, *xeXl);
+    }
+    if (!zonesPath.empty()) {
+        try {
+            line.record.zones = trivane::cli::readZoneFile(zonesPath);
+        } catch (const trivane::cli::ZoneFileError& error) {
+            return usageError(error.what());
+        } catch (const trivane::cli::StreamError& error) {
+            std::fprintf(stderr, "trivane-cli: %s\n", error.what());
+            return static_cast<int>(ExitCode::Io);
+        }
     }
     if (!lineZ1.empty()) {
         const trivane::LineReading lineModel = trivane::readLine(

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "analysis/event_summary.h"
+#include "analysis/loop_impedance.h"
+#include "analysis/zones.h"
 #include "formats/result_rows.h"
 #include "recording/estimate_run.h"
 
@@ -14,9 +16,9 @@
 
 namespace trivane::cli {
 
-/// What --recording writes: the windows' rows, the summary (--summary) or
-/// the status changes (--events).
-enum class RecordingMode { Rows, Summary, Events };
+/// What --recording writes: the windows' rows, the summary (--summary), the
+/// status changes (--events) or the loop impedances (--impedance).
+enum class RecordingMode { Rows, Summary, Events, Impedance };
 
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
@@ -32,6 +34,13 @@ struct RecordingRunOptions {
     analysis::EventSummarySettings summary;
     /// The status channels --events keeps; empty: all.
     std::vector<std::string> statusChannels;
+    /// The ground loops' compensation as given (--k0, --re-rl and --xe-xl);
+    /// empty: the line's, if it is given.
+    std::optional<analysis::GroundCompensation> compensation;
+    /// The zones whose entry times --summary adds and the R-X diagram draws.
+    std::optional<analysis::ZoneSettings> zones;
+    /// Where the R-X diagram goes (--rx-svg); empty: nowhere.
+    std::string rxSvgPath;
 };
 
 }  // namespace trivane::cli

@@ -17,6 +17,7 @@
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
 #include "formats/window_table.h"
+#include "tools/cli/impedance_run.h"
 #include "tools/cli/streams.h"
 #include "tools/cli/summary_run.h"
 
@@ -297,6 +298,9 @@ ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std
         }
         if (options.mode == RecordingMode::Events) {
             return writeEvents(source, options, output);
+        }
+        if (options.mode == RecordingMode::Impedance) {
+            return writeImpedance(source, options, output, errors);
         }
         if (options.at) {
             return writeAt(source, options, output, errors);

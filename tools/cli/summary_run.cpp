@@ -6,6 +6,8 @@
 #include "analysis/event_summary.h"
 #include "analysis/status_events.h"
 #include "formats/event_summary_rows.h"
+#include "formats/zone_entry_rows.h"
+#include "tools/cli/impedance_run.h"
 #include "tools/cli/streams.h"
 
 namespace trivane::cli {
@@ -14,11 +16,31 @@ ExitCode writeSummary(const comtrade::RecordSource& source, const RecordingRunOp
                       std::FILE* output) {
     const recording::EstimateRun analysis(source, options.settings);
     const analysis::EventSummary summary = analysis::summariseEvents(analysis, options.summary);
+    std::optional<recording::ZoneReport> zones;
+    if (options.zones || !options.rxSvgPath.empty()) {
+        FollowedLoops followed = followLoops(source, options, summary);
+        if (!options.rxSvgPath.empty()) {
+            writeRxDiagram(followed, summary, analysis, options);
+        }
+        if (options.zones) {
+            zones = recording::ZoneReport{
+                std::move(followed.entries), {}, followed.stepSeconds, std::move(followed.notes)};
+            for (const analysis::LoopSource& s : followed.sources) {
+                zones->groups.push_back(analysis.groups()[s.currentGroup].name);
+            }
+        }
+    }
     BufferedOutput out(output);
-    out.text() +=
-        options.format == RowFormat::Json
-            ? recording::summaryJson(summary, analysis, options.summary, options.decimals)
-            : recording::summaryText(summary, analysis, options.summary, options.decimals);
+    if (options.format == RowFormat::Json) {
+        out.text() += recording::summaryJson(summary, analysis, options.summary, options.decimals,
+                                             zones ? recording::zoneReportJsonMember(*zones) : "");
+    } else {
+        out.text() += recording::summaryText(summary, analysis, options.summary, options.decimals);
+        if (zones) {
+            out.text() +=
+                recording::zoneReportText(*zones, analysis.frequencyHz(), options.decimals);
+        }
+    }
     out.finish();
     return ExitCode::Ok;
 }
