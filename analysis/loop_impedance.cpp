@@ -129,7 +129,7 @@ std::vector<LoopSource> loopSources(const recording::EstimateRun& analysis) {
         if (groups[g].quantity != recording::Quantity::Current) {
             continue;
         }
-        const std::optional<std::size_t> voltage = pairedVoltageGroup(config, groups, g);
+        const std::optional<std::size_t> voltage = pairedVoltageGroup(groups, g);
         if (!voltage) {
             continue;
         }

@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Units, LoopUnits,
                                            UnitRow{"kV_A", "kV", "A", 1000.0, true},
                                            UnitRow{"V_kA", "V", "kA", 0.001, true},
                                            UnitRow{"V_A", "V", "A", 1.0, true},
-                                           UnitRow{"per_unit", "pu", "pu", 1.0, false},
+                                           UnitRow{"current_unit_blank", "kV", "", 1000.0, false},
                                            UnitRow{"blank", "", "", 1.0, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
