@@ -351,7 +351,7 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedFau
 
 EventSummary EventSummaryBuilder::finish() {
     EventSummary summary;
-    summary.triggerSeconds = triggerSeconds(analysis_.source().config);
+    summary.triggerSeconds = analysis_.source().triggerSeconds;
     for (auto& [group, detector] : faultDetectors_) {
         for (const DetectedFault& fault : detector.finish(ring_)) {
             summary.faults.push_back(findingOf(group, fault));

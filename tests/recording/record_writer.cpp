@@ -195,6 +195,20 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+void stampByRates(WriterRecord& record, const std::vector<comtrade::RateSection>& rates) {
+    double t = 0.0;
+    std::uint64_t first = 1;
+    for (const comtrade::RateSection& section : rates) {
+        for (std::uint64_t n = first; n <= section.lastSample && n <= record.timestamps.size();
+             ++n) {
+            record.timestamps[n - 1] =
+                std::llround((t + static_cast<double>(n - first) / section.rateHz) * 1e6);
+        }
+        t += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+        first = section.lastSample + 1;
+    }
+}
+
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
                         const WriterOptions& options) {
     std::string cfg = configText(record, options);

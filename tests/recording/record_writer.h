@@ -66,6 +66,9 @@ struct WriterRecord {
     std::vector<std::int64_t> timestamps;  ///< raw, one per sample
 };
 
+/// Timestamps (microseconds) that agree with `rates`, as a sound writer's do.
+void stampByRates(WriterRecord& record, const std::vector<comtrade::RateSection>& rates);
+
 /// Writes `stem`.cfg + .dat (or .cff) into `dir` and returns the path to open.
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
                         const WriterOptions& options);
