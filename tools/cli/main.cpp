@@ -204,8 +204,10 @@ constexpr const char* kFooter =
     "  4  a record (--recording) cannot be read or analysed as asked; the\n"
     "     message names the file and the line or sample\n"
     "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
-    "     message names): the windows before the break were written, and\n"
-    "     --svg's timeline of them\n";
+    "     message names): what the samples before the break show was written\n"
+    "     (the windows, if a whole one ends before it, and --svg's timeline of\n"
+    "     them; the --summary, which says where the data stops; the --events),\n"
+    "     and the message says where it breaks\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
