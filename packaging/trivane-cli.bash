@@ -43,6 +43,10 @@ _trivane_cli() {
             COMPREPLY=($(compgen -W 'abc acb' -- "$cur"))
             return
             ;;
+        --encoding)
+            COMPREPLY=($(compgen -W 'utf-8 latin-1 windows-1251 gbk' -- "$cur"))
+            return
+            ;;
         --delimiter)
             COMPREPLY=($(compgen -W ', ; tab' -- "$cur"))
             return
@@ -66,7 +70,7 @@ _trivane_cli() {
             --decimal-comma --rectangular --jobs --recording --step --from --to --at
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
-            --channels --rms-scaled --' -- "$cur"))
+            --channels --rms-scaled --encoding --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

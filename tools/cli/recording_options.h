@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/event_summary.h"
+#include "comtrade/config.h"
 #include "formats/result_rows.h"
 #include "recording/estimate_run.h"
 
@@ -21,6 +22,8 @@ enum class RecordingMode { Rows, Summary, Events };
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
     std::string path;
+    /// The code page of the record's text where it is not UTF-8 (--encoding).
+    comtrade::TextOptions text;
     recording::EstimateSettings settings;
     RowFormat format = RowFormat::Text;
     int decimals = 2;

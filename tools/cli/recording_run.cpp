@@ -296,7 +296,7 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
 
 ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
     try {
-        const RecordSource source = comtrade::openRecord(options.path);
+        const RecordSource source = comtrade::openRecord(options.path, options.text);
         writeWarnings(source, errors);
         if (options.mode == RecordingMode::Summary) {
             return writeSummary(source, options, output, errors);
