@@ -106,7 +106,9 @@ std::optional<SectionMarker> sectionMarker(std::string_view line) {
         standard += ": " + std::to_string(*marker.size);
     }
     standard += " ---";
-    marker.standard = upperCase(whole) == upperCase(standard);
+    // The data's marker names its format.
+    marker.standard =
+        upperCase(whole) == upperCase(standard) && (marker.kind != "DAT" || !marker.format.empty());
     return marker;
 }
 
