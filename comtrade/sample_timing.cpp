@@ -284,8 +284,21 @@ private:
         return found->second;
     }
 
-    double secondsOf(std::int64_t stamp) const {
-        return static_cast<double>(stamp - origin_) * config_.timestampSeconds();
+    // Seconds from stamp `from` to stamp `to`, which should be about
+    // `expected`. Binary stamps are 32 bits, and a long record's wrap round:
+    // their difference is the one nearest what is expected.
+    double between(std::int64_t from, std::int64_t to, double expected) const {
+        const double unit = config_.timestampSeconds();
+        double units = static_cast<double>(to - from);
+        if (config_.format != DataFormat::Ascii) {
+            constexpr double kWrap = 4294967296.0;
+            units += kWrap * std::round((expected / unit - units) / kWrap);
+        }
+        return units * unit;
+    }
+
+    double secondsOf(std::int64_t stamp, double expected) const {
+        return between(origin_, stamp, expected);
     }
 
     void judgeStamps() {
@@ -324,8 +337,8 @@ private:
             judgeWithin(k, first, last);
             for (const std::uint64_t n : {first, last}) {
                 if (const auto s = stamp(n)) {
-                    const double off =
-                        secondsOf(*s) - (start + static_cast<double>(n - first) / section.rateHz);
+                    const double byRate = start + static_cast<double>(n - first) / section.rateHz;
+                    const double off = secondsOf(*s, byRate) - byRate;
                     if (std::abs(off) > 1.0 / section.rateHz) {
                         ++disagreements_;
                         if (std::abs(off) > std::abs(worst_.seconds)) {
@@ -351,15 +364,17 @@ private:
         if (!at || !before) {
             return byRate;
         }
-        const double step = static_cast<double>(*at - *before) * config_.timestampSeconds();
         const double period =
             std::max(1.0 / config_.rates[k - 1].rateHz, 1.0 / config_.rates[k].rateHz);
-        if (!(step > 2.0 * period) || !(secondsOf(*at) > byRate)) {
+        const double step = between(*before, *at, period);
+        const double lastBefore = secondsOf(*before, byRate - period);
+        const double startsAt = lastBefore + step;
+        if (!(step > 2.0 * period) || !(startsAt > byRate)) {
             return byRate;
         }
-        config_.rates[k].startSeconds = secondsOf(*at);
-        jumps_.push_back({first - 1, secondsOf(*before), step});
-        return secondsOf(*at);
+        config_.rates[k].startSeconds = startsAt;
+        jumps_.push_back({first - 1, lastBefore, step});
+        return startsAt;
     }
 
     // Whether section k's stamps run as its rate does, from `first` to
@@ -371,8 +386,8 @@ private:
         if (!a || !b || last <= first) {
             return;
         }
-        const double byStamps = static_cast<double>(*b - *a) * config_.timestampSeconds();
         const double byRate = static_cast<double>(last - first) / section.rateHz;
+        const double byStamps = between(*a, *b, byRate);
         if (std::abs(byStamps - byRate) <= 1.0 / section.rateHz || !(byStamps > 0.0) ||
             !evenlySpaced(first, last, byStamps)) {
             return;  // at most a sample apart, or uneven: the section ends tell
@@ -439,7 +454,7 @@ private:
             if (!s) {
                 return false;
             }
-            const double t = static_cast<double>(*s - *a) * config_.timestampSeconds();
+            const double t = between(*a, *s, pace * static_cast<double>(n - first));
             if (std::abs(t - pace * static_cast<double>(n - first)) > pace / 2) {
                 return false;
             }

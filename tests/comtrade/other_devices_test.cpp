@@ -501,6 +501,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "rec.dat: the timestamps and the sampling rates disagree by more than a sample "
                   "at 1 section end, at sample 400, where the timestamp is 10 ms later than the "
                   "rates make it; the rates time the samples"},
+        // Nanosecond stamps of 32 bits wrap round every 4.29 s.
+        TimingRow{"stamps_that_wrap_round", DataFormat::Binary32,
+                  [](WriterRecord& record, WriterOptions& options) {
+                      const std::vector<double> times = evenly(1000.0, 6000);
+                      record = sineAt(times, options.format);
+                      for (std::size_t n = 0; n < times.size(); ++n) {
+                          record.timestamps[n] = static_cast<std::int64_t>(
+                              static_cast<std::uint32_t>(static_cast<std::uint64_t>(n) * 1000000));
+                      }
+                      options.revision = 2013;
+                      options.nanoseconds = true;
+                      options.rates = {{1000.0, 3000}, {1000.0, 6000}};
+                      return times;
+                  },
+                  ""},
         // A tracked rate whose period the stamps write in whole microseconds.
         TimingRow{"stamps_of_the_rates_periods_cut_to_microseconds", DataFormat::Ascii,
                   [](WriterRecord& record, WriterOptions& options) {
