@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "comtrade/record_error.h"
 #include "comtrade/text_fields.h"
@@ -326,16 +327,44 @@ void parseRates(ConfigLines& lines, RecordConfig& config) {
     config.sampleCount = previous;
 }
 
-// No number needs the date or the time: what is odd about one is only said.
-DateTime parseTimeLine(ConfigLines& lines, int revision, const char* what) {
-    const std::string_view line = lines.next(what);
+struct TimeLine {
+    DateTime stamp;
     std::string note;
-    DateTime stamp = parseDateTime(line, revision == 1991, note);
-    if (!note.empty()) {
-        const bool joined = note.front() == '"' || note.starts_with("is ");
-        lines.warn(std::string(what) + (joined ? " " : ": ") + note);
+    DateOddity oddity = DateOddity::None;
+    int line = 0;
+};
+
+TimeLine readTimeLine(ConfigLines& lines, int revision, const char* what) {
+    TimeLine read;
+    read.stamp = parseDateTime(lines.next(what), revision == 1991, read.note, &read.oddity);
+    read.line = lines.lineNumber();
+    return read;
+}
+
+// No number needs the date or the time: what is odd about them is only said,
+// once for both where both are odd alike.
+void noteTimes(const std::string& file, const TimeLine& start, const TimeLine& trigger,
+               std::vector<std::string>& warnings) {
+    const auto where = [&file](int line) { return file + ":" + std::to_string(line) + ": "; };
+    const bool alike =
+        start.oddity == trigger.oddity &&
+        (start.oddity == DateOddity::NoDate || start.oddity == DateOddity::NotOnCalendar);
+    if (alike) {
+        warnings.push_back(
+            where(start.line) + "the start time " + quoteForMessage(start.stamp.written) +
+            " and the trigger time " + quoteForMessage(trigger.stamp.written) +
+            (start.oddity == DateOddity::NoDate ? " have no date"
+                                                : " are not dates and times of the calendar") +
+            ": no absolute time is shown, and each is measured only against a time written "
+            "alike");
+        return;
     }
-    return stamp;
+    for (const auto& [read, what] : {std::pair{&start, "start time"}, {&trigger, "trigger time"}}) {
+        if (!read->note.empty()) {
+            const bool joined = read->note.front() == '"' || read->note.starts_with("is ");
+            warnings.push_back(where(read->line) + what + (joined ? " " : ": ") + read->note);
+        }
+    }
 }
 
 DataFormat parseFormat(ConfigLines& lines) {
@@ -408,8 +437,11 @@ RecordConfig parseConfig(std::string_view raw, const std::string& file, int firs
         config.nominalFrequency = frequency;
     }
     parseRates(lines, config);
-    config.start = parseTimeLine(lines, config.revision, "start time");
-    config.trigger = parseTimeLine(lines, config.revision, "trigger time");
+    const TimeLine start = readTimeLine(lines, config.revision, "start time");
+    const TimeLine trigger = readTimeLine(lines, config.revision, "trigger time");
+    noteTimes(file, start, trigger, config.warnings);
+    config.start = start.stamp;
+    config.trigger = trigger.stamp;
     config.nanosecondTimestamps = config.start.fractionDigits > 6;
     config.format = parseFormat(lines);
 

@@ -135,9 +135,8 @@ bool readTime(std::string_view text, DateTime& stamp) {
     return true;
 }
 
-}  // namespace
-
-DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note) {
+DateTime readDateTime(std::string_view line, bool monthFirst, std::string& note,
+                      DateOddity& oddity) {
     DateTime stamp;
     note.clear();
     line = trimmed(line);
@@ -145,6 +144,7 @@ DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note
     if (line.empty() || line == ",") {
         stamp.given = false;
         note = "is blank";
+        oddity = DateOddity::Blank;
         return stamp;
     }
     std::string_view dateText;
@@ -169,6 +169,7 @@ DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note
     }
     if (stamp.onCalendar()) {
         note = orderNote;
+        oddity = orderNote.empty() ? DateOddity::None : DateOddity::OtherOrder;
         return stamp;
     }
     stamp.dateText = std::string(dateText);
@@ -176,14 +177,29 @@ DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note
         // Nothing to measure it by: as good as blank.
         stamp.given = false;
         note = quoteForMessage(line) + " is neither a date nor a time; it is left out";
+        oddity = DateOddity::Unreadable;
     } else if (dateText.empty()) {
+        oddity = DateOddity::NoDate;
         note = quoteForMessage(line) +
                " has no date: no absolute time is shown, and it is measured only against a "
                "time written alike";
     } else {
+        oddity = DateOddity::NotOnCalendar;
         note = quoteForMessage(line) +
                " is not a date and time of the calendar: no absolute time is shown, and it is "
                "measured only against a time written alike";
+    }
+    return stamp;
+}
+
+}  // namespace
+
+DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note,
+                       DateOddity* oddity) {
+    DateOddity found = DateOddity::None;
+    const DateTime stamp = readDateTime(line, monthFirst, note, found);
+    if (oddity != nullptr) {
+        *oddity = found;
     }
     return stamp;
 }

@@ -46,11 +46,15 @@ struct DateTime {
     std::string isoText() const;
 };
 
+/// What is odd about a written time, if anything.
+enum class DateOddity { None, Blank, OtherOrder, NoDate, NotOnCalendar, Unreadable };
+
 /// `line` ("date,time") read as a date and a time. `monthFirst` where the
 /// revision writes mm/dd/yy; where only the other order makes a date, it is
 /// taken so. What is odd about it is put into `note` (one clause, empty
-/// where nothing is).
-DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note);
+/// where nothing is) and, where asked, `oddity`.
+DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note,
+                       DateOddity* oddity = nullptr);
 
 /// Seconds from `from` to `to`: by the calendar where both are on it; by
 /// their times of day where neither is but both are written alike (the same

@@ -289,12 +289,16 @@ private:
     // their difference is the one nearest what is expected.
     double between(std::int64_t from, std::int64_t to, double expected) const {
         const double unit = config_.timestampSeconds();
-        double units = static_cast<double>(to - from);
-        if (config_.format != DataFormat::Ascii) {
-            constexpr double kWrap = 4294967296.0;
-            units += kWrap * std::round((expected / unit - units) / kWrap);
+        const double units = static_cast<double>(to - from);
+        if (config_.format == DataFormat::Ascii) {
+            return units * unit;
         }
-        return units * unit;
+        // Taken round only where that makes them agree with what is
+        // expected, as stamps that merely wrapped do.
+        constexpr double kWrap = 4294967296.0;
+        const double wound = units + kWrap * std::round((expected / unit - units) / kWrap);
+        const bool agrees = std::abs(wound * unit - expected) <= 0.01 * std::abs(expected) + unit;
+        return (agrees ? wound : units) * unit;
     }
 
     double secondsOf(std::int64_t stamp, double expected) const {
@@ -334,7 +338,12 @@ private:
             if (k > 0) {
                 start = sectionStart(k, first, start);
             }
-            judgeWithin(k, first, last);
+            if (judgeWithin(k, first, last)) {
+                // Said already, with the verdict on which clock is right.
+                start += static_cast<double>(section.lastSample + 1 - first) / section.rateHz;
+                first = section.lastSample + 1;
+                continue;
+            }
             for (const std::uint64_t n : {first, last}) {
                 if (const auto s = stamp(n)) {
                     const double byRate = start + static_cast<double>(n - first) / section.rateHz;
@@ -378,19 +387,20 @@ private:
     }
 
     // Whether section k's stamps run as its rate does, from `first` to
-    // `last`; where they run evenly at another rate, the signal decides.
-    void judgeWithin(std::size_t k, std::uint64_t first, std::uint64_t last) {
+    // `last`; where they run evenly at another rate, the signal decides, and
+    // true says the section's stamps were judged so.
+    bool judgeWithin(std::size_t k, std::uint64_t first, std::uint64_t last) {
         RateSection& section = config_.rates[k];
         const auto a = stamp(first);
         const auto b = stamp(last);
         if (!a || !b || last <= first) {
-            return;
+            return false;
         }
         const double byRate = static_cast<double>(last - first) / section.rateHz;
         const double byStamps = between(*a, *b, byRate);
         if (std::abs(byStamps - byRate) <= 1.0 / section.rateHz || !(byStamps > 0.0) ||
             !evenlySpaced(first, last, byStamps)) {
-            return;  // at most a sample apart, or uneven: the section ends tell
+            return false;  // at most a sample apart, or uneven: the section ends tell
         }
         // Steps of the rate's period in whole units of the stamps are the
         // rate itself, written as coarsely as the stamps can: they drift
@@ -398,7 +408,7 @@ private:
         const double pace = byStamps / static_cast<double>(last - first);
         if (std::abs(pace - 1.0 / section.rateHz) < config_.timestampSeconds()) {
             coarse_ = true;
-            return;
+            return false;
         }
         ++contradicted_;
         double stampRate = static_cast<double>(last - first) / byStamps;
@@ -413,7 +423,7 @@ private:
             if (rateVerdictStamps_) {
                 section.rateHz = stampRate;
             }
-            return;
+            return true;
         }
         rateNote_ = data_.file + ": " + sampleRange(first, last) + " lie evenly " +
                     numberText(byStamps / static_cast<double>(last - first) * 1e6) +
@@ -428,7 +438,7 @@ private:
             rateNote_ +=
                 ", and the signal's cycles cannot tell which is right; the declared rate "
                 "times them";
-            return;
+            return true;
         }
         const double nominal = *config_.nominalFrequency;
         const double byStampsHz = stampRate / *perCycle;
@@ -442,6 +452,7 @@ private:
         if (rateVerdictStamps_) {
             section.rateHz = stampRate;
         }
+        return true;
     }
 
     // Whether the stamps read from the section's start go at the pace of its

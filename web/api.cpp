@@ -435,9 +435,13 @@ char* describe(const char* path, const Options& options) {
     for (const comtrade::AnalogChannel& channel : source.config.analog) {
         analog.push_back(channel.name);
     }
+    // What the reader and the run met, as the command line's warnings say it.
+    std::vector<std::string> warnings = source.config.warnings;
+    warnings.insert(warnings.end(), analysis.warnings().begin(), analysis.warnings().end());
     return released(JsonObject()
                         .raw("ok", "true")
                         .string("header", recording::describeRecord(recording::summarize(analysis)))
+                        .raw("warnings", jsonStrings(warnings))
                         .raw("groups", groups)
                         .raw("analog", jsonStrings(analog))
                         .string("reference", source.config.analog[analysis.referenceChannel()].name)

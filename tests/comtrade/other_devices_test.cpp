@@ -175,10 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerForm{"dates_of_the_calendar", "24/03/2011,12:30:00.000000",
                     "24/03/2011,12:30:00.005000", 0.005, ""},
         TriggerForm{"fractions_without_dates", ".447000", ".743250", 0.29625,
-                    "rec.cfg:10: trigger time \".743250\" has no date: no absolute time is "
-                    "shown, and it is measured only against a time written alike"},
+                    "rec.cfg:9: the start time \".447000\" and the trigger time \".743250\" "
+                    "have no date: no absolute time is shown, and each is measured only against "
+                    "a time written alike"},
         TriggerForm{"month_00_and_hour_544_alike", "00/00/0,544:00:00.000000",
-                    "00/00/0,544:00:00.100000", 0.1, "is not a date and time of the calendar"},
+                    "00/00/0,544:00:00.100000", 0.1, "are not dates and times of the calendar"},
         TriggerForm{"a_date_against_no_date", "24/03/2011,12:30:00.000000", ".5", std::nullopt,
                     "are not written so that one can be measured against the other; the "
                     "trigger is unknown"},
@@ -465,6 +466,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "(599.88 Hz), not at the declared 1200 Hz; the signal's cycles come to 24.995 Hz "
                   "by the timestamps and 50 Hz by the rate, so the declared rate, nearer the "
                   "nominal 50 Hz, times them"},
+        // Without a nominal frequency the signal's cycles tell nothing.
+        TimingRow{"even_stamps_without_a_nominal_frequency", DataFormat::Float32,
+                  [](WriterRecord& record, WriterOptions& options) {
+                      const std::vector<double> times = evenly(1200.0, 480);
+                      record = sineAt(times, options.format, 50.0);
+                      for (std::size_t n = 0; n < times.size(); ++n) {
+                          record.timestamps[n] = static_cast<std::int64_t>(n) * 1667;
+                      }
+                      options.rates = {{1200.0, 480}};
+                      options.frequency = 0.0;
+                      return times;
+                  },
+                  "not at the declared 1200 Hz, and the signal's cycles cannot tell which is "
+                  "right; the declared rate times them"},
         TimingRow{"every_stamp_missing", DataFormat::Binary32,
                   [](WriterRecord& record, WriterOptions& options) {
                       const std::vector<double> times = evenly(1200.0, 240);
