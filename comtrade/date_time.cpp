@@ -197,7 +197,7 @@ DateTime readDateTime(std::string_view line, bool monthFirst, std::string& note,
 DateTime parseDateTime(std::string_view line, bool monthFirst, std::string& note,
                        DateOddity* oddity) {
     DateOddity found = DateOddity::None;
-    const DateTime stamp = readDateTime(line, monthFirst, note, found);
+    DateTime stamp = readDateTime(line, monthFirst, note, found);
     if (oddity != nullptr) {
         *oddity = found;
     }
