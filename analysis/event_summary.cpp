@@ -7,6 +7,7 @@
 
 #include "analysis/status_events.h"
 #include "comtrade/record.h"
+#include "comtrade/record_error.h"
 #include "comtrade/text_fields.h"
 #include "recording/window_assembly.h"
 
@@ -144,7 +145,6 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
     referenceSlot_ = slotOf(analysis.referenceChannel());
     const std::vector<recording::ChannelGroup>& groups = analysis.groups();
     const comtrade::RecordConfig& config = analysis.source().config;
-    const double windowSeconds = estimator_.windowSeconds();
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const recording::ChannelGroup& group = groups[g];
         groupSlots_.push_back(
@@ -153,20 +153,49 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
             g < settings_.floors.size()
                 ? settings_.floors[g]
                 : resolutionFloor(config, group, analysis.settings().basis, sampleScale_));
-        if (group.quantity == recording::Quantity::Current) {
-            faultDetectors_.emplace_back(
-                g, FaultDetector(groupSlots_[g], analysis.frequencyHz(), windowSeconds, floors_[g],
-                                 analysis.settings().filter == recording::PhasorFilter::FullCycle,
-                                 [this](double seconds) { return windowEndingAt(seconds); }));
-        } else {
-            sagDetectors_.emplace_back(g, SagDetector(settings_.referenceVoltage, floors_[g]));
-        }
     }
+    startDetectors();
     row_.resize(channels_.size());
     scaled_.resize(channels_.size());
     columns_.resize(channels_.size());
     run_.resize(channels_.size());
     snapshot_.phasors.resize(channels_.size());
+}
+
+// Each segment of a record is watched as a record of its own: what came
+// before a gap in its times is no quiet current or voltage for what follows.
+void EventSummaryBuilder::startDetectors() {
+    faultDetectors_.clear();
+    sagDetectors_.clear();
+    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].quantity == recording::Quantity::Current) {
+            faultDetectors_.emplace_back(
+                g, FaultDetector(groupSlots_[g], analysis_.frequencyHz(),
+                                 estimator_.windowSeconds(), floors_[g],
+                                 analysis_.settings().filter == recording::PhasorFilter::FullCycle,
+                                 [this](double seconds) { return windowEndingAt(seconds); }));
+        } else {
+            sagDetectors_.emplace_back(g, SagDetector(settings_.referenceVoltage, floors_[g]));
+        }
+    }
+}
+
+void EventSummaryBuilder::finishDetectors() {
+    for (auto& [group, detector] : faultDetectors_) {
+        for (const DetectedFault& fault : detector.finish(ring_)) {
+            found_.faults.push_back(findingOf(group, fault));
+        }
+        if (const auto from = detector.armedFrom()) {
+            found_.searchedFromSeconds =
+                std::min(found_.searchedFromSeconds.value_or(*from), *from);
+        }
+    }
+    for (auto& [group, detector] : sagDetectors_) {
+        for (const VoltageEvent& event : detector.finish()) {
+            found_.sags.push_back({group, event});
+        }
+    }
 }
 
 void EventSummaryBuilder::appendToEstimator(const double* seconds, std::size_t from,
@@ -202,12 +231,20 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
             started_ = true;
             nextTick_ = t + period_;
             backIndex_ = index;
+            firstSeconds_ = t;
+        } else if (t - lastSeconds_ > period_ / 2) {
+            // Further apart than any record's samples that the run takes:
+            // the stamps jump between segments.
+            gapEnds_.push_back(t);
+            finishDetectors();
+            startDetectors();
         }
+        lastSeconds_ = t;
         // The sample a cycle earlier: a cursor that only moves forward.
         CycleBack back;
         const double target = t - period_;
         backIndex_ = std::max(backIndex_, ring_.oldest());
-        if (ring_.time(backIndex_) <= target) {
+        if (ring_.time(backIndex_) <= target && !spansGap(target, t)) {
             while (backIndex_ + 1 < index && ring_.time(backIndex_ + 1) <= target) {
                 ++backIndex_;
             }
@@ -239,7 +276,9 @@ void EventSummaryBuilder::tick(double seconds) {
     // and the fault's largest current; the quiet level is followed every
     // quarter.
     const WindowSnapshot* window = nullptr;
-    if (halfCycle && estimator_.ready()) {
+    windowed_ = windowed_ || estimator_.ready();
+    const double reach = std::max(estimator_.windowSeconds(), period_) + period_ / 4;
+    if (halfCycle && estimator_.ready() && !spansGap(seconds - reach, seconds)) {
         snapshot_.seconds = seconds;
         for (std::size_t k = 0; k < channels_.size(); ++k) {
             snapshot_.phasors[k] = estimator_.estimate(k);
@@ -250,7 +289,7 @@ void EventSummaryBuilder::tick(double seconds) {
         detector.addTick(ring_, seconds, window);
     }
     // Urms(1/2): a cycle's RMS, every half cycle.
-    if (halfCycle) {
+    if (halfCycle && !spansGap(seconds - period_, seconds)) {
         for (auto& [group, detector] : sagDetectors_) {
             std::array<double, 3> rms{};
             bool whole = true;
@@ -286,7 +325,7 @@ std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(double seconds
         }
         estimator.push(ring_.time(i), row.data());
     }
-    if (!estimator.ready()) {
+    if (!estimator.ready() || spansGap(ring_.time(first), ring_.time(*end))) {
         return std::nullopt;
     }
     WindowSnapshot window{ring_.time(*end), std::vector<std::complex<double>>(channels_.size())};
@@ -348,30 +387,35 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedFau
     return finding;
 }
 
-EventSummary EventSummaryBuilder::finish() {
-    EventSummary summary;
-    summary.triggerSeconds = triggerSeconds(analysis_.source().config);
-    for (auto& [group, detector] : faultDetectors_) {
-        for (const DetectedFault& fault : detector.finish(ring_)) {
-            summary.faults.push_back(findingOf(group, fault));
-        }
-        if (const auto from = detector.armedFrom()) {
-            summary.searchedFromSeconds =
-                std::min(summary.searchedFromSeconds.value_or(*from), *from);
+bool EventSummaryBuilder::spansGap(double from, double to) const {
+    // Newest last: only the last few can lie within a window's reach.
+    for (auto g = gapEnds_.rbegin(); g != gapEnds_.rend() && *g > from; ++g) {
+        if (*g <= to) {
+            return true;
         }
     }
+    return false;
+}
+
+EventSummary EventSummaryBuilder::finish() {
+    finishDetectors();
+    EventSummary summary = std::move(found_);
+    found_ = {};
+    summary.triggerSeconds = analysis_.source().triggerSeconds;
     std::stable_sort(summary.faults.begin(), summary.faults.end(),
                      [](const auto& a, const auto& b) {
                          return a.detection.inceptionSeconds < b.detection.inceptionSeconds;
                      });
-    for (auto& [group, detector] : sagDetectors_) {
-        for (const VoltageEvent& event : detector.finish()) {
-            summary.sags.push_back({group, event});
-        }
-    }
     std::stable_sort(summary.sags.begin(), summary.sags.end(), [](const auto& a, const auto& b) {
         return a.event.startSeconds < b.event.startSeconds;
     });
+    if (!windowed_) {
+        summary.warnings.push_back(
+            "the samples read span " + comtrade::numberText(lastSeconds_ - firstSeconds_) +
+            " s, less than the " + comtrade::numberText(estimator_.windowSeconds()) +
+            " s one window takes, so no phasor can be estimated: there are no faults, sags or "
+            "swells to tell");
+    }
     return summary;
 }
 
@@ -381,13 +425,20 @@ EventSummary summariseEvents(const recording::EstimateRun& analysis,
     comtrade::RecordReader reader(analysis.source(), analysis.settings().basis);
     comtrade::ChannelBlock block;
     std::vector<const double*> columns(builder.channels().size());
-    while (reader.readChannels(block, builder.channels(), 4096)) {
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            columns[k] = block.values[k].data();
+    std::optional<std::string> breaksOff;
+    try {
+        while (reader.readChannels(block, builder.channels(), 4096)) {
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                columns[k] = block.values[k].data();
+            }
+            builder.append(block.seconds.data(), columns.data(), block.count);
         }
-        builder.append(block.seconds.data(), columns.data(), block.count);
+    } catch (const comtrade::DataBreak& error) {
+        breaksOff = error.what();
     }
-    return builder.finish();
+    EventSummary summary = builder.finish();
+    summary.breaksOff = breaksOff;
+    return summary;
 }
 
 EventSummary summariseEvents(const recording::EstimateRun& analysis,

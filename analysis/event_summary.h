@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,12 @@ struct EventSummary {
     std::optional<double> searchedFromSeconds;
     std::vector<FaultFinding> faults;  ///< by inception
     std::vector<SagFinding> sags;      ///< by start
+    /// The reader's message where the data breaks off: the summary is of
+    /// the samples before it. Empty where the data is whole.
+    std::optional<std::string> breaksOff;
+    /// What the summary met and could not do, each one sentence: too few
+    /// samples for a window, say.
+    std::vector<std::string> warnings;
 };
 
 /// Share of the fault current the pre-fault load must reach for the Takagi
@@ -108,6 +115,8 @@ private:
                                                     std::size_t group) const;
     FaultFinding findingOf(std::size_t group, const DetectedFault& fault) const;
     void tick(double seconds);
+    void startDetectors();
+    void finishDetectors();
     void appendToEstimator(const double* seconds, std::size_t from, std::size_t to);
 
     const recording::EstimateRun& analysis_;
@@ -125,6 +134,16 @@ private:
     std::vector<std::pair<std::size_t, SagDetector>> sagDetectors_;
 
     bool started_ = false;
+    bool spansGap(double from, double to) const;
+
+    bool windowed_ = false;  ///< a whole window ended at some tick
+    /// The first sample after each jump in the samples' times (a record of
+    /// separate segments): no window, cycle or RMS may reach across one.
+    std::vector<double> gapEnds_;
+    /// What the detectors of the segments before the present one found.
+    EventSummary found_;
+    double firstSeconds_ = 0.0;
+    double lastSeconds_ = 0.0;
     double nextTick_ = 0.0;
     std::uint64_t ticks_ = 0;
     std::uint64_t backIndex_ = 0;
@@ -135,8 +154,9 @@ private:
     WindowSnapshot snapshot_;
 };
 
-/// Streams the record of `analysis` through a EventSummaryBuilder. Throws
-/// RecordError.
+/// Streams the record of `analysis` through a EventSummaryBuilder. Data that
+/// breaks off after its first sample is summarised up to the break (see
+/// EventSummary::breaksOff). Throws RecordError.
 EventSummary summariseEvents(const recording::EstimateRun& analysis,
                              const EventSummarySettings& settings);
 

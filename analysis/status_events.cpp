@@ -3,47 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "comtrade/record_error.h"
 #include "comtrade/text_fields.h"
 
 namespace trivane::analysis {
 namespace {
-
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-long long daysFromCivil(long long year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
-}
-
-bool onCalendar(const comtrade::DateTime& t) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (t.month < 1 || t.month > 12 || t.day < 1) {
-        return false;
-    }
-    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
-    return t.day <= kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
-}
-
-// Whole seconds apart, and the fractions apart, kept separate so that a
-// microsecond survives next to the seconds since 1970.
-double secondsBetween(const comtrade::DateTime& from, const comtrade::DateTime& to) {
-    const auto wholeSeconds = [](const comtrade::DateTime& t) {
-        return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) *
-                   86400LL +
-               t.hour * 3600LL + t.minute * 60LL + t.second;
-    };
-    const auto fraction = [](const comtrade::DateTime& t) {
-        return static_cast<double>(t.fraction) / std::pow(10.0, t.fractionDigits);
-    };
-    return static_cast<double>(wholeSeconds(to) - wholeSeconds(from)) +
-           (fraction(to) - fraction(from));
-}
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
@@ -54,13 +19,6 @@ std::string lowerCase(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<double> triggerSeconds(const comtrade::RecordConfig& config) {
-    if (!onCalendar(config.start) || !onCalendar(config.trigger)) {
-        return std::nullopt;
-    }
-    return secondsBetween(config.start, config.trigger);
-}
 
 StatusTracker::StatusTracker(std::size_t channels) : channels_(channels) {}
 

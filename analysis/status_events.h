@@ -25,11 +25,6 @@ struct StatusChange {
     bool value = false;
 };
 
-/// Seconds from the first sample to the trigger, as the configuration's start
-/// and trigger times give them; negative where the trigger comes first. Empty
-/// where a date cannot be placed on the calendar.
-std::optional<double> triggerSeconds(const comtrade::RecordConfig& config);
-
 /// Follows every status channel through a record's samples and keeps each
 /// change of value, in record order (by sample, then by channel).
 class StatusTracker {

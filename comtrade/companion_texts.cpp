@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "comtrade/code_pages.h"
+#include "comtrade/section_markers.h"
 #include "comtrade/text_fields.h"
 
 namespace trivane::comtrade {
@@ -46,32 +48,18 @@ std::string readBounded(std::istream& in, bool& cut) {
     return bytes;
 }
 
-CompanionText fromFile(const std::string& kind, const std::filesystem::path& path) {
+CompanionText fromFile(const std::string& kind, const std::filesystem::path& path,
+                       const TextOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {kind, path.string(), "The file cannot be opened."};
     }
     bool cut = false;
     const std::string bytes = readBounded(in, cut);
-    return {kind, path.string(), shownCompanionText(bytes, cut)};
+    return {kind, path.string(), shownCompanionText(bytes, cut, options)};
 }
 
-// "--- file type: HDR ---" → "HDR"; empty for any other line.
-std::string sectionKind(std::string_view line) {
-    line = trimmed(line);
-    if (line.size() < 18 || lowerCase(std::string(line.substr(0, 14))) != "--- file type:" ||
-        line.substr(line.size() - 3) != "---") {
-        return {};
-    }
-    std::string_view body = trimmed(line.substr(14, line.size() - 17));
-    body = trimmed(body.substr(0, body.find(':')));
-    std::string kind(body);
-    std::transform(kind.begin(), kind.end(), kind.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return kind;
-}
-
-std::vector<CompanionText> fromCombined(const std::string& path) {
+std::vector<CompanionText> fromCombined(const std::string& path, const TextOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {};
@@ -89,9 +77,10 @@ std::vector<CompanionText> fromCombined(const std::string& path) {
     std::size_t consumed = 0;
     while (std::getline(in, line) && consumed < 4 * kCompanionLimit) {
         consumed += line.size() + 1;
-        const std::string kind = sectionKind(line);
-        if (!kind.empty()) {
-            if (kind.rfind("DAT", 0) == 0) {
+        const auto marker = sectionMarker(line);
+        if (marker) {
+            const std::string& kind = marker->kind;
+            if (kind == "DAT") {
                 break;
             }
             section = kind;
@@ -115,7 +104,7 @@ std::vector<CompanionText> fromCombined(const std::string& path) {
         for (const Section& s : sections) {
             if (s.kind == wanted) {
                 texts.push_back({s.kind == "HDR" ? "Header" : "Information", path,
-                                 shownCompanionText(s.bytes, s.cut)});
+                                 shownCompanionText(s.bytes, s.cut, options)});
             }
         }
     }
@@ -124,14 +113,14 @@ std::vector<CompanionText> fromCombined(const std::string& path) {
 
 }  // namespace
 
-std::string shownCompanionText(std::string_view bytes, bool cut) {
+std::string shownCompanionText(std::string_view bytes, bool cut, const TextOptions& options) {
     if (cut) {
         // A cut may fall inside a line or a character: the text ends at the
         // last whole line.
         const std::size_t lastLine = bytes.rfind('\n');
         bytes = bytes.substr(0, lastLine == std::string_view::npos ? 0 : lastLine + 1);
     }
-    const std::string utf8 = toUtf8(bytes);
+    const std::string utf8 = decodeText(bytes, options.codePage).text;
     std::string out;
     out.reserve(utf8.size());
     std::size_t start = 0;
@@ -172,17 +161,18 @@ std::string shownCompanionText(std::string_view bytes, bool cut) {
     return out;
 }
 
-std::vector<CompanionText> companionTexts(const std::string& configPath) {
+std::vector<CompanionText> companionTexts(const std::string& configPath,
+                                          const TextOptions& options) {
     const std::filesystem::path config(configPath);
     if (lowerCase(config.extension().string()) == ".cff") {
-        return fromCombined(configPath);
+        return fromCombined(configPath, options);
     }
     std::vector<CompanionText> texts;
     using Companion = std::pair<std::string, std::string>;
     for (const auto& [extension, kind] :
          {Companion{".hdr", "Header"}, Companion{".inf", "Information"}}) {
         if (const auto path = besideConfig(config, extension)) {
-            texts.push_back(fromFile(kind, *path));
+            texts.push_back(fromFile(kind, *path, options));
         }
     }
     return texts;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "comtrade/config.h"
+
 // The parts of a record that are for people: the header (a recorder's own
 // summary of the event and its settings) and the information file. Beside a
 // .cfg they are the .hdr and .inf of the same name; in a .cff they are its
@@ -24,15 +26,18 @@ struct CompanionText {
 };
 
 /// The header and information texts of the record whose configuration is
-/// `configPath`, in that order, each where present. A file that cannot be
-/// read gives a text that says so, never an exception: the record itself
-/// was read.
-std::vector<CompanionText> companionTexts(const std::string& configPath);
+/// `configPath`, in that order, each where present. Each is decoded by its
+/// own bytes (a header may be UTF-8 beside a configuration that is not), as
+/// `options` and code_pages.h say. A file that cannot be read gives a text
+/// that says so, never an exception: the record itself was read.
+std::vector<CompanionText> companionTexts(const std::string& configPath,
+                                          const TextOptions& options = {});
 
-/// `bytes` as text to show: UTF-8 kept, other bytes read as Latin-1, line
-/// ends made "\n", tabs expanded to every eighth column, and every other
-/// control or invisible reordering character written as \xNN. Lines stay
-/// whole where `bytes` was cut at `limit`; `cut` adds a note saying so.
-std::string shownCompanionText(std::string_view bytes, bool cut);
+/// `bytes` as text to show: UTF-8 kept, other text decoded as `options` and
+/// code_pages.h say, line ends made "\n", tabs expanded to every eighth
+/// column, and every other control or invisible reordering character written
+/// as \xNN. Lines stay whole where `bytes` was cut at `limit`; `cut` adds a
+/// note saying so.
+std::string shownCompanionText(std::string_view bytes, bool cut, const TextOptions& options = {});
 
 }  // namespace trivane::comtrade

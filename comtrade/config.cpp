@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "comtrade/record_error.h"
 #include "comtrade/text_fields.h"
@@ -42,6 +43,12 @@ public:
         return std::nullopt;
     }
 
+    /// The next line that is not blank, left to be read.
+    std::optional<std::string_view> peekOptional() const {
+        ConfigLines ahead = *this;
+        return ahead.nextOptional();
+    }
+
     int lineNumber() const { return lineNumber_; }
 
     [[noreturn]] void fail(const std::string& reason) const {
@@ -73,8 +80,7 @@ private:
     std::vector<std::string>& warnings_;
 };
 
-// The field as the configuration's names are read (UTF-8, else Latin-1),
-// quoted safely.
+// A field of the configuration's text, which is UTF-8 by now, quoted safely.
 std::string quoted(std::string_view text) {
     return quoteForMessage(toUtf8(text));
 }
@@ -179,22 +185,27 @@ long long channelCount(ConfigLines& lines, std::string_view field, char kind) {
     return *count;
 }
 
-void parseStationLine(ConfigLines& lines, RecordConfig& config) {
+// The revision year as the station line writes it; empty where it writes
+// none (1991) or a blank one.
+std::optional<std::string> parseStationLine(ConfigLines& lines, RecordConfig& config) {
     const auto fields = splitFields(lines.next("the station line"));
     if (fields.size() < 2) {
         lines.fail("the station line needs a station name and a device");
     }
     std::size_t nameFields = fields.size();
+    std::optional<std::string> unknownYear;
     if (fields.size() >= 3) {
         const std::string_view year = fields.back();
         if (year == "1991" || year == "1999" || year == "2013") {
             config.revision = year[2] == '9' ? (year[3] == '1' ? 1991 : 1999) : 2013;
-            nameFields = fields.size() - 1;
+        } else if (!year.empty() && parseInteger(year) && year.size() == 4) {
+            // A year of no revision ("2001"): the lines' layout says which
+            // rules the file follows.
+            unknownYear = std::string(year);
         } else if (!year.empty()) {
             lines.fail("unknown revision year " + quoted(year) + " (1991, 1999 or 2013)");
-        } else {
-            nameFields = fields.size() - 1;  // a blank year: 1991
         }
+        nameFields = fields.size() - 1;  // a blank year: 1991
     }
     // A station name may itself contain commas; the device is the last name field.
     config.device = toUtf8(fields[nameFields - 1]);
@@ -204,10 +215,12 @@ void parseStationLine(ConfigLines& lines, RecordConfig& config) {
         station += fields[i];
     }
     config.station = toUtf8(station);
+    return unknownYear;
 }
 
-AnalogChannel parseAnalogLine(ConfigLines& lines) {
+AnalogChannel parseAnalogLine(ConfigLines& lines, bool& laterLayout) {
     const auto fields = splitFields(lines.next("an analog channel line"));
+    laterLayout = laterLayout || fields.size() == 13;
     if (fields.size() != 10 && fields.size() != 13) {
         lines.fail("analog channel: expected 10 or 13 fields, found " +
                    std::to_string(fields.size()));
@@ -254,8 +267,9 @@ AnalogChannel parseAnalogLine(ConfigLines& lines) {
     return channel;
 }
 
-StatusChannel parseStatusLine(ConfigLines& lines) {
+StatusChannel parseStatusLine(ConfigLines& lines, bool& laterLayout) {
     const auto fields = splitFields(lines.next("a status channel line"));
+    laterLayout = laterLayout || fields.size() == 5;
     if (fields.size() != 3 && fields.size() != 5) {
         lines.fail("status channel: expected 3 or 5 fields, found " +
                    std::to_string(fields.size()));
@@ -313,103 +327,44 @@ void parseRates(ConfigLines& lines, RecordConfig& config) {
     config.sampleCount = previous;
 }
 
-int digitsValue(std::string_view digits, bool& ok) {
-    int value = 0;
-    if (digits.empty() || digits.size() > 4) {
-        ok = false;
-        return 0;
-    }
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            ok = false;
-            return 0;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+struct TimeLine {
+    DateTime stamp;
+    std::string note;
+    DateOddity oddity = DateOddity::None;
+    int line = 0;
+};
+
+TimeLine readTimeLine(ConfigLines& lines, int revision, const char* what) {
+    TimeLine read;
+    read.stamp = parseDateTime(lines.next(what), revision == 1991, read.note, &read.oddity);
+    read.line = lines.lineNumber();
+    return read;
 }
 
-DateTime parseDateTime(ConfigLines& lines, int revision, const char* what) {
-    const std::string_view line = lines.next(what);
-    DateTime stamp;
-    // No number needs the date or the time: a blank one is only said.
-    if (trimmed(line).empty() || trimmed(line) == ",") {
-        lines.warn(std::string(what) + " is blank");
-        stamp.given = false;
-        return stamp;
+// No number needs the date or the time: what is odd about them is only said,
+// once for both where both are odd alike.
+void noteTimes(const std::string& file, const TimeLine& start, const TimeLine& trigger,
+               std::vector<std::string>& warnings) {
+    const auto where = [&file](int line) { return file + ":" + std::to_string(line) + ": "; };
+    const bool alike =
+        start.oddity == trigger.oddity &&
+        (start.oddity == DateOddity::NoDate || start.oddity == DateOddity::NotOnCalendar);
+    if (alike) {
+        warnings.push_back(
+            where(start.line) + "the start time " + quoteForMessage(start.stamp.written) +
+            " and the trigger time " + quoteForMessage(trigger.stamp.written) +
+            (start.oddity == DateOddity::NoDate ? " have no date"
+                                                : " are not dates and times of the calendar") +
+            ": no absolute time is shown, and each is measured only against a time written "
+            "alike");
+        return;
     }
-    const auto fields = splitFields(line);
-    requireFieldCount(lines, fields, 2, what);
-    const std::string_view date = fields[0];
-    const std::string_view time = fields[1];
-    bool ok = true;
-    const auto slash1 = date.find('/');
-    const auto slash2 = date.find('/', slash1 == std::string_view::npos ? 0 : slash1 + 1);
-    if (slash1 == std::string_view::npos || slash2 == std::string_view::npos) {
-        ok = false;
-    } else {
-        const int first = digitsValue(date.substr(0, slash1), ok);
-        const int second = digitsValue(date.substr(slash1 + 1, slash2 - slash1 - 1), ok);
-        const std::string_view yearText = date.substr(slash2 + 1);
-        int year = digitsValue(yearText, ok);
-        if (yearText.size() == 2) {
-            year += year < 70 ? 2000 : 1900;
-        }
-        // 1991 writes mm/dd/yy, later revisions dd/mm/yyyy; writers mix them
-        // up, and where only the other order makes a date, it is taken so.
-        const bool monthFirst = revision == 1991;
-        const auto isDate = [](int day, int month) {
-            return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-        };
-        const int day = monthFirst ? second : first;
-        const int month = monthFirst ? first : second;
-        if (ok && !isDate(day, month) && isDate(month, day)) {
-            lines.warn(std::string(what) + ": the date " + quoted(date) +
-                       (monthFirst ? " is not month/day/year; read as day/month/year"
-                                   : " is not day/month/year; read as month/day/year"));
-            stamp.day = month;
-            stamp.month = day;
-        } else {
-            stamp.day = day;
-            stamp.month = month;
-        }
-        stamp.year = year;
-    }
-    const auto colon1 = time.find(':');
-    const auto colon2 = time.find(':', colon1 == std::string_view::npos ? 0 : colon1 + 1);
-    if (colon1 == std::string_view::npos || colon2 == std::string_view::npos) {
-        ok = false;
-    } else {
-        stamp.hour = digitsValue(time.substr(0, colon1), ok);
-        stamp.minute = digitsValue(time.substr(colon1 + 1, colon2 - colon1 - 1), ok);
-        std::string_view seconds = time.substr(colon2 + 1);
-        const auto dot = seconds.find('.');
-        stamp.second = digitsValue(seconds.substr(0, dot), ok);
-        if (dot != std::string_view::npos) {
-            const std::string_view fraction = seconds.substr(dot + 1);
-            if (fraction.empty() || fraction.size() > 9) {
-                ok = false;
-            }
-            for (const char c : fraction) {
-                if (c < '0' || c > '9') {
-                    ok = false;
-                    break;
-                }
-                stamp.fraction = stamp.fraction * 10 + static_cast<std::uint32_t>(c - '0');
-            }
-            stamp.fractionDigits = static_cast<int>(fraction.size());
+    for (const auto& [read, what] : {std::pair{&start, "start time"}, {&trigger, "trigger time"}}) {
+        if (!read->note.empty()) {
+            const bool joined = read->note.front() == '"' || read->note.starts_with("is ");
+            warnings.push_back(where(read->line) + what + (joined ? " " : ": ") + read->note);
         }
     }
-    if (ok && (stamp.month < 1 || stamp.month > 12 || stamp.day < 1 || stamp.day > 31 ||
-               stamp.hour > 23 || stamp.minute > 59 || stamp.second > 60)) {
-        ok = false;
-    }
-    if (!ok) {
-        lines.fail(std::string(what) + " " + quoted(std::string(date) + "," + std::string(time)) +
-                   (revision == 1991 ? " is not mm/dd/yy,hh:mm:ss.ssssss"
-                                     : " is not dd/mm/yyyy,hh:mm:ss.ssssss"));
-    }
-    return stamp;
 }
 
 DataFormat parseFormat(ConfigLines& lines) {
@@ -436,11 +391,18 @@ DataFormat parseFormat(ConfigLines& lines) {
 
 }  // namespace
 
-RecordConfig parseConfig(std::string_view raw, const std::string& file, int firstLine) {
-    const std::string text = normalisedText(raw);
+RecordConfig parseConfig(std::string_view raw, const std::string& file, int firstLine,
+                         const TextOptions& options) {
+    const DecodedText decoded = decodeText(normalisedText(raw), options.codePage);
+    const std::string& text = decoded.text;
     RecordConfig config;
     ConfigLines lines(text, file, firstLine, config.warnings);
-    parseStationLine(lines, config);
+    const std::optional<std::string> unknownYear = parseStationLine(lines, config);
+    const int stationLine = lines.lineNumber();
+    const std::string note = decodingNote(decoded, config.revision == 2013);
+    if (!note.empty()) {
+        config.warnings.push_back(file + ": " + note);
+    }
 
     const auto counts = splitFields(lines.next("the channel counts"));
     requireFieldCount(lines, counts, 3, "channel counts");
@@ -452,11 +414,18 @@ RecordConfig parseConfig(std::string_view raw, const std::string& file, int firs
         lines.fail("total " + std::to_string(total) + " is not " + std::to_string(analog) +
                    " analog + " + std::to_string(status) + " status channels");
     }
+    bool laterLayout = false;
     for (long long i = 0; i < analog; ++i) {
-        config.analog.push_back(parseAnalogLine(lines));
+        config.analog.push_back(parseAnalogLine(lines, laterLayout));
     }
     for (long long i = 0; i < status; ++i) {
-        config.status.push_back(parseStatusLine(lines));
+        config.status.push_back(parseStatusLine(lines, laterLayout));
+    }
+    if (unknownYear) {
+        // Ratios and phase fields came in 1999; a record without channels
+        // shows no layout, and its year decides.
+        const bool later = laterLayout || (analog + status == 0 && *unknownYear > "1999");
+        config.revision = later ? 1999 : 1991;
     }
 
     const double frequency =
@@ -468,18 +437,26 @@ RecordConfig parseConfig(std::string_view raw, const std::string& file, int firs
         config.nominalFrequency = frequency;
     }
     parseRates(lines, config);
-    config.start = parseDateTime(lines, config.revision, "start time");
-    config.trigger = parseDateTime(lines, config.revision, "trigger time");
+    const TimeLine start = readTimeLine(lines, config.revision, "start time");
+    const TimeLine trigger = readTimeLine(lines, config.revision, "trigger time");
+    noteTimes(file, start, trigger, config.warnings);
+    config.start = start.stamp;
+    config.trigger = trigger.stamp;
     config.nanosecondTimestamps = config.start.fractionDigits > 6;
     config.format = parseFormat(lines);
 
-    if (config.revision == 1991) {
-        return config;
-    }
-    if (const auto multiplier = lines.nextOptional()) {
-        config.timeMultiplier = realField(lines, trimmed(*multiplier), "timestamp multiplier");
-        if (config.timeMultiplier <= 0.0) {
-            lines.fail("timestamp multiplier is not positive");
+    if (config.revision != 1991) {
+        if (const auto multiplier = lines.nextOptional()) {
+            config.timeMultiplier = realField(lines, trimmed(*multiplier), "timestamp multiplier");
+            if (config.timeMultiplier <= 0.0) {
+                lines.fail("timestamp multiplier is not positive");
+            }
+        }
+        // A file of no revision's year that goes on with 2013's time code
+        // and time quality lines follows the 2013 rules.
+        const auto next = lines.peekOptional();
+        if (unknownYear && config.revision == 1999 && next && splitFields(*next).size() == 2) {
+            config.revision = 2013;
         }
     }
     if (config.revision == 2013) {
@@ -496,26 +473,22 @@ RecordConfig parseConfig(std::string_view raw, const std::string& file, int firs
             config.leapSecond = fields[1];
         }
     }
+    if (unknownYear) {
+        const char* layout = config.revision == 1991 ? "the 1991 layout of its channel lines"
+                             : config.revision == 1999
+                                 ? "the 1999 layout of its channel lines"
+                                 : "the 2013 layout of its channel and time lines";
+        config.warnings.insert(
+            config.warnings.begin(),
+            file + ":" + std::to_string(stationLine) + ": the revision year " +
+                quoted(*unknownYear) + " is none of 1991, 1999 and 2013; the file is read by the " +
+                std::to_string(config.revision) + " rules, as " + layout + " shows");
+    }
     return config;
 }
 
 double RecordConfig::timestampSeconds() const {
     return timeMultiplier * (nanosecondTimestamps ? 1e-9 : 1e-6);
-}
-
-std::string DateTime::isoText() const {
-    if (!given) {
-        return "not given";
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour,
-                  minute, second);
-    std::string result(text);
-    if (fractionDigits > 0) {
-        std::snprintf(text, sizeof text, ".%0*u", fractionDigits, fraction);
-        result += text;
-    }
-    return result;
 }
 
 std::string_view formatName(DataFormat format) {

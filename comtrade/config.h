@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "comtrade/code_pages.h"
+#include "comtrade/date_time.h"
+
 // What a COMTRADE configuration (.cfg, or the first section of a .cff) says
 // about its record. Parsing trusts nothing: every count is checked against the
 // lines that follow it, and every error names the file and the line.
@@ -52,29 +55,18 @@ struct StatusChannel {
 struct RateSection {
     double rateHz = 0.0;
     std::uint64_t lastSample = 0;
-};
-
-struct DateTime {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    std::uint32_t fraction = 0;  ///< of a second, in units of 10^-fractionDigits
-    int fractionDigits = 0;
-    /// False where the record leaves the time blank; no number needs it.
-    bool given = true;
-
-    /// ISO 8601 text, keeping the fraction's digits as written; "not given"
-    /// for a blank time.
-    std::string isoText() const;
+    /// Seconds of the section's first sample from the record's first, where
+    /// the timestamps place it apart from where the sections before it end
+    /// (a record of separate segments); empty: where they end.
+    std::optional<double> startSeconds = std::nullopt;
 };
 
 struct RecordConfig {
     std::string station;
     std::string device;
-    int revision = 1991;  ///< 1991, 1999 or 2013
+    /// 1991, 1999 or 2013: the rules the file is read by, which its lines'
+    /// layout decides where the year it writes is none of those.
+    int revision = 1991;
     std::vector<AnalogChannel> analog;
     std::vector<StatusChannel> status;
     /// Nominal line frequency; empty where the record gives none (0).
@@ -102,10 +94,17 @@ struct RecordConfig {
     double timestampSeconds() const;
 };
 
+/// How the text of a record's files is read where it is not UTF-8: in the
+/// code page named, else in the one its bytes fit (see code_pages.h).
+struct TextOptions {
+    std::optional<CodePage> codePage;
+};
+
 /// Parses configuration text. `file` names it in errors; `firstLine` is the
 /// line number of the text's first line within that file (a .cff section
 /// starts below its header). Throws RecordError.
-RecordConfig parseConfig(std::string_view text, const std::string& file, int firstLine = 1);
+RecordConfig parseConfig(std::string_view text, const std::string& file, int firstLine = 1,
+                         const TextOptions& options = {});
 
 std::string_view formatName(DataFormat format);
 

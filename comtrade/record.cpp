@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "comtrade/record_error.h"
+#include "comtrade/sample_timing.h"
+#include "comtrade/section_markers.h"
 #include "comtrade/text_fields.h"
 
 namespace trivane::comtrade {
@@ -69,26 +71,7 @@ std::string dataFileFor(const std::string& configPath) {
     throw RecordError::inFile(expected.string(), "the data file is missing");
 }
 
-// "--- file type: DAT BINARY: 4214 ---" → {"DAT BINARY", "4214"}
-std::optional<std::pair<std::string, std::string>> sectionHeader(std::string_view line) {
-    line = trimmed(line);
-    const std::string lowered = lowerCase(std::string(line.substr(0, 14)));
-    if (lowered != "--- file type:" || line.size() < 18 || line.substr(line.size() - 3) != "---") {
-        return std::nullopt;
-    }
-    std::string_view body = trimmed(line.substr(14, line.size() - 17));
-    std::string size;
-    if (const auto colon = body.find(':'); colon != std::string_view::npos) {
-        size = std::string(trimmed(body.substr(colon + 1)));
-        body = trimmed(body.substr(0, colon));
-    }
-    std::string kind(body);
-    std::transform(kind.begin(), kind.end(), kind.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return std::make_pair(kind, size);
-}
-
-RecordSource openCombined(const std::string& path) {
+RecordSource openCombined(const std::string& path, const TextOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw RecordError::inFile(path, "cannot be opened");
@@ -100,6 +83,7 @@ RecordSource openCombined(const std::string& path) {
     std::string line;
     int lineNumber = 0;
     std::uint64_t consumed = 0;
+    std::optional<std::string> oddMarker;
     while (std::getline(in, line)) {
         ++lineNumber;
         consumed += line.size() + 1;
@@ -109,8 +93,8 @@ RecordSource openCombined(const std::string& path) {
         if (consumed > kConfigLimit) {
             throw RecordError::atLine(path, lineNumber, "no data section in the first 16 MiB");
         }
-        const auto header = sectionHeader(line);
-        if (!header) {
+        const auto marker = sectionMarker(line);
+        if (!marker) {
             if (lineNumber == 1) {
                 throw RecordError::atLine(path, 1,
                                           "a combined record starts with a section header");
@@ -121,12 +105,15 @@ RecordSource openCombined(const std::string& path) {
             }
             continue;
         }
-        section = header->first;
+        if (!marker->standard && !oddMarker) {
+            oddMarker = std::string(trimmed(line));
+        }
+        section = marker->kind;
         if (section == "CFG") {
             configFirstLine = lineNumber + 1;
             continue;
         }
-        if (section.rfind("DAT", 0) != 0) {
+        if (section != "DAT") {
             continue;
         }
         if (configFirstLine == 0) {
@@ -135,26 +122,35 @@ RecordSource openCombined(const std::string& path) {
         }
         RecordSource source;
         source.configFile = path;
-        source.config = parseConfig(configText, path, configFirstLine);
+        source.config = parseConfig(configText, path, configFirstLine, options);
         source.dataFile = path;
         source.dataOffset = std::min(consumed, size);
         source.dataLength = size - source.dataOffset;
-        const std::string format(trimmed(std::string_view(section).substr(3)));
-        if (format != formatName(source.config.format)) {
+        std::vector<std::string>& warnings = source.config.warnings;
+        if (oddMarker) {
+            warnings.push_back(path +
+                               ": the section markers are not written \"--- file type: "
+                               "... ---\" (the first is " +
+                               quoteForMessage(*oddMarker, 60) +
+                               "); each is read as the marker it means");
+        }
+        const std::string_view declared = formatName(source.config.format);
+        if (!marker->format.empty() && marker->format != declared) {
             throw RecordError::atLine(path, lineNumber,
-                                      "the data section is " + visibleText(format) +
-                                          ", the configuration says " +
-                                          std::string(formatName(source.config.format)));
+                                      "the data section is " + visibleText(marker->format) +
+                                          ", the configuration says " + std::string(declared));
         }
         if (source.config.format != DataFormat::Ascii) {
-            const auto declared = parseInteger(header->second);
-            if (!declared || *declared < 0) {
-                throw RecordError::atLine(path, lineNumber,
-                                          "the binary data section gives no byte count");
-            }
             // A count beyond the file is left to the sample check, which names
             // the first missing sample.
-            source.dataLength = std::min(source.dataLength, static_cast<std::uint64_t>(*declared));
+            if (marker->size) {
+                source.dataLength = std::min(source.dataLength, *marker->size);
+            } else {
+                warnings.push_back(path + ":" + std::to_string(lineNumber) +
+                                   ": the data section's marker gives no byte count; the " +
+                                   std::string(declared) +
+                                   " data is taken to run to the end of the file");
+            }
         }
         return source;
     }
@@ -220,21 +216,59 @@ void noteTextQuirks(RecordSource& source) {
     }
 }
 
+// The trigger's time from the first sample, where the start and trigger
+// times tell it and it lies within reach of the record: a trigger further
+// from it than the record is long (and a second) is a placeholder.
+void placeTrigger(RecordSource& source, std::optional<double> span) {
+    const RecordConfig& config = source.config;
+    source.triggerSeconds = secondsBetween(config.start, config.trigger);
+    std::vector<std::string>& warnings = source.config.warnings;
+    if (!source.triggerSeconds) {
+        if (config.start.given && config.trigger.given) {
+            warnings.push_back(source.configFile + ": the start time " +
+                               quoteForMessage(config.start.written) + " and the trigger time " +
+                               quoteForMessage(config.trigger.written) +
+                               " are not written so that one can be measured against the "
+                               "other; the trigger is unknown");
+        }
+        return;
+    }
+    if (!span) {
+        return;
+    }
+    const double reach = std::max(*span, 1.0);
+    const double at = *source.triggerSeconds;
+    if (at >= -reach && at <= *span + reach) {
+        return;
+    }
+    warnings.push_back(source.configFile + ": the trigger time " +
+                       quoteForMessage(config.trigger.written) + " lies " +
+                       numberText(std::abs(at)) + " s " +
+                       (at < 0 ? "before the first sample" : "after the first sample") +
+                       ", far outside the " + numberText(*span) +
+                       " s the record spans; it is taken for a placeholder, and the trigger is "
+                       "unknown");
+    source.triggerSeconds.reset();
+}
+
 }  // namespace
 
-RecordSource openRecord(const std::string& path) {
+RecordSource openRecord(const std::string& path, const TextOptions& options) {
     const std::string extension = lowerCase(std::filesystem::path(path).extension().string());
     RecordSource source;
     if (extension == ".cff") {
-        source = openCombined(path);
+        source = openCombined(path, options);
     } else {
         source.configFile = path;
-        source.config = parseConfig(readSmallFile(path), path);
+        source.config = parseConfig(readSmallFile(path), path, 1, options);
         source.dataFile = dataFileFor(path);
         source.dataLength = fileSize(source.dataFile);
     }
     leaveOutPadding(source);
     noteTextQuirks(source);
+    const std::optional<double> span =
+        surveyTiming(source.config, {source.dataFile, source.dataOffset, source.dataLength});
+    placeTrigger(source, span);
     return source;
 }
 

@@ -21,12 +21,18 @@ struct RecordSource {
     std::uint64_t dataOffset = 0;  ///< where the samples start in dataFile
     /// Bytes of sample data; for a .cff's ASCII section, up to the end of the file.
     std::uint64_t dataLength = 0;
+    /// Seconds from the first sample to the trigger, as the start and trigger
+    /// times give them; empty where they cannot be measured against each
+    /// other, and where the trigger lies far outside the record (a
+    /// placeholder such as 1970-01-01 before a later start).
+    std::optional<double> triggerSeconds;
 };
 
-/// Reads the configuration of `path` (.cfg or .cff, any letter case) and finds
-/// its data. What it reads past is in the configuration's warnings. Throws
-/// RecordError.
-RecordSource openRecord(const std::string& path);
+/// Reads the configuration of `path` (.cfg or .cff, any letter case), finds
+/// its data and reads what its timestamps say of its times (see
+/// sample_timing.h). What it reads past is in the configuration's warnings.
+/// Throws RecordError.
+RecordSource openRecord(const std::string& path, const TextOptions& options = {});
 
 /// The samples the data can hold at most: the declared count, or fewer where
 /// the data is too short for it. What to size anything by before reading.

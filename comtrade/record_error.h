@@ -26,4 +26,12 @@ public:
     }
 };
 
+/// The data breaks off after its first sample: cut short, or damaged at the
+/// sample the message names. The samples handed out before it are sound, so
+/// a reader may report what they show and say where the data stops.
+class DataBreak : public RecordError {
+public:
+    using RecordError::RecordError;
+};
+
 }  // namespace trivane::comtrade

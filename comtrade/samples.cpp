@@ -193,8 +193,15 @@ public:
             block.status.resize(block.count * statusWords_);
         }
         assignTimes(block.firstSample, block.count, block.timestamps.data(), block.seconds.data());
+        noteLastTime(block.seconds.data(), block.count);
+        if (ended_ && !pending_) {
+            pending_ = std::make_exception_ptr(dataEnds());
+        }
         return true;
     }
+
+    /// Samples handed out so far.
+    std::uint64_t handedOut() const { return next_ - 1; }
 
     bool readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
                       std::size_t maxSamples) {
@@ -262,6 +269,7 @@ public:
         checkTrailingByte();
         block.count = wanted;
         assignTimes(first, wanted, stamps_.data(), block.seconds.data());
+        noteLastTime(block.seconds.data(), wanted);
         return true;
     }
 
@@ -274,14 +282,29 @@ private:
         const std::uint64_t read = next_ - 1;
         if (config_.format != DataFormat::Ascii && read == wholeSamples_ &&
             wholeSamples_ < config_.sampleCount) {
-            throw RecordError::atSample(file_, wholeSamples_ + 1,
-                                        "the data ends after " + std::to_string(wholeSamples_) +
-                                            " of the " + std::to_string(config_.sampleCount) +
-                                            " samples the configuration declares");
+            throw dataEnds();
         }
         const std::uint64_t last =
             config_.format == DataFormat::Ascii ? config_.sampleCount : wholeSamples_;
         return static_cast<std::size_t>(std::min<std::uint64_t>(last - read, maxSamples));
+    }
+
+    // Where the data stops, and the time of its last sample, once one was
+    // handed out.
+    RecordError dataEnds() const {
+        std::string reason = "the data ends after " + std::to_string(next_ - 1) + " of the " +
+                             std::to_string(config_.sampleCount) +
+                             " samples the configuration declares";
+        if (next_ > 1) {
+            reason += ", at " + numberText(lastSeconds_) + " s";
+        }
+        return RecordError::atSample(file_, next_, reason + "; what follows is not in the file");
+    }
+
+    void noteLastTime(const double* seconds, std::size_t count) {
+        if (count > 0) {
+            lastSeconds_ = seconds[count - 1];
+        }
     }
 
     void throwPending() {
@@ -484,7 +507,10 @@ private:
         std::size_t i = 0;
         try {
             for (; i < wanted; ++i) {
-                readAsciiSample(block, i);
+                if (!readAsciiSample(block, i)) {
+                    ended_ = true;
+                    break;
+                }
             }
         } catch (const RecordError&) {
             if (i == 0) {
@@ -493,17 +519,18 @@ private:
             pending_ = std::current_exception();
         }
         block.count = i;
+        if (ended_ && i == 0) {
+            throw dataEnds();
+        }
     }
 
-    void readAsciiSample(SampleBlock& block, std::size_t i) {
+    /// False where the data ends before the sample.
+    bool readAsciiSample(SampleBlock& block, std::size_t i) {
         const std::size_t fieldCount = 2 + analogCount_ + statusCount_;
         const char* p = nullptr;
         const char* end = nullptr;
         if (!nextLine(p, end)) {
-            throw RecordError::atSample(file_, next_,
-                                        "the data ends after " + std::to_string(next_ - 1) +
-                                            " of the " + std::to_string(config_.sampleCount) +
-                                            " samples the configuration declares");
+            return false;
         }
         double* values = block.analog.data() + i * analogCount_;
         std::uint16_t* words = block.status.data() + i * statusWords_;
@@ -534,6 +561,7 @@ private:
                                             " fields, found " + std::to_string(field));
         }
         ++next_;
+        return true;
     }
 
     void storeField(std::size_t field, const char* begin, const char* end, SampleBlock& block,
@@ -659,6 +687,8 @@ private:
                         static_cast<double>(done.lastSample - sectionFirst_ + 1) / done.rateHz;
                     sectionFirst_ = done.lastSample + 1;
                     ++section_;
+                    // A section apart from the one before: a new segment.
+                    sectionStart_ = config_.rates[section_].startSeconds.value_or(sectionStart_);
                 }
                 // The samples of this block in this section, timed in one plain loop.
                 const RateSection& section = config_.rates[section_];
@@ -720,6 +750,8 @@ private:
     std::uint64_t sectionFirst_ = 1;
     std::int64_t firstTimestamp_ = 0;
     std::int64_t lastTimestamp_ = 0;
+    double lastSeconds_ = 0.0;  ///< of the last sample handed out
+    bool ended_ = false;        ///< the text data ended before the declared count
 };
 
 SampleDecoder::SampleDecoder(const RecordConfig& config, std::istream& in, std::string file,
@@ -728,13 +760,32 @@ SampleDecoder::SampleDecoder(const RecordConfig& config, std::istream& in, std::
 
 SampleDecoder::~SampleDecoder() = default;
 
+// Damage after the first sample is a break: what came before it stands.
 bool SampleDecoder::read(SampleBlock& block, std::size_t maxSamples) {
-    return impl_->read(block, maxSamples);
+    try {
+        return impl_->read(block, maxSamples);
+    } catch (const DataBreak&) {
+        throw;
+    } catch (const RecordError& error) {
+        if (impl_->handedOut() > 0) {
+            throw DataBreak(error.what());
+        }
+        throw;
+    }
 }
 
 bool SampleDecoder::readChannels(ChannelBlock& block, const std::vector<std::size_t>& channels,
                                  std::size_t maxSamples) {
-    return impl_->readChannels(block, channels, maxSamples);
+    try {
+        return impl_->readChannels(block, channels, maxSamples);
+    } catch (const DataBreak&) {
+        throw;
+    } catch (const RecordError& error) {
+        if (impl_->handedOut() > 0) {
+            throw DataBreak(error.what());
+        }
+        throw;
+    }
 }
 
 std::optional<double> basisFactor(const AnalogChannel& channel, ValueBasis basis) {

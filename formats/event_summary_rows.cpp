@@ -374,10 +374,15 @@ void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFin
     }
 }
 
-// What the reader and the run met, in the order they met it.
-std::vector<std::string> recordWarnings(const EstimateRun& analysis) {
+// What the reader, the run and the summary met, in the order they met it.
+std::vector<std::string> recordWarnings(const EstimateRun& analysis,
+                                        const analysis::EventSummary& summary) {
     std::vector<std::string> all = analysis.source().config.warnings;
     all.insert(all.end(), analysis.warnings().begin(), analysis.warnings().end());
+    if (summary.breaksOff) {
+        all.push_back(*summary.breaksOff);
+    }
+    all.insert(all.end(), summary.warnings.begin(), summary.warnings.end());
     return all;
 }
 
@@ -421,7 +426,7 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
     appendJsonFrequency(out, analysis.frequency());
     out += ',';
     appendKey(out, "warnings");
-    appendJsonNames(out, recordWarnings(analysis));
+    appendJsonNames(out, recordWarnings(analysis, summary));
     out += ',';
     appendKey(out, "trigger_s");
     appendJsonNumber(out, summary.triggerSeconds, kTimeDecimals);
@@ -456,13 +461,15 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     std::string out;
     appendLine(out, "Record", analysis.source().configFile);
     appendLine(out, "Frequency", frequencyText(analysis.frequency()));
-    for (const std::string& warning : recordWarnings(analysis)) {
+    for (const std::string& warning : recordWarnings(analysis, summary)) {
         appendLine(out, "Warning", warning);
     }
-    appendLine(out, "Trigger",
-               summary.triggerSeconds
-                   ? secondsText(*summary.triggerSeconds) + " from the first sample"
-                   : std::string("not known: the record's dates are not on the calendar"));
+    appendLine(
+        out, "Trigger",
+        summary.triggerSeconds
+            ? secondsText(*summary.triggerSeconds) + " from the first sample"
+            : std::string(
+                  "not known: the start and trigger times do not tell it (see the warnings)"));
     const std::string currents = groupsOf(analysis, Quantity::Current);
     const std::string voltages = groupsOf(analysis, Quantity::Voltage);
     if (currents.empty()) {

@@ -47,6 +47,10 @@ _trivane_cli() {
             COMPREPLY=($(compgen -W 'abc acb' -- "$cur"))
             return
             ;;
+        --encoding)
+            COMPREPLY=($(compgen -W 'utf-8 latin-1 windows-1251 gbk' -- "$cur"))
+            return
+            ;;
         --delimiter)
             COMPREPLY=($(compgen -W ', ; tab' -- "$cur"))
             return
@@ -71,7 +75,7 @@ _trivane_cli() {
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
             --channels --rms-scaled --impedance --k0 --re-rl --xe-xl --zones --rx-svg
-            --' -- "$cur"))
+            --encoding --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

@@ -14,6 +14,8 @@ std::optional<double> ratedDuration(const comtrade::RecordConfig& config) {
     for (const comtrade::RateSection& section : config.rates) {
         const std::uint64_t last = std::min(section.lastSample, config.sampleCount);
         if (last > done) {
+            // A segment apart from the one before starts where its stamps say.
+            seconds = section.startSeconds.value_or(seconds);
             seconds += static_cast<double>(last - done) / section.rateHz;
             done = last;
         }

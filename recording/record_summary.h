@@ -21,7 +21,8 @@
 // The duration a record covers is N sample periods: each sample stands for
 // the period that starts at it. Where rates time the samples, that is the sum
 // over the rate sections of samples / rate (N / rate for one rate): 1000
-// samples at 1 kHz cover 1 s, not the 0.999 s between the first and the last.
+// samples at 1 kHz cover 1 s, not the 0.999 s between the first and the last;
+// a record of separate segments also covers the gaps between them.
 // Where the timestamps time them, it is the span from the first to the last
 // timestamp and one mean period more, (last − first) · N / (N − 1); that needs
 // the timestamps, and a single sample has no period to measure.

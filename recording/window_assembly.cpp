@@ -108,6 +108,12 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
 std::string gapReasonText(const GroupWindow& window, PhasorFilter filter, double frequencyHz) {
     switch (window.gap) {
         case GapReason::TooFewSamples: {
+            // Samples more than a cycle apart: the timestamps jump there.
+            if (window.samplesPerCycle < 1.0) {
+                return "the timestamps jump by up to " +
+                       comtrade::numberText(1.0 / (frequencyHz * window.samplesPerCycle)) +
+                       " s between two of their samples, where the record's segments meet";
+            }
             const char* name = filter == PhasorFilter::HalfCycle ? "half-cycle"
                                : filter == PhasorFilter::Cosine  ? "cosine"
                                                                  : "full-cycle";

@@ -18,6 +18,7 @@
 
 #include "analysis/event_summary.h"
 #include "analysis/status_events.h"
+#include "comtrade/code_pages.h"
 #include "comtrade/record.h"
 #include "comtrade/record_error.h"
 #include "comtrade/text_fields.h"
@@ -127,6 +128,20 @@ public:
 
     PhaseRotation rotation() const {
         return text("rotation") == "acb" ? PhaseRotation::ACB : PhaseRotation::ABC;
+    }
+
+    /// encoding=NAME: the code page of a record's text where it is not UTF-8.
+    comtrade::TextOptions textOptions() const {
+        comtrade::TextOptions options;
+        if (const std::string name = text("encoding"); !name.empty()) {
+            options.codePage = comtrade::codePageNamed(name);
+            if (!options.codePage) {
+                throw std::invalid_argument("encoding: " + comtrade::quoteForMessage(name) +
+                                            " is none of " +
+                                            std::string(comtrade::codePageNames()));
+            }
+        }
+        return options;
     }
 
 private:
@@ -396,7 +411,7 @@ std::optional<double> recordSeconds(const comtrade::RecordConfig& config) {
 }
 
 char* describe(const char* path, const Options& options) {
-    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const recording::EstimateRun analysis(source, analysisSettings(options));
     std::string groups = "[";
     for (const recording::ChannelGroup& group : analysis.groups()) {
@@ -420,9 +435,13 @@ char* describe(const char* path, const Options& options) {
     for (const comtrade::AnalogChannel& channel : source.config.analog) {
         analog.push_back(channel.name);
     }
+    // What the reader and the run met, as the command line's warnings say it.
+    std::vector<std::string> warnings = source.config.warnings;
+    warnings.insert(warnings.end(), analysis.warnings().begin(), analysis.warnings().end());
     return released(JsonObject()
                         .raw("ok", "true")
                         .string("header", recording::describeRecord(recording::summarize(analysis)))
+                        .raw("warnings", jsonStrings(warnings))
                         .raw("groups", groups)
                         .raw("analog", jsonStrings(analog))
                         .string("reference", source.config.analog[analysis.referenceChannel()].name)
@@ -439,7 +458,7 @@ RowFormat rowFormat(const Options& options) {
 }
 
 char* table(const char* path, const Options& options) {
-    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const recording::EstimateSettings settings = analysisSettings(options);
     const recording::EstimateRun analysis(source, settings);
     const RowFormat format = rowFormat(options);
@@ -490,7 +509,7 @@ char* table(const char* path, const Options& options) {
 }
 
 char* timeline(const char* path, const Options& options) {
-    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const recording::EstimateRun analysis(source, analysisSettings(options));
     const double group = options.number("group").value_or(0.0);
     if (!(group >= 0 && group < static_cast<double>(analysis.groups().size()))) {
@@ -531,7 +550,7 @@ char* summary(const char* path, const Options& options) {
     if (settings.referenceVoltage && !(*settings.referenceVoltage > 0)) {
         throw std::invalid_argument("reference voltage: a positive number");
     }
-    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const recording::EstimateRun analysis(source, analysisSettings(options));
     const analysis::EventSummary found = analysis::summariseEvents(analysis, settings);
     const int decimals = options.precision();
@@ -563,7 +582,7 @@ std::vector<std::string> listed(const std::string& text) {
 // --events writes them (format=csv|json|text; channels=NAME,... keeps
 // those), handed to the page in chunks as the samples are read.
 char* events(const char* path, const Options& options) {
-    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const std::vector<std::string> names = listed(options.text("channels"));
     std::vector<bool> wanted(source.config.status.size(), names.empty());
     for (const std::size_t channel :

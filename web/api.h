@@ -32,10 +32,15 @@ char* trivane_calculate(const char* a, const char* b, const char* c, const char*
 char* trivane_paste(const char* text, const char* options);
 
 /// What a record says about itself: "header" (the command line's text report
-/// header), "groups" and "analog" (channel names).
+/// header), "warnings" (what the reader met and did, each a sentence, as the
+/// command line's "warning:" lines say them), "groups" and "analog" (channel
+/// names).
 /// Options: filter=full|half|cosine, step=cycle|half|sample|N,
 /// basis=recorded|primary|secondary, rotation=abc|acb, reference=CHANNEL,
-/// frequency=HZ, from=SECONDS, to=SECONDS, precision=0..15.
+/// frequency=HZ, from=SECONDS, to=SECONDS, precision=0..15,
+/// encoding=utf-8|latin-1|windows-1251|gbk (the code page of text that is not
+/// UTF-8, as trivane-cli --encoding takes it; by default the one its bytes
+/// fit).
 char* trivane_record_describe(const char* path, const char* options);
 
 /// The record's table of windows, as trivane-cli --recording writes it

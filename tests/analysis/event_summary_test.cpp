@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/event_summary.h"
+#include "analysis/status_events.h"
 #include "comtrade/record.h"
 #include "fault_network.h"
 #include "record_writer.h"
@@ -540,6 +541,66 @@ TEST(SeveralGroups, EachGroupIsFollowedOnItsOwn) {
     EXPECT_NEAR(found.location->perUnit, fault.distance, kLocationBound);
     ASSERT_EQ(result.summary.sags.size(), 1U);
     EXPECT_EQ(result.groups[result.summary.sags[0].group].name, "L1 V");
+}
+
+// A record of two segments 3 s apart, its load five times higher in the
+// second: each segment is steady, and a summary that measured one against the
+// other across the gap would find a fault and a sag that are not there.
+TEST(Segments, AreEachWatchedOnTheirOwnAndTheirChangesKeepTheirTimes) {
+    const std::vector<comtrade::RateSection> rates = {{1000.0, 200}, {1000.0, 400}};
+    const std::vector<double> times = recording::testing::segmentTimes(rates, {0.0, 3.0});
+    recording::testing::WriterRecord record;
+    const char* phases[] = {"A", "B", "C"};
+    for (const char* quantity : {"V", "I"}) {
+        for (int p = 0; p < 3; ++p) {
+            record.analog.push_back({std::string(quantity) + phases[p], phases[p],
+                                     quantity[0] == 'V' ? "kV" : "kA", 1.0, 0.0});
+        }
+    }
+    record.status = {"TRIP"};
+    for (std::size_t n = 0; n < times.size(); ++n) {
+        const double t = times[n];
+        const double load = t < 1.0 ? 1.0 : 5.0;
+        std::vector<double> sample;
+        for (int p = 0; p < 3; ++p) {
+            sample.push_back(recording::testing::instantaneous({63.5, -120.0 * p}, 50.0, t));
+        }
+        for (int p = 0; p < 3; ++p) {
+            sample.push_back(recording::testing::instantaneous({load, -30.0 - 120.0 * p}, 50.0, t));
+        }
+        record.values.push_back(std::move(sample));
+        record.statusValues.push_back({static_cast<int>(n >= 300)});
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    recording::testing::TempDir dir;
+    recording::testing::WriterOptions options;
+    options.format = comtrade::DataFormat::Float32;
+    options.rates = rates;
+    const comtrade::RecordSource source = comtrade::openRecord(
+        recording::testing::writeRecord(dir.path(), "segments", record, options));
+    const recording::EstimateRun analysis(source, {});
+    const EventSummary summary = summariseEvents(analysis, {});
+    EXPECT_TRUE(summary.faults.empty());
+    EXPECT_TRUE(summary.sags.empty());
+    // The trip sets at the segment's 100th sample, 3.3 s after the first.
+    const std::vector<StatusChange> changes = readStatusChanges(source);
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_NEAR(changes[0].seconds, times[300], 1e-9);
+    EXPECT_NEAR(changes[0].seconds, 3.3, 1e-9);
+    // The windows' rows: those that would span the gap are gaps, the rest
+    // are at the segments' own times.
+    std::size_t gaps = 0;
+    analysis.run([&](const recording::GroupWindow& window) {
+        if (window.gap == recording::GapReason::TooFewSamples) {
+            ++gaps;
+            EXPECT_GE(window.seconds, 3.2 - 1e-9);
+            EXPECT_LT(window.seconds, 3.22);
+        } else {
+            ASSERT_TRUE(window.values.has_value()) << window.seconds;
+            EXPECT_TRUE(window.seconds < 0.2 || window.seconds > 3.21) << window.seconds;
+        }
+    });
+    EXPECT_GT(gaps, 0U);
 }
 
 }  // namespace

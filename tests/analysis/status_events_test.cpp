@@ -80,7 +80,8 @@ TEST_P(StatusChanges, AreEveryChangeInRecordOrderAcrossStatusWords) {
         EXPECT_EQ(taken[i].channel, changes[i].channel) << i;
     }
     EXPECT_TRUE(tracker.changes().empty());
-    EXPECT_NEAR(*triggerSeconds(source.config), 0.1, 1e-12);  // as the writer dates it
+    ASSERT_TRUE(source.triggerSeconds.has_value());
+    EXPECT_NEAR(*source.triggerSeconds, 0.1, 1e-12);  // as the writer dates it
 
     EXPECT_EQ(statusChannelsNamed(source.config, "f", {"OUT20", " out4 "}),
               (std::vector<std::size_t>{19, 3}));
@@ -91,42 +92,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, StatusChanges,
                          ::testing::Values(comtrade::DataFormat::Ascii,
                                            comtrade::DataFormat::Binary,
                                            comtrade::DataFormat::Float32));
-
-TEST(TriggerTime, IsCountedAcrossDaysMonthsAndFractionsOfAnyLength) {
-    const auto at = [](int year, int month, int day, int hour, int minute, int second,
-                       std::uint32_t fraction, int digits) {
-        comtrade::DateTime t;
-        t.year = year;
-        t.month = month;
-        t.day = day;
-        t.hour = hour;
-        t.minute = minute;
-        t.second = second;
-        t.fraction = fraction;
-        t.fractionDigits = digits;
-        return t;
-    };
-    const struct {
-        comtrade::DateTime start;
-        comtrade::DateTime trigger;
-        std::optional<double> seconds;
-    } rows[] = {
-        {at(2024, 2, 28, 23, 59, 59, 900000, 6), at(2024, 2, 29, 0, 0, 0, 100000, 6), 0.2},
-        {at(2023, 12, 31, 23, 59, 59, 999999999, 9), at(2024, 1, 1, 0, 0, 0, 1, 9), 2e-9},
-        {at(2011, 3, 24, 12, 30, 0, 250, 3), at(2011, 3, 24, 12, 29, 59, 75, 2), -0.5},
-        {at(2023, 2, 29, 0, 0, 0, 0, 0), at(2023, 3, 1, 0, 0, 0, 0, 0), std::nullopt},
-    };
-    for (const auto& row : rows) {
-        comtrade::RecordConfig config;
-        config.start = row.start;
-        config.trigger = row.trigger;
-        const auto seconds = triggerSeconds(config);
-        ASSERT_EQ(seconds.has_value(), row.seconds.has_value()) << row.start.isoText();
-        if (seconds) {
-            EXPECT_NEAR(*seconds, *row.seconds, 1e-12) << row.start.isoText();
-        }
-    }
-}
 
 }  // namespace
 }  // namespace trivane::analysis

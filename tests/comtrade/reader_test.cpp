@@ -128,6 +128,7 @@ TEST_P(ReaderTable, ReadsBackWhatWasWritten) {
     const ReaderCase& c = GetParam();
     TempDir dir;
     WriterRecord record = smallRecord(40, c.options.format);
+    recording::testing::stampByRates(record, c.options.rates);
     if (c.adjust != nullptr) {
         c.adjust(record);
     }
@@ -247,8 +248,10 @@ std::vector<ReaderCase> readerCases() {
              o.rates.clear();
              o.nanoseconds = true;
          })});
-    cases.push_back({"latin1_station", with(options(2013, DataFormat::Ascii),
-                                            [](WriterOptions& o) { o.latin1Station = true; })});
+    cases.push_back(
+        {"latin1_station",
+         with(options(2013, DataFormat::Ascii), [](WriterOptions& o) { o.latin1Station = true; }),
+         4000.0, nullptr, "so it is read as Latin-1"});
 
     // What real writers do that no number needs: read, and said once.
     for (const DataFormat format : {DataFormat::Ascii, DataFormat::Binary}) {

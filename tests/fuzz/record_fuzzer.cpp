@@ -2,6 +2,7 @@
 // libFuzzer target over the configuration parser and the sample decoders.
 // An input is configuration text, the line "--- data ---", then the data
 // bytes; scripts/fuzz makes the seeds from the sample records that way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "comtrade/config.h"
 #include "comtrade/record_error.h"
 #include "comtrade/samples.h"
+#include "comtrade/section_markers.h"
 #include "comtrade/text_fields.h"
 #include "recording/estimation.h"
 #include "recording/groups.h"
@@ -49,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view cfg = input.substr(0, at);
     const std::string data(at == std::string_view::npos ? std::string_view()
                                                         : input.substr(at + separator.size()));
+    // Any line may be taken for a combined file's section marker.
+    for (std::size_t start = 0; start < cfg.size();) {
+        const auto end = std::min(cfg.find('\n', start), cfg.size());
+        (void)sectionMarker(cfg.substr(start, end - start));
+        start = end + 1;
+    }
     try {
         const RecordConfig config = parseConfig(cfg, "fuzz.cfg");
         try {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace trivane::recording::testing {
 namespace {
@@ -34,9 +35,14 @@ const char* lineEnd(const WriterOptions& options) {
 std::string configText(const WriterRecord& record, const WriterOptions& options) {
     const char* end = lineEnd(options);
     std::ostringstream cfg;
-    cfg << (options.latin1Station ? "Esta\xE7\xE3o" : "TEST STATION") << ",RECORDER";
+    cfg << (!options.station.empty() ? options.station
+            : options.latin1Station  ? std::string("Esta\xE7\xE3o")
+                                     : std::string("TEST STATION"))
+        << ",RECORDER";
     if (!options.omitYear) {
-        cfg << "," << options.revision;
+        cfg << ","
+            << (options.revisionYear.empty() ? std::to_string(options.revision)
+                                             : options.revisionYear);
     }
     cfg << end;
     cfg << record.analog.size() + record.status.size() << "," << record.analog.size() << "A,"
@@ -71,12 +77,19 @@ std::string configText(const WriterRecord& record, const WriterOptions& options)
                        : options.dateMonthFirst ? "03/24/2011"
                                                 : "24/03/2011";
     const char* fraction = options.nanoseconds ? "12:30:00.000000000" : "12:30:00.000000";
-    if (options.blankStartTime) {
+    if (!options.startLine.empty()) {
+        cfg << options.startLine << end;
+    } else if (options.blankStartTime) {
         cfg << "," << end;
     } else {
         cfg << date << "," << fraction << end;
     }
-    cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000") << end;
+    if (!options.triggerLine.empty()) {
+        cfg << options.triggerLine << end;
+    } else {
+        cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000")
+            << end;
+    }
     cfg << comtrade::formatName(options.format) << end;
     if (options.revision != 1991) {
         cfg << number(options.timeMultiplier) << end;
@@ -195,6 +208,37 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+void stampByRates(WriterRecord& record, const std::vector<comtrade::RateSection>& rates) {
+    double t = 0.0;
+    std::uint64_t first = 1;
+    for (const comtrade::RateSection& section : rates) {
+        for (std::uint64_t n = first; n <= section.lastSample && n <= record.timestamps.size();
+             ++n) {
+            record.timestamps[n - 1] =
+                std::llround((t + static_cast<double>(n - first) / section.rateHz) * 1e6);
+        }
+        t += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+        first = section.lastSample + 1;
+    }
+}
+
+std::vector<double> segmentTimes(const std::vector<comtrade::RateSection>& rates,
+                                 const std::vector<double>& gapsBefore) {
+    std::vector<double> times;
+    double t = 0.0;
+    std::uint64_t first = 1;
+    for (std::size_t k = 0; k < rates.size(); ++k) {
+        const comtrade::RateSection& section = rates[k];
+        t += k < gapsBefore.size() ? gapsBefore[k] : 0.0;
+        for (std::uint64_t n = first; n <= section.lastSample; ++n) {
+            times.push_back(t + static_cast<double>(n - first) / section.rateHz);
+        }
+        t += static_cast<double>(section.lastSample - first + 1) / section.rateHz;
+        first = section.lastSample + 1;
+    }
+    return times;
+}
+
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
                         const WriterOptions& options) {
     std::string cfg = configText(record, options);
@@ -216,20 +260,39 @@ std::string writeRecord(const std::string& dir, const std::string& stem, WriterR
         }
         writeFile(cfgPath, cfg);
         writeFile(dir + "/" + stem + ".dat", data);
+        if (!options.header.empty()) {
+            writeFile(dir + "/" + stem + ".hdr", options.header);
+        }
         return cfgPath;
     }
     const char* end = lineEnd(options);
-    std::string cff = std::string(options.byteOrderMark ? "\xEF\xBB\xBF" : "") +
-                      "--- file type: CFG ---" + end +
+    const std::string size =
+        std::to_string(data.size() - (options.eofByte ? 1 : 0) - options.trailing.size());
+    const std::string format(comtrade::formatName(options.format));
+    const auto marker = [&](std::size_t k, const char* kind) {
+        if (options.markers[k].empty()) {
+            std::string standard = "--- file type: " + std::string(kind);
+            if (k == 3) {
+                standard += " " + format;
+                if (options.format != comtrade::DataFormat::Ascii) {
+                    standard += ": " + size;
+                }
+            }
+            return standard + " ---" + end;
+        }
+        std::string line = options.markers[k];
+        for (const auto& [from, to] : {std::pair{"%s", format}, std::pair{"%z", size}}) {
+            if (const auto at = line.find(from); at != std::string::npos) {
+                line.replace(at, 2, to);
+            }
+        }
+        return line + end;
+    };
+    std::string cff = std::string(options.byteOrderMark ? "\xEF\xBB\xBF" : "") + marker(0, "CFG") +
                       (options.byteOrderMark ? cfg.substr(3) : cfg);
-    cff += std::string("--- file type: INF ---") + end + end;
-    cff += std::string("--- file type: HDR ---") + end + end;
-    cff += "--- file type: DAT " + std::string(comtrade::formatName(options.format));
-    if (options.format != comtrade::DataFormat::Ascii) {
-        cff += ": " +
-               std::to_string(data.size() - (options.eofByte ? 1 : 0) - options.trailing.size());
-    }
-    cff += std::string(" ---") + end + data;
+    cff += marker(1, "INF") + end;
+    cff += marker(2, "HDR") + options.header + end;
+    cff += marker(3, "DAT") + data;
     writeFile(dir + "/" + stem + ".cff", cff);
     return dir + "/" + stem + ".cff";
 }

@@ -53,6 +53,20 @@ struct WriterOptions {
     bool fractionalTimestamps = false;  ///< text timestamps written with ".5"
     double timeMultiplier = 1.0;
     double frequency = 50.0;
+    /// Written in the revision's place on the station line where not empty
+    /// ("2001"); the lines keep the layout of `revision`.
+    std::string revisionYear;
+    /// The station name's bytes where not empty, in whatever code page.
+    std::string station;
+    /// The start and trigger lines as written where not empty (".447000").
+    std::string startLine;
+    std::string triggerLine;
+    /// The section markers of a combined file: CFG, INF, HDR and DAT, each
+    /// a format with %s for the format word and %z for the byte count
+    /// ("--- file type: DAT %s: %z ---"); empty: the standard ones.
+    std::array<std::string, 4> markers;
+    /// Bytes of the .hdr beside the .cfg (or the HDR section); empty: none.
+    std::string header;
     /// Empty: nrates = 0, the samples timed by their timestamps.
     std::vector<comtrade::RateSection> rates;
 };
@@ -66,6 +80,16 @@ struct WriterRecord {
     std::vector<std::vector<int>> statusValues;
     std::vector<std::int64_t> timestamps;  ///< raw, one per sample
 };
+
+/// Timestamps (microseconds) that agree with `rates`, as a sound writer's do.
+void stampByRates(WriterRecord& record, const std::vector<comtrade::RateSection>& rates);
+
+/// The times of a record in separate segments: each rate section's samples
+/// at its rate, the section starting `gapsBefore[k]` seconds after where the
+/// one before it ends (0 where none is given, and for the first); for
+/// sineRecord, whose timestamps then jump as such a writer's do.
+std::vector<double> segmentTimes(const std::vector<comtrade::RateSection>& rates,
+                                 const std::vector<double>& gapsBefore);
 
 /// Writes `stem`.cfg + .dat (or .cff) into `dir` and returns the path to open.
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,

@@ -268,6 +268,7 @@ TEST_P(ReportedTiming, GivesTheRatesAndTheDurationOfTheSamples) {
     const TimingCase& c = GetParam();
     rt::WriterOptions options;
     options.rates = c.rates;
+    rt::stampByRates(record_, c.rates);
     const std::string path = rt::writeRecord(dir_.string(), "timed", record_, options);
     const ProcessRun result = run({"--recording", path, "--to", "0.05"});
     ASSERT_EQ(result.code, 0) << result.err;
@@ -643,13 +644,16 @@ INSTANTIATE_TEST_SUITE_P(
             {"Start              not given"},
             {"trivane-cli: warning: ", "scene.cfg:9: start time is blank\n"},
             [](std::string& cfg) { cfg.replace(cfg.find("24/03/2011,12:30:00.000000"), 26, ","); }},
-        RecordRunCase{"rate_of_1e300",
+        // Evenly spaced timestamps contradict the rate, and the signal's
+        // cycles say which is right.
+        RecordRunCase{"rate_of_1e300_against_its_timestamps",
                       {},
-                      {},
-                      4,
-                      {},
-                      {"scene.cfg: 1.66667e+298 samples per cycle at 60 Hz: phasors need between 4 "
-                       "and 1048576\n"},
+                      {"--at", "0.2", "-f", "csv"},
+                      0,
+                      {kTruthRow},
+                      {"scene.dat: samples 1-480 lie evenly 520.833 \u00B5s apart by their "
+                       "timestamps (1920 Hz), not at the declared 1e+300 Hz",
+                       "so the timestamps' rate, nearer the nominal 60 Hz, times them\n"},
                       [](std::string& cfg) { cfg.replace(cfg.find("\n1920,"), 6, "\n1e300,"); }},
         RecordRunCase{
             "frequency_of_1e_minus_300",

@@ -291,6 +291,60 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     EXPECT_TRUE(nlohmann::json::parse(shortJson.out).at("faults_looked_for_from_s").is_null());
 }
 
+// A record whose data breaks off is summarised, and its changes listed, up to
+// the break: the output says where the data stops, and the code is 5.
+TEST_F(SummaryCli, DataThatBreaksOffIsReadToTheBreak) {
+    const struct {
+        const char* name;
+        std::size_t keptSamples;
+        std::vector<std::string> warnings;  ///< parts of the JSON's warnings
+        bool faultsLookedFor;
+    } rows[] = {
+        {"a_cycle_and_more_left",
+         150,
+         {"fault.dat: sample 151: the data ends after 150 of the 300 samples the configuration "
+          "declares, at 0.149 s; what follows is not in the file"},
+         true},
+        {"less_than_a_window_left",
+         12,
+         {"the data ends after 12 of the 300 samples",
+          "the samples read span 0.011 s, less than the 0.02 s one window takes, so no phasor "
+          "can be estimated"},
+         false},
+    };
+    for (const auto& row : rows) {
+        const std::string path = writeFault();
+        {
+            const fs::path dat = fs::path(path).replace_extension(".dat");
+            // BINARY: 8 bytes of number and stamp, 6 values of 2 bytes, one status word.
+            fs::resize_file(dat, row.keptSamples * (8 + 6 * 2 + 2) + 5);
+        }
+        const ProcessRun json = run({"--recording", path, "--summary", "-f", "json"});
+        EXPECT_EQ(json.code, 5) << row.name << "\n" << json.err;
+        const auto parsed = nlohmann::json::parse(json.out);
+        std::string warnings;
+        for (const auto& warning : parsed["warnings"]) {
+            warnings += warning.get<std::string>() + "\n";
+        }
+        for (const std::string& part : row.warnings) {
+            EXPECT_NE(warnings.find(part), std::string::npos) << row.name << "\n" << warnings;
+        }
+        EXPECT_EQ(parsed["faults_looked_for_from_s"].is_null(), !row.faultsLookedFor) << row.name;
+        EXPECT_NE(json.err.find("the data ends after"), std::string::npos) << json.err;
+
+        const ProcessRun text = run({"--recording", path, "--summary"});
+        EXPECT_EQ(text.code, 5) << row.name;
+        EXPECT_NE(text.out.find("Warning              " + dir_.string()), std::string::npos)
+            << text.out;
+
+        const ProcessRun events = run({"--recording", path, "--events", "-f", "csv"});
+        EXPECT_EQ(events.code, 5) << row.name;
+        EXPECT_EQ(linesOf(events.out).front(), "time_s,channel,value");
+        const ProcessRun windows = run({"--recording", path, "-f", "csv"});
+        EXPECT_EQ(windows.code, 5) << row.name;
+    }
+}
+
 TEST_F(SummaryCli, LineAndModeOptionsAreCheckedBeforeTheRecordIsRead) {
     const struct {
         std::vector<std::string> arguments;

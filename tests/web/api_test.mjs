@@ -47,7 +47,14 @@ function call(name, ...args) {
 
 function runCli(args) {
   const run = spawnSync(cli, args, {encoding: 'buffer'});
-  return {status: run.status, stdout: run.stdout, stderr: run.stderr.toString()};
+  // The reader's warnings come first, on lines of their own; the page gives
+  // them with the record's description.
+  const stderr = run.stderr.toString();
+  const lines = stderr.split('\n');
+  const warnings = lines.filter((l) => l.startsWith('trivane-cli: warning: '));
+  return {status: run.status, stdout: run.stdout,
+          stderr: lines.filter((l) => !l.startsWith('trivane-cli: warning: ')).join('\n'),
+          warnings: warnings.map((l) => l.slice('trivane-cli: warning: '.length))};
 }
 
 // The file at `file` on disk, also in the module's file system at the same path.
@@ -226,6 +233,22 @@ describe('records', () => {
     assert.equal(described.header, run.stdout.toString().split('\n\n')[0] + '\n');
     assert.ok(described.groups.length > 0);
     assert.ok(described.analog.includes(described.reference));
+  });
+
+  // A record whose names are Latin-1: the reader's one warning, as the CLI
+  // says it, and a code page named as the CLI names it.
+  test('the reader\'s warnings and the encoding option are the CLI\'s', () => {
+    const config = path.join(samples, 'sample_iso8859-1.cfg');
+    for (const [options, args] of [['', []], ['encoding=windows-1251', ['--encoding', 'windows-1251']]]) {
+      const described = call('trivane_record_describe', config, options);
+      assert.equal(described.ok, true, described.error);
+      const run = runCli(['--recording', config, ...args]);
+      assert.deepEqual(described.warnings, run.warnings);
+      assert.ok(run.warnings.length > 0);
+      assert.equal(described.header, run.stdout.toString().split('\n\n')[0] + '\n');
+    }
+    const refused = call('trivane_record_describe', config, 'encoding=koi8');
+    assert.equal(refused.ok, false);
   });
 
   test('the timeline is the picture the CLI draws', () => {

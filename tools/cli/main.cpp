@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/code_pages.h"
 #include "formats/line_text.h"
 #include "formats/phasor_text.h"
 #include "tools/cli/input.h"
@@ -164,6 +165,21 @@ constexpr const char* kFooter =
     "  What a record gets wrong in fields no number needs (a blank time, a date\n"
     "  in the other order, a blank P/S flag, a 0:0 ratio, padding after binary\n"
     "  data) is read past and named as a warning on standard error.\n"
+    "  Records from other devices are read as they are written, each oddity\n"
+    "  named once as a warning (and in --summary's warnings): a revision year\n"
+    "  of no revision is read by the rules its lines' layout follows; a start\n"
+    "  or trigger time that is no date is shown as written, and the trigger is\n"
+    "  measured from the start only where both are written alike (a trigger\n"
+    "  far outside the record is a placeholder: unknown); names that are not\n"
+    "  UTF-8 are read in the code page their bytes fit (GBK, Windows-1251, else\n"
+    "  Latin-1), or in the one --encoding names; a combined file's section\n"
+    "  markers may be written loosely; where the timestamps jump between rate\n"
+    "  sections, the record is timed as separate segments, and windows that\n"
+    "  would span a gap are gaps; where evenly spaced timestamps contradict a\n"
+    "  declared rate, the one whose signal cycles come nearer the nominal\n"
+    "  frequency times the samples.\n"
+    "  --encoding NAME         utf-8, latin-1, windows-1251 or gbk: the code page\n"
+    "                          of text that is not UTF-8\n"
     "  --step cycle|half|sample|N  windows one cycle (default), half a cycle,\n"
     "                          one sample or N samples apart\n"
     "  --at SECONDS            only the window ending there (the last sample at\n"
@@ -270,8 +286,10 @@ constexpr const char* kFooter =
     "  4  a record (--recording) cannot be read or analysed as asked; the\n"
     "     message names the file and the line or sample\n"
     "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
-    "     message names): the windows before the break were written, and\n"
-    "     --svg's timeline of them\n";
+    "     message names): what the samples before the break show was written\n"
+    "     (the windows, if a whole one ends before it, and --svg's timeline of\n"
+    "     them; the --summary, which says where the data stops; the --events),\n"
+    "     and the message says where it breaks\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
@@ -526,6 +544,12 @@ int main(int argc, char** argv) {
                  "Values converted to secondary with each channel's ratio")
         ->needs(recording)
         ->excludes(primary);
+    std::string encoding;
+    app.add_option("--encoding", encoding,
+                   "The code page of the record's names and texts where they are not UTF-8: "
+                   "utf-8, latin-1, windows-1251 or gbk (default: the one their bytes fit)")
+        ->type_name("NAME")
+        ->needs(recording);
     app.add_flag("--rms-scaled", settings.rmsScaled,
                  "The record's samples read a sine's RMS value at its peak: multiply them by "
                  "sqrt(2)")
@@ -731,6 +755,13 @@ int main(int argc, char** argv) {
             return usageError(lineModel.problem);
         }
         line.record.summary.line = *lineModel.model;
+    }
+    if (!encoding.empty()) {
+        line.record.text.codePage = trivane::comtrade::codePageNamed(encoding);
+        if (!line.record.text.codePage) {
+            return usageError("--encoding: " + encoding + " is none of " +
+                              std::string(trivane::comtrade::codePageNames()));
+        }
     }
     if (primaryBasis) {
         settings.basis = trivane::comtrade::ValueBasis::Primary;

@@ -8,6 +8,7 @@
 #include "analysis/event_summary.h"
 #include "analysis/loop_impedance.h"
 #include "analysis/zones.h"
+#include "comtrade/config.h"
 #include "formats/result_rows.h"
 #include "recording/estimate_run.h"
 
@@ -23,6 +24,8 @@ enum class RecordingMode { Rows, Summary, Events, Impedance };
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
     std::string path;
+    /// The code page of the record's text where it is not UTF-8 (--encoding).
+    comtrade::TextOptions text;
     recording::EstimateSettings settings;
     RowFormat format = RowFormat::Text;
     int decimals = 2;

@@ -45,7 +45,7 @@ std::string_view quantityName(recording::Quantity quantity) {
 // `at` (a sample's time may fall a rounding short of it), within the history
 // a window reaches back over.
 std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::EstimateSettings settings,
-                                   double at) {
+                                   double at, std::string& breaksOff) {
     const double frequency = EstimateRun(source, settings).frequencyHz();
     settings.step = {recording::WindowStep::Kind::Samples, 1};
     settings.fromSeconds = at - recording::PhasorEstimator::historySeconds(frequency);
@@ -53,10 +53,15 @@ std::vector<GroupWindow> windowsAt(const RecordSource& source, recording::Estima
     const EstimateRun analysis(source, settings);
     std::vector<GroupWindow> found(analysis.groups().size());
     std::vector<bool> any(found.size(), false);
-    analysis.run([&](const GroupWindow& window) {
-        found[window.group] = window;
-        any[window.group] = true;
-    });
+    try {
+        analysis.run([&](const GroupWindow& window) {
+            found[window.group] = window;
+            any[window.group] = true;
+        });
+    } catch (const comtrade::DataBreak& error) {
+        // The windows before the break stand; the break is said.
+        breaksOff = error.what();
+    }
     if (found.empty() || !any[0]) {
         return {};
     }
@@ -166,11 +171,16 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
                  std::FILE* errors) {
     const EstimateRun analysis(source, options.settings);
     writeWarnings(analysis, errors);
-    const std::vector<GroupWindow> windows = windowsAt(source, options.settings, *options.at);
+    std::string breaksOff;
+    const std::vector<GroupWindow> windows =
+        windowsAt(source, options.settings, *options.at, breaksOff);
+    if (!breaksOff.empty()) {
+        std::fprintf(errors, "trivane-cli: %s\n", breaksOff.c_str());
+    }
     if (windows.empty()) {
         std::fprintf(errors, "trivane-cli: %s: no whole window ends at %s s\n",
                      source.configFile.c_str(), shortest(*options.at).c_str());
-        return ExitCode::SetsFailed;
+        return breaksOff.empty() ? ExitCode::SetsFailed : ExitCode::Partial;
     }
     if (!options.svgPath.empty()) {
         const GroupWindow& first = windows.front();
@@ -225,6 +235,9 @@ ExitCode writeAt(const RecordSource& source, const RecordingRunOptions& options,
         }
     }
     out.finish();
+    if (!breaksOff.empty()) {
+        return ExitCode::Partial;
+    }
     return anyGap ? ExitCode::SetsFailed : ExitCode::Ok;
 }
 
@@ -248,15 +261,17 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
             notes.take(window);
             ++written;
         });
-    } catch (const comtrade::RecordError& error) {
+    } catch (const comtrade::DataBreak& error) {
         // The windows before the damage are sound: they are written, and the
         // message after them says where the record breaks off.
         out.finish();
-        if (written == 0) {
-            throw;
-        }
         notes.write(errors, source.configFile);
         std::fprintf(errors, "trivane-cli: %s\n", error.what());
+        if (written == 0) {
+            std::fprintf(errors,
+                         "trivane-cli: %s: no whole window ends before the data breaks off\n",
+                         source.configFile.c_str());
+        }
         if (!options.svgPath.empty()) {
             // The picture of what was read, as the rows are.
             writeFile(options.svgPath, recording::timelineSvg(recording::timelineOf(analysis, 0)));
@@ -291,13 +306,13 @@ ExitCode writeRows(const RecordSource& source, const RecordingRunOptions& option
 
 ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std::FILE* errors) {
     try {
-        const RecordSource source = comtrade::openRecord(options.path);
+        const RecordSource source = comtrade::openRecord(options.path, options.text);
         writeWarnings(source, errors);
         if (options.mode == RecordingMode::Summary) {
-            return writeSummary(source, options, output);
+            return writeSummary(source, options, output, errors);
         }
         if (options.mode == RecordingMode::Events) {
-            return writeEvents(source, options, output);
+            return writeEvents(source, options, output, errors);
         }
         if (options.mode == RecordingMode::Impedance) {
             return writeImpedance(source, options, output, errors);

@@ -13,7 +13,7 @@
 namespace trivane::cli {
 
 ExitCode writeSummary(const comtrade::RecordSource& source, const RecordingRunOptions& options,
-                      std::FILE* output) {
+                      std::FILE* output, std::FILE* errors) {
     const recording::EstimateRun analysis(source, options.settings);
     const analysis::EventSummary summary = analysis::summariseEvents(analysis, options.summary);
     std::optional<recording::ZoneReport> zones;
@@ -42,11 +42,17 @@ ExitCode writeSummary(const comtrade::RecordSource& source, const RecordingRunOp
         }
     }
     out.finish();
+    // The summary is of the samples before a break, which it says; so does
+    // the exit code, as for the windows' rows.
+    if (summary.breaksOff) {
+        std::fprintf(errors, "trivane-cli: %s\n", summary.breaksOff->c_str());
+        return ExitCode::Partial;
+    }
     return ExitCode::Ok;
 }
 
 ExitCode writeEvents(const comtrade::RecordSource& source, const RecordingRunOptions& options,
-                     std::FILE* output) {
+                     std::FILE* output, std::FILE* errors) {
     const std::vector<std::size_t> wanted =
         options.statusChannels.empty()
             ? std::vector<std::size_t>{}
@@ -55,7 +61,9 @@ ExitCode writeEvents(const comtrade::RecordSource& source, const RecordingRunOpt
     const recording::StatusRows rows(options.format, source.config);
     BufferedOutput out(output);
     rows.appendHeader(out.text());
-    for (const analysis::StatusChange& change : analysis::readStatusChanges(source)) {
+    std::string breaksOff;
+    for (const analysis::StatusChange& change :
+         analysis::readStatusHistory(source, &breaksOff).changes) {
         if (wanted.empty() ||
             std::find(wanted.begin(), wanted.end(), change.channel) != wanted.end()) {
             rows.appendRow(out.text(), change);
@@ -63,6 +71,10 @@ ExitCode writeEvents(const comtrade::RecordSource& source, const RecordingRunOpt
         }
     }
     out.finish();
+    if (!breaksOff.empty()) {
+        std::fprintf(errors, "trivane-cli: %s\n", breaksOff.c_str());
+        return ExitCode::Partial;
+    }
     return ExitCode::Ok;
 }
 
