@@ -49,6 +49,13 @@ Complex timesMinusJ(Complex z) {
     return {z.imag(), -z.real()};
 }
 
+// The product without the checks for infinite parts that the library's
+// operator makes, which cost more than the product itself; a NaN still
+// comes out as NaN, which is all a missing sample needs.
+Complex times(Complex a, Complex b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 }  // namespace
 
 RealFourier::RealFourier(std::size_t points)
@@ -83,12 +90,24 @@ void RealFourier::transform(const double* x, Complex* out) const {
         in_[n] = {x[2 * n], x[2 * n + 1]};
     }
     complexTransform(in_.data(), work_.data(), half, 1, factors_.data());
-    for (std::size_t k = 0; k <= half; ++k) {
-        const Complex z = work_[k % half];
-        const Complex mirror = std::conj(work_[(half - k) % half]);
-        const Complex even = 0.5 * (z + mirror);
-        const Complex odd = 0.5 * timesMinusJ(z - mirror);
-        out[k] = even + unpack_[k] * odd;
+    const Complex first = work_[0];
+    out[0] = {first.real() + first.imag(), 0.0};
+    out[half] = {first.real() - first.imag(), 0.0};
+    // In plain parts: the compiler keeps them in registers, where a complex
+    // value's two parts written apart and read together stall the loads.
+    for (std::size_t k = 1; k < half; ++k) {
+        const double zr = work_[k].real();
+        const double zi = work_[k].imag();
+        const double mr = work_[half - k].real();
+        const double mi = -work_[half - k].imag();
+        const double evenR = 0.5 * (zr + mr);
+        const double evenI = 0.5 * (zi + mi);
+        // (z − mirror) / 2j
+        const double oddR = 0.5 * (zi - mi);
+        const double oddI = -0.5 * (zr - mr);
+        const double wr = unpack_[k].real();
+        const double wi = unpack_[k].imag();
+        out[k] = {evenR + wr * oddR - wi * oddI, evenI + wr * oddI + wi * oddR};
     }
 }
 
@@ -117,7 +136,7 @@ void RealFourier::butterfly(Complex* out, std::size_t m, std::size_t p, std::siz
     switch (p) {
         case 2:
             for (std::size_t k = 0; k < m; ++k) {
-                const Complex t1 = out[m + k] * w[k * stride];
+                const Complex t1 = times(out[m + k], w[k * stride]);
                 out[m + k] = out[k] - t1;
                 out[k] += t1;
             }
@@ -126,8 +145,8 @@ void RealFourier::butterfly(Complex* out, std::size_t m, std::size_t p, std::siz
             const Complex third = w[m * stride];  // e^(−j2π/3)
             for (std::size_t k = 0; k < m; ++k) {
                 const Complex t0 = out[k];
-                const Complex t1 = out[m + k] * w[k * stride];
-                const Complex t2 = out[2 * m + k] * w[(2 * k * stride) % n];
+                const Complex t1 = times(out[m + k], w[k * stride]);
+                const Complex t2 = times(out[2 * m + k], w[2 * k * stride]);
                 const Complex sum = t1 + t2;
                 const Complex turned = Complex(0.0, third.imag()) * (t1 - t2);
                 const Complex mid = t0 + third.real() * sum;
@@ -140,9 +159,9 @@ void RealFourier::butterfly(Complex* out, std::size_t m, std::size_t p, std::siz
         case 4:
             for (std::size_t k = 0; k < m; ++k) {
                 const Complex t0 = out[k];
-                const Complex t1 = out[m + k] * w[k * stride];
-                const Complex t2 = out[2 * m + k] * w[2 * k * stride];
-                const Complex t3 = out[3 * m + k] * w[3 * k * stride];
+                const Complex t1 = times(out[m + k], w[k * stride]);
+                const Complex t2 = times(out[2 * m + k], w[2 * k * stride]);
+                const Complex t3 = times(out[3 * m + k], w[3 * k * stride]);
                 const Complex a = t0 + t2;
                 const Complex b = t0 - t2;
                 const Complex c = t1 + t3;
@@ -153,21 +172,50 @@ void RealFourier::butterfly(Complex* out, std::size_t m, std::size_t p, std::siz
                 out[3 * m + k] = b - d;
             }
             return;
+        case 5: {
+            // e^(−j2π/5) and e^(−j4π/5): the two roots the five outputs pair.
+            const Complex w1 = w[m * stride];
+            const Complex w2 = w[2 * m * stride];
+            for (std::size_t k = 0; k < m; ++k) {
+                const Complex t0 = out[k];
+                const Complex t1 = times(out[m + k], w[k * stride]);
+                const Complex t2 = times(out[2 * m + k], w[2 * k * stride]);
+                const Complex t3 = times(out[3 * m + k], w[3 * k * stride]);
+                const Complex t4 = times(out[4 * m + k], w[4 * k * stride]);
+                const Complex s14 = t1 + t4;
+                const Complex d14 = t1 - t4;
+                const Complex s23 = t2 + t3;
+                const Complex d23 = t2 - t3;
+                const Complex a = t0 + w1.real() * s14 + w2.real() * s23;
+                const Complex b = t0 + w2.real() * s14 + w1.real() * s23;
+                // j·(imaginary parts)·differences
+                const Complex c = Complex(0.0, 1.0) * (w1.imag() * d14 + w2.imag() * d23);
+                const Complex d = Complex(0.0, 1.0) * (w2.imag() * d14 - w1.imag() * d23);
+                out[k] = t0 + s14 + s23;
+                out[m + k] = a + c;
+                out[4 * m + k] = a - c;
+                out[2 * m + k] = b + d;
+                out[3 * m + k] = b - d;
+            }
+            return;
+        }
         default:
             break;
     }
+    // Any other prime, term by term; its roots are every (n / p)-th twiddle.
     Complex* t = scratch_.data();
+    const std::size_t rootStep = m * stride;
     for (std::size_t k = 0; k < m; ++k) {
         for (std::size_t q = 0; q < p; ++q) {
-            t[q] = out[q * m + k] * w[(q * k * stride) % n];
+            t[q] = times(out[q * m + k], w[(q * k * stride) % n]);
         }
         for (std::size_t r = 0; r < p; ++r) {
             Complex sum = t[0];
-            const std::size_t turn = r * m * stride;
             std::size_t at = 0;
             for (std::size_t q = 1; q < p; ++q) {
-                at = (at + turn) % n;
-                sum += t[q] * w[at];
+                at += r * rootStep;
+                at = at >= n ? at - n : at;
+                sum += times(t[q], w[at]);
             }
             out[r * m + k] = sum;
         }

@@ -24,6 +24,19 @@ HarmonicRatios harmonicRatios(const CycleHarmonics& harmonics) {
     return ratios;
 }
 
+std::optional<double> cycleDistortion(const CycleHarmonics& harmonics) {
+    const std::optional<double>& fundamental = harmonics.rms[1];
+    if (harmonics.highest < 2 || !fundamental || !(*fundamental > 0.0)) {
+        return std::nullopt;
+    }
+    double sum = 0.0;
+    for (int h = 2; h <= harmonics.highest; ++h) {
+        const double x = harmonics.rms[static_cast<std::size_t>(h)].value_or(0.0);
+        sum += x * x;
+    }
+    return std::sqrt(sum) / *fundamental;
+}
+
 CycleHarmonics CycleSpectrum::of(const double* grid, int points, double bandOrders) {
     CycleHarmonics harmonics;
     // A harmonic at the band's edge is no longer held: strictly below it.

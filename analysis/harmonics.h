@@ -41,6 +41,10 @@ struct HarmonicRatios {
 
 HarmonicRatios harmonicRatios(const CycleHarmonics& harmonics);
 
+/// √(Σ H_h²) / H_1 over h = 2 to the highest held (up to kCycleHighest);
+/// empty where the fundamental is zero or no harmonic above it is held.
+std::optional<double> cycleDistortion(const CycleHarmonics& harmonics);
+
 /// The harmonics of one cycle on an even grid of `points` values, which
 /// hold up to `bandOrders` times the fundamental (GridValues::bandHz over
 /// the frequency). Keeps one transform per grid size.

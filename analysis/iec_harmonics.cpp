@@ -77,7 +77,7 @@ IecSpectrum IecSpectrumMaker::of(const double* grid, int points, int cycles, dou
     const double toRms = std::abs(scale) * std::numbers::sqrt2 / points;
     bool finite = true;
     for (std::size_t k = 0; k < held; ++k) {
-        rms_[k] = std::abs(bins_[k]) * (k == 0 ? toRms / std::numbers::sqrt2 : toRms);
+        rms_[k] = std::sqrt(std::norm(bins_[k])) * (k == 0 ? toRms / std::numbers::sqrt2 : toRms);
         finite = finite && std::isfinite(rms_[k]);
     }
     if (!finite) {

@@ -14,9 +14,10 @@
 
 namespace trivane::cli {
 
-/// What --recording writes: the windows' rows, the summary (--summary) or
-/// the status changes (--events).
-enum class RecordingMode { Rows, Summary, Events };
+/// What --recording writes: the windows' rows, the summary (--summary), the
+/// status changes (--events), the spectra (--harmonics) or the power
+/// (--power).
+enum class RecordingMode { Rows, Summary, Events, Harmonics, Power };
 
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
@@ -32,6 +33,13 @@ struct RecordingRunOptions {
     analysis::EventSummarySettings summary;
     /// The status channels --events keeps; empty: all.
     std::vector<std::string> statusChannels;
+    /// --harmonics: the analog channels (empty: all), one-cycle spectra at
+    /// the step instead of the power-quality windows, the interharmonic
+    /// subgroups, and the 150/180-cycle aggregates.
+    std::vector<std::string> spectrumChannels;
+    bool oneCycleSpectra = false;
+    bool interharmonics = false;
+    bool aggregate = false;
 };
 
 }  // namespace trivane::cli
