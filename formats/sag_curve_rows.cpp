@@ -29,11 +29,10 @@ std::string positionText(const analysis::CurvePosition& at, const analysis::Even
         }
         return "not drawn for " + durationText(on);
     }
-    std::string text = number(toPercent(on.voltage), decimals) + " % against " +
-                       number(toPercent(*at.limit), decimals) + " % for " + durationText(on) +
-                       ": severity " + (on.lowerBound ? "at least " : "") +
-                       number(*at.severity, decimals);
-    text += *at.ridesThrough ? ", rides through" : ", outside the curve";
+    std::string text = std::string(on.lowerBound ? "at least " : "") +
+                       number(*at.severity, decimals) + " against " +
+                       number(toPercent(*at.limit), decimals) + " % for " + durationText(on);
+    text += *at.ridesThrough ? ": rides through" : ": outside the curve";
     return text;
 }
 
@@ -72,7 +71,7 @@ void appendTextCurves(std::string& out, const analysis::VoltageEvent& event, int
                       std::string_view indent) {
     const analysis::EventOnCurves on = analysis::eventOnCurves(event);
     for (const analysis::CurvePosition& at : on.positions) {
-        const std::string_view label = analysis::curveName(at.curve);
+        const std::string label = std::string(analysis::curveName(at.curve)) + " severity";
         out += indent;
         out += label;
         const std::size_t width = kValueColumn - indent.size();

@@ -66,7 +66,8 @@ _trivane_cli() {
             --decimal-comma --rectangular --jobs --recording --step --from --to --at
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
-            --channels --rms-scaled --' -- "$cur"))
+            --channels --rms-scaled --harmonics --interharmonics --aggregate --power
+            --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

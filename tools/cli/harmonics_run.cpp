@@ -82,18 +82,20 @@ public:
                          hertz(frequency).c_str(), hertz(resampledBand_).c_str());
         }
         if (short_ > 0) {
-            std::fprintf(
-                errors,
-                "trivane-cli: %s: warning: %llu windows (the first at %s s) give no harmonic "
-                "above the %s: their samples hold to %s, below the %s's %s; %s\n",
-                file.c_str(), static_cast<unsigned long long>(short_),
-                recording::secondsText(lowestAt_).c_str(), ordinal(lowest_).c_str(),
-                hertz(lowestBand_).c_str(), ordinal(lowest_ + 1).c_str(),
-                hertz((lowest_ + 1 + (oneCycle_ ? 0.0 : 1.0 / cycles)) * frequency).c_str(),
-                lowest_ >= 2 ? ("THD" + std::string(oneCycle_ ? "" : " and THDS") +
-                                " cover the 2nd to the " + ordinal(lowest_) + " only")
-                                   .c_str()
-                             : "THD is not given");
+            const std::string next =
+                ordinal(lowest_ + 1) + (oneCycle_ ? " harmonic (" : " harmonic's subgroup (to ") +
+                hertz((lowest_ + 1 + (oneCycle_ ? 0.0 : 1.0 / cycles)) * frequency) + ")";
+            const std::string distortion =
+                lowest_ < 2
+                    ? std::string(oneCycle_ ? "THD is not given" : "THD and THDS are not given")
+                    : std::string(oneCycle_ ? "THD covers" : "THD and THDS cover") +
+                          " the 2nd to the " + ordinal(lowest_) + " only";
+            std::fprintf(errors,
+                         "trivane-cli: %s: warning: %llu windows (the first at %s s) give no "
+                         "harmonic above the %s: their samples hold to %s, short of the %s; %s\n",
+                         file.c_str(), static_cast<unsigned long long>(short_),
+                         recording::secondsText(lowestAt_).c_str(), ordinal(lowest_).c_str(),
+                         hertz(lowestBand_).c_str(), next.c_str(), distortion.c_str());
         }
         if (gaps_ > 0) {
             std::fprintf(errors,

@@ -639,7 +639,7 @@ int main(int argc, char** argv) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
     }
     if (channels->count() > 0 && !events && !harmonics) {
-        return usageError("--channels needs --events or --harmonics");
+        return usageError("--channels requires --events or --harmonics");
     }
     if (summary) {
         if (line.format == RowFormat::Csv) {
