@@ -86,6 +86,19 @@ double GridSampler::kernel(double x) const {
     return table_[i] + share * (table_[i + 1] - table_[i]);
 }
 
+// The kernel at `offset`, 1 + offset, ..., kReach − 1 + offset into
+// w[0], w[direction], w[2 direction], ...
+void GridSampler::weighTaps(double offset, double* w, int direction) const {
+    const double at = offset * kTableSteps;
+    const auto step = static_cast<std::size_t>(at);
+    const double share = at - static_cast<double>(step);
+    for (std::size_t d = 0; d < static_cast<std::size_t>(kReach); ++d) {
+        const std::size_t i = d * kTableSteps + step;
+        w[static_cast<std::ptrdiff_t>(d) * direction] =
+            table_[i] + share * (table_[i + 1] - table_[i]);
+    }
+}
+
 GridSampler::Placement GridSampler::place(const SampleBuffer& buffer, const GridWindow& window) {
     Placement placement;
     if (buffer.end() == buffer.first() || window.points < 1 ||
@@ -141,12 +154,24 @@ GridSampler::Placement GridSampler::place(const SampleBuffer& buffer, const Grid
     const auto lastNode = static_cast<double>(hi - lo) - 2.0 * kReach + 1.0;
     for (std::size_t g = 0; g < points_; ++g) {
         const double u = (window.start + static_cast<double>(g) * window.step - t[0]) / spacing;
-        const double base = std::clamp(std::floor(u) - kReach + 1.0, 0.0, lastNode);
-        nodes_[g] = static_cast<std::uint32_t>(base);
+        const double floor = std::floor(u);
+        const double base = floor - kReach + 1.0;
         double* w = weights_.data() + g * 2 * kReach;
-        for (int i = 0; i < 2 * kReach; ++i) {
-            w[i] = kernel(u - (base + i));
+        if (base < 0.0 || base > lastNode) {
+            // Rounding at the reach's very edge: the taps the samples give.
+            const double clamped = std::clamp(base, 0.0, lastNode);
+            nodes_[g] = static_cast<std::uint32_t>(clamped);
+            for (int i = 0; i < 2 * kReach; ++i) {
+                w[i] = kernel(u - (clamped + i));
+            }
+            continue;
         }
+        nodes_[g] = static_cast<std::uint32_t>(base);
+        // The taps lie whole samples apart, so those before the point share
+        // one place between the table's steps, and those after it another.
+        const double fraction = u - floor;
+        weighTaps(fraction, w + kReach - 1, -1);
+        weighTaps(1.0 - fraction, w + kReach, 1);
     }
     placement.fit = GridFit::Resampled;
     placement.points = window.points;

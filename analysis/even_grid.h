@@ -112,6 +112,7 @@ public:
 
 private:
     double kernel(double x) const;
+    void weighTaps(double offset, double* w, int direction) const;
 
     double tolerance_;
     std::vector<double> table_;  ///< the kernel at kTableSteps points per sample

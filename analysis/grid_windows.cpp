@@ -7,17 +7,44 @@
 namespace trivane::analysis {
 namespace {
 
-// A whole number of samples per cycle is taken as such where it is off by
-// no more than the estimator allows (PhasorEstimator's runs of even samples).
-constexpr double kWholeShare = 1e-7;
+// A window within a millionth of a whole number of samples is taken on the
+// samples themselves: it is then that much longer or shorter than its cycles,
+// which leaks under 1e-5 of the fundamental into the other bins, less than
+// the interpolation's own error (GridSampler::kResampledAccuracy), and a
+// frequency measured a hair off the nominal one keeps the samples as they are.
+constexpr double kWholeShare = 1e-6;
 // Samples kept behind a window beyond the interpolation's reach.
 constexpr std::uint64_t kSpare = 8;
 
-int pointsFor(double samples) {
+bool smooth(int n) {
+    for (const int p : {2, 3, 5}) {
+        while (n % p == 0) {
+            n /= p;
+        }
+    }
+    return n == 1;
+}
+
+// The points of a window of `samples` samples (not a whole number, as a
+// rule): its samples themselves where they are within kWholeShare of a whole
+// number; else the next number of only twos, threes and fives at or above
+// them, which the transform takes fastest: the points are interpolated
+// anyway, and a grid finer than the samples loses nothing.
+struct Points {
+    int count = 0;
+    bool onSamples = false;
+};
+
+Points pointsFor(double samples) {
     const double whole = std::round(samples);
-    const double points =
-        std::abs(samples - whole) <= kWholeShare * samples ? whole : std::ceil(samples);
-    return static_cast<int>(std::max(points, 4.0));
+    if (std::abs(samples - whole) <= kWholeShare * samples) {
+        return {static_cast<int>(std::max(whole, 4.0)), true};
+    }
+    int points = static_cast<int>(std::max(std::ceil(samples), 4.0));
+    while (!smooth(points)) {
+        ++points;
+    }
+    return {points, false};
 }
 
 }  // namespace
@@ -86,9 +113,9 @@ void CycleWindows::finish(const GridSink& sink) {
 
 GridWindow CycleWindows::endingAt(std::uint64_t index) const {
     const double spacing = spacingAt(index);
-    const int points = pointsFor(spacing > 0.0 ? period_ / spacing : 4.0);
-    const double step = period_ / points;
-    return {buffer_.time(index) - (points - 1) * step, step, points};
+    const Points points = pointsFor(spacing > 0.0 ? period_ / spacing : 4.0);
+    const double step = points.onSamples ? spacing : period_ / points.count;
+    return {buffer_.time(index) - (points.count - 1) * step, step, points.count};
 }
 
 // A sample is looked at only once the interpolation's reach after it is
@@ -171,14 +198,21 @@ void ContiguousWindows::consider(const GridSink& sink, bool ending) {
         if (!base_) {
             base_ = buffer_.time(buffer_.first());
         }
-        const double start = *base_ + static_cast<double>(index_) * length_;
-        const std::uint64_t at = buffer_.atOrAfter(start - tolerance_);
+        const double due = *base_ + static_cast<double>(index_) * length_;
+        const std::uint64_t at = buffer_.atOrAfter(due - tolerance_);
         const double spacing = spacingAt(at + 1);
         if (at + 1 >= buffer_.end() || !(spacing > 0.0)) {
             return;
         }
-        const int points = pointsFor(length_ / spacing);
-        const GridWindow window{start, length_ / points, points};
+        const Points points = pointsFor(length_ / spacing);
+        // On the samples, a window starts at the one nearest its due time.
+        const std::uint64_t nearest = points.onSamples && at > buffer_.first() &&
+                                              due - buffer_.time(at - 1) < buffer_.time(at) - due
+                                          ? at - 1
+                                          : at;
+        const double start = points.onSamples ? buffer_.time(nearest) : due;
+        const GridWindow window{start, points.onSamples ? spacing : length_ / points.count,
+                                points.count};
         const GridSampler::Placement placement = sampler_.place(buffer_, window);
         if (placement.fit == GridFit::NotHeld) {
             dropped_ += ending && buffer_.time(buffer_.end() - 1) >= window.end() ? 1 : 0;
@@ -193,7 +227,7 @@ void ContiguousWindows::consider(const GridSink& sink, bool ending) {
         ++index_;
         sink(valuesOf(window, placement));
         const std::uint64_t keep = 2 * GridSampler::kReach + kSpare;
-        const std::uint64_t next = buffer_.atOrAfter(start + length_ - tolerance_);
+        const std::uint64_t next = buffer_.atOrAfter(due + length_ - tolerance_);
         buffer_.dropBefore(next > keep ? next - keep : 0);
     }
 }
