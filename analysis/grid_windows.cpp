@@ -80,6 +80,7 @@ const GridValues& GridStream::valuesOf(const GridWindow& window,
     values_.fit = placement.fit == GridFit::Unreachable ? GridFit::Uneven : placement.fit;
     values_.points = window.points;
     values_.bandHz = placement.bandHz;
+    values_.spanSeconds = window.step * window.points;
     for (std::size_t c = 0; c < resampled_.size(); ++c) {
         if (values_.fit == GridFit::Direct) {
             values_.channels[c] = GridSampler::direct(buffer_, placement, c);
@@ -226,7 +227,7 @@ void ContiguousWindows::consider(const GridSink& sink, bool ending) {
         }
         ++index_;
         sink(valuesOf(window, placement));
-        const std::uint64_t keep = 2 * GridSampler::kReach + kSpare;
+        const std::uint64_t keep = 2 * std::uint64_t{GridSampler::kReach} + kSpare;
         const std::uint64_t next = buffer_.atOrAfter(due + length_ - tolerance_);
         buffer_.dropBefore(next > keep ? next - keep : 0);
     }

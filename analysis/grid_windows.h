@@ -34,6 +34,13 @@ struct GridValues {
     int points = 0;
     /// The highest frequency the values hold to (GridSampler::Placement).
     double bandHz = 0.0;
+    /// Seconds the grid's points stand for, points times their spacing: bin
+    /// k of the window's transform lies at k over it. A window kept on its
+    /// samples spans a hair more or less than its cycles.
+    double spanSeconds = 0.0;
+
+    /// How many of the transform's bins lie below the band.
+    double bandBins() const { return bandHz * spanSeconds; }
     /// Per channel, the values at the grid points; empty where Uneven.
     std::vector<const double*> channels;
 };

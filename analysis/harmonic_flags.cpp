@@ -92,7 +92,7 @@ std::size_t slotOf(const std::vector<std::size_t>& channels, std::size_t analog)
 HarmonicFlagger::HarmonicFlagger(const recording::EstimateRun& analysis,
                                  HarmonicFlagSettings settings)
     : analysis_(analysis),
-      settings_(std::move(settings)),
+      settings_(settings),
       channels_(channelsOf(analysis)),
       period_(1.0 / analysis.frequencyHz()),
       iecCycles_(iecCycles(analysis.frequency().nominalHz.value_or(analysis.frequencyHz()))),
@@ -146,7 +146,7 @@ void HarmonicFlagger::takeCycle(const GridValues& window) {
     if (window.fit == GridFit::Uneven) {
         return;
     }
-    const double bandOrders = window.bandHz * period_;
+    const double bandOrders = window.bandBins();
     const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
     // Each voltage group's least phase, for the currents measured with it.
     std::vector<std::optional<double>> least(groups.size());
@@ -208,7 +208,7 @@ void HarmonicFlagger::takeIec(const GridValues& window) {
     if (window.fit == GridFit::Uneven) {
         return;
     }
-    const double bandBins = window.bandHz * (iecCycles_ * period_);
+    const double bandBins = window.bandBins();
     const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
     for (std::size_t v = 0; v < voltageSlots_.size(); ++v) {
         const IecSpectrum s = spectrum_.of(window.channels[v], window.points, iecCycles_, bandBins);

@@ -41,7 +41,7 @@ public:
             for (std::size_t c = 0; c < window_.cycle.size(); ++c) {
                 window_.cycle[c] =
                     gap ? CycleHarmonics{}
-                        : cycle_.of(values.channels[c], values.points, values.bandHz * period_);
+                        : cycle_.of(values.channels[c], values.points, values.bandBins());
                 if (!gap && scale_ != 1.0) {
                     for (std::optional<double>& h : window_.cycle[c].rms) {
                         h = h ? std::optional(*h * scale_) : std::nullopt;
@@ -51,7 +51,7 @@ public:
             emit();
             return;
         }
-        const double bandBins = values.bandHz * cycles_ * period_;
+        const double bandBins = values.bandBins();
         for (std::size_t c = 0; c < window_.iec.size(); ++c) {
             IecSpectrum spectrum;
             if (gap) {

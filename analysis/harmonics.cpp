@@ -49,7 +49,8 @@ CycleHarmonics CycleSpectrum::of(const double* grid, int points, double bandOrde
     bins_.resize(transform->second.bins());
     transform->second.transform(grid, bins_.data());
     const double scale = 1.0 / points;
-    harmonics.highest = std::min<int>(harmonics.highest, static_cast<int>(bins_.size()) - 1);
+    // Never the bin at half the points: the samples cannot tell its phase.
+    harmonics.highest = std::min(harmonics.highest, (points - 1) / 2);
     for (int h = 0; h <= harmonics.highest; ++h) {
         const double rms = std::abs(bins_[static_cast<std::size_t>(h)]) * scale *
                            (h == 0 ? 1.0 : std::numbers::sqrt2);
@@ -96,7 +97,7 @@ std::optional<HarmonicRatios> cycleRatios(const recording::SampleRing& ring, std
         }
         CycleSpectrum spectrum;
         const CycleHarmonics harmonics =
-            spectrum.of(window.channels[0], window.points, window.bandHz * period);
+            spectrum.of(window.channels[0], window.points, window.bandBins());
         if (!harmonics.missing) {
             ratios = harmonicRatios(harmonics);
         }

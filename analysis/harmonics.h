@@ -46,8 +46,8 @@ HarmonicRatios harmonicRatios(const CycleHarmonics& harmonics);
 std::optional<double> cycleDistortion(const CycleHarmonics& harmonics);
 
 /// The harmonics of one cycle on an even grid of `points` values, which
-/// hold up to `bandOrders` times the fundamental (GridValues::bandHz over
-/// the frequency). Keeps one transform per grid size.
+/// hold up to `bandOrders` times the fundamental (GridValues::bandBins()). Keeps one transform per
+/// grid size.
 class CycleSpectrum {
 public:
     CycleHarmonics of(const double* grid, int points, double bandOrders);

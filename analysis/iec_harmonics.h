@@ -56,8 +56,8 @@ struct IecSpectrum {
 };
 
 /// The spectrum of a window of `cycles` cycles on an even grid of `points`
-/// values, which hold up to `bandBins` bins (GridValues::bandHz times the
-/// window's seconds). Keeps one transform per grid size.
+/// values, which hold up to `bandBins` bins (GridValues::bandBins()). Keeps one transform per grid
+/// size.
 class IecSpectrumMaker {
 public:
     IecSpectrum of(const double* grid, int points, int cycles, double bandBins, double scale = 1.0);

@@ -68,7 +68,8 @@ struct Collected {
     HarmonicStreamEnd end;
 };
 
-Collected harmonicsOf(const comtrade::RecordSource& source, recording::EstimateSettings settings,
+Collected harmonicsOf(const comtrade::RecordSource& source,
+                      const recording::EstimateSettings& settings,
                       HarmonicStreamSettings harmonics = {}) {
     const recording::EstimateRun analysis(source, settings);
     harmonics.channels = {0};
