@@ -16,8 +16,8 @@
 // (GridSampler). One-cycle windows end at a sample and follow the step of the
 // window rows (a cycle, half a cycle, N samples); the power-quality windows
 // of ten or twelve cycles follow one another without gap or overlap from the
-// first sample on (from the sixteenth where they must be interpolated, so
-// that the interpolation has the samples before them).
+// first sample on (16 samples in where they must be interpolated, so that
+// the interpolation has the samples before them).
 
 namespace trivane::analysis {
 

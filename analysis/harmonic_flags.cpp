@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "analysis/event_summary.h"
 #include "comtrade/record.h"
@@ -87,18 +88,38 @@ std::size_t slotOf(const std::vector<std::size_t>& channels, std::size_t analog)
                                     channels.begin());
 }
 
+// The voltage groups' channels among `channels`, each once, by their slots.
+std::vector<std::size_t> voltageSlotsOf(const recording::EstimateRun& analysis,
+                                        const std::vector<std::size_t>& channels) {
+    std::vector<std::size_t> slots;
+    for (const recording::ChannelGroup& group : analysis.groups()) {
+        if (group.quantity != recording::Quantity::Voltage) {
+            continue;
+        }
+        for (const std::size_t c : group.channels) {
+            const std::size_t slot = slotOf(channels, c);
+            if (std::find(slots.begin(), slots.end(), slot) == slots.end()) {
+                slots.push_back(slot);
+            }
+        }
+    }
+    return slots;
+}
+
 }  // namespace
 
 HarmonicFlagger::HarmonicFlagger(const recording::EstimateRun& analysis,
-                                 HarmonicFlagSettings settings)
+                                 HarmonicFlagSettings settings, std::vector<std::size_t> columns)
     : analysis_(analysis),
       settings_(settings),
-      channels_(channelsOf(analysis)),
+      channels_(columns.empty() ? channelsOf(analysis) : std::move(columns)),
+      voltageSlots_(voltageSlotsOf(analysis, channels_)),
       period_(1.0 / analysis.frequencyHz()),
       iecCycles_(iecCycles(analysis.frequency().nominalHz.value_or(analysis.frequencyHz()))),
       cycles_(channels_.size(), analysis.frequencyHz(), {recording::WindowStep::Kind::Cycle, 1},
               evenSpacingTolerance(analysis.source().config)),
-      iec_(0, analysis.frequencyHz(), iecCycles_, evenSpacingTolerance(analysis.source().config)),
+      iec_(voltageSlots_.size(), analysis.frequencyHz(), iecCycles_,
+           evenSpacingTolerance(analysis.source().config)),
       bins_(std::make_unique<CycleBins>()) {
     const comtrade::RecordConfig& config = analysis.source().config;
     const std::vector<recording::ChannelGroup>& groups = analysis.groups();
@@ -106,22 +127,19 @@ HarmonicFlagger::HarmonicFlagger(const recording::EstimateRun& analysis,
         const auto& channels = groups[g].channels;
         slots_.push_back({slotOf(channels_, channels[0]), slotOf(channels_, channels[1]),
                           slotOf(channels_, channels[2])});
+        for (const std::size_t slot : slots_.back()) {
+            if (slot == channels_.size()) {
+                throw std::invalid_argument("the channels given lack a channel of group " +
+                                            groups[g].name);
+            }
+        }
         floors_.push_back(resolutionFloor(config, groups[g], analysis.settings().basis));
         if (groups[g].quantity == recording::Quantity::Current) {
             groups_.push_back(g);
             voltageOf_.push_back(pairedVoltageGroup(config, groups, g));
-        } else {
-            for (const std::size_t slot : slots_.back()) {
-                if (std::find(voltageSlots_.begin(), voltageSlots_.end(), slot) ==
-                    voltageSlots_.end()) {
-                    voltageSlots_.push_back(slot);
-                }
-            }
         }
     }
     largest_.assign(groups_.size(), 0.0);
-    iec_ = ContiguousWindows(voltageSlots_.size(), analysis.frequencyHz(), iecCycles_,
-                             evenSpacingTolerance(config));
     for (const std::size_t slot : voltageSlots_) {
         distortion_.push_back({channels_[slot], 0.0, 0.0, 0, 0});
     }

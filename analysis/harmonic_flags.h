@@ -77,8 +77,12 @@ struct HarmonicFlags {
 class HarmonicFlagger {
 public:
     /// `analysis` gives the groups, frequency and value basis, and must
-    /// outlive the flagger.
-    HarmonicFlagger(const recording::EstimateRun& analysis, HarmonicFlagSettings settings);
+    /// outlive the flagger. `channels`, the analog channels append() takes
+    /// and in its order, must hold every group's; empty: the groups' own, so
+    /// that a caller streaming other channels (the summary's) hands over
+    /// the same columns.
+    HarmonicFlagger(const recording::EstimateRun& analysis, HarmonicFlagSettings settings,
+                    std::vector<std::size_t> channels = {});
     ~HarmonicFlagger();
     HarmonicFlagger(const HarmonicFlagger&) = delete;
     HarmonicFlagger& operator=(const HarmonicFlagger&) = delete;
@@ -98,11 +102,11 @@ private:
     const recording::EstimateRun& analysis_;
     HarmonicFlagSettings settings_;
     std::vector<std::size_t> channels_;
-    std::vector<std::size_t> groups_;  ///< current groups, in the analysis' order
+    std::vector<std::size_t> voltageSlots_;  ///< the voltage groups' channels' slots
+    std::vector<std::size_t> groups_;        ///< current groups, in the analysis' order
     std::vector<std::optional<std::size_t>> voltageOf_;
     std::vector<std::array<std::size_t, 3>> slots_;  ///< per analysis group
     std::vector<double> floors_;
-    std::vector<std::size_t> voltageSlots_;
     double period_;
     int iecCycles_;
     CycleWindows cycles_;

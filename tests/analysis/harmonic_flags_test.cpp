@@ -9,9 +9,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/event_summary.h"
 #include "analysis/harmonic_flags.h"
 #include "comtrade/record.h"
 #include "record_writer.h"
@@ -134,6 +136,49 @@ TEST_P(Flags, RaiseWhatTheWaveformsShow) {
         EXPECT_NEAR(flag.largestThd, 0.10, 1e-3);
         EXPECT_EQ(flag.windowsOver, flag.windows);
     }
+}
+
+// The summary's one pass: the flagger takes the summary builder's columns.
+TEST(HarmonicFlagger, FollowsTheSummarysOwnPassOverTheSamples) {
+    std::vector<recording::testing::WaveformChannel> channels;
+    const char* names[] = {"A", "B", "C"};
+    const Phase voltage = voltages(0.98);
+    for (int p = 0; p < 3; ++p) {
+        channels.push_back(
+            {{std::string("I") + names[p], names[p], "A"}, [p](double t) { return inrush(t, p); }});
+    }
+    for (int p = 0; p < 3; ++p) {
+        channels.push_back({{std::string("V") + names[p], names[p], "kV"},
+                            [voltage, p](double t) { return voltage(t, p); }});
+    }
+    recording::testing::TempDir dir;
+    auto record = recording::testing::waveformRecord(
+        channels, recording::testing::evenTimes(4000.0, 2400), comtrade::DataFormat::Binary);
+    recording::testing::WriterOptions options;
+    options.format = comtrade::DataFormat::Binary;
+    options.rates = {{4000.0, record.values.size()}};
+    const comtrade::RecordSource source =
+        comtrade::openRecord(recording::testing::writeRecord(dir.path(), "pass", record, options));
+    const recording::EstimateRun analysis(source, {});
+    EventSummaryBuilder summary(analysis, {});
+    HarmonicFlagger flagger(analysis, {}, summary.channels());
+    comtrade::RecordReader reader(source, analysis.settings().basis);
+    comtrade::ChannelBlock block;
+    std::vector<const double*> columns(summary.channels().size());
+    while (reader.readChannels(block, summary.channels(), 1000)) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            columns[k] = block.values[k].data();
+        }
+        summary.append(block.seconds.data(), columns.data(), block.count);
+        flagger.append(block.seconds.data(), columns.data(), block.count);
+    }
+    summary.finish();
+    const HarmonicFlags flags = flagger.finish();
+    ASSERT_EQ(flags.ratios.size(), 1u);
+    EXPECT_EQ(flags.ratios[0].kind, RatioKind::Inrush);
+    EXPECT_EQ(analysis.groups()[*flags.ratios[0].voltageGroup].name, "V");
+
+    EXPECT_THROW(HarmonicFlagger(analysis, {}, {0, 1}), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
