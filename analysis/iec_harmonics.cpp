@@ -72,8 +72,9 @@ IecSpectrum IecSpectrumMaker::of(const double* grid, int points, int cycles, dou
     transform->second.transform(grid, bins_.data());
     // Strictly below the band: a bin on its edge is no longer held.
     // Nor ever the bin at half the points, whose phase the samples cannot tell.
+    const int belowHalf = (points + 1) / 2;  // bins 0 to (points − 1) / 2
     const auto held = static_cast<std::size_t>(
-        std::clamp(std::ceil(bandBins), 0.0, static_cast<double>((points + 1) / 2)));
+        std::clamp(std::ceil(bandBins), 0.0, static_cast<double>(belowHalf)));
     rms_.resize(held);
     const double toRms = std::abs(scale) * std::numbers::sqrt2 / points;
     bool finite = true;
