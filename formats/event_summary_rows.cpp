@@ -7,6 +7,7 @@
 
 #include "formats/aligned_table.h"
 #include "formats/result_fields.h"
+#include "formats/sag_curve_rows.h"
 #include "formats/window_table.h"
 
 namespace trivane::recording {
@@ -206,6 +207,8 @@ void appendJsonSag(std::string& out, const analysis::SagFinding& sag, const Esti
     out += ',';
     appendKey(out, "reference");
     appendResultNumber(out, e.reference, decimals);
+    out += ",\"curves\":";
+    appendJsonCurves(out, e, decimals);
     out += '}';
 }
 
@@ -372,6 +375,7 @@ void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFin
     if (isSag) {
         appendLine(out, "Depth", number(100.0L - percent, decimals) + " %", indent);
     }
+    appendTextCurves(out, e, decimals, indent);
 }
 
 // What the reader, the run and the summary met, in the order they met it.

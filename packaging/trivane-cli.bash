@@ -75,7 +75,7 @@ _trivane_cli() {
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
             --channels --rms-scaled --impedance --k0 --re-rl --xe-xl --zones --rx-svg
-            --encoding --' -- "$cur"))
+            --encoding --harmonics --interharmonics --aggregate --power --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

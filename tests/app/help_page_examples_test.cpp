@@ -31,7 +31,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/iec_harmonics.h"
 #include "analysis/loop_impedance.h"
+#include "analysis/power.h"
+#include "analysis/sag_curves.h"
 #include "analysis/zones.h"
 #include "engine/decimal_format.h"
 #include "engine/phase_order.h"
@@ -437,6 +440,125 @@ void checkFormat(const Example& e) {
     EXPECT_EQ(*e.value("shows"), shown(number(*e.value("value"))));
 }
 
+// A figure as the command line's rows write it: as many places as the page
+// shows, halves away from zero, and " %" after a percentage.
+std::string shownLike(double value, const std::string& text) {
+    const bool percent = text.ends_with(" %");
+    const std::string digits = percent ? text.substr(0, text.size() - 2) : text;
+    return shownFixed(percent ? value * 100.0 : value, decimalsOf(digits)) + (percent ? " %" : "");
+}
+
+// The bins C_k (RMS) the page gives as "cK", a window of ten cycles; the
+// subgroups "hN", interharmonic subgroups "ihN", "thd" and "thds" from them.
+void checkHarmonics(const Example& e) {
+    std::vector<double> bins;
+    for (const auto& [quantity, text] : e.values) {
+        if (quantity.starts_with("c")) {
+            const auto k = static_cast<std::size_t>(std::stoul(quantity.substr(1)));
+            bins.resize(std::max(bins.size(), k + 2), 0.0);
+            bins[k] = number(text);
+        }
+    }
+    const trivane::analysis::IecSpectrum s =
+        trivane::analysis::iecSpectrumOf(bins, bins.size(), 10);
+    int checked = 0;
+    for (const auto& [quantity, text] : e.values) {
+        std::optional<double> value;
+        if (quantity.starts_with("c")) {
+            continue;
+        } else if (quantity == "thd") {
+            value = s.thd;
+        } else if (quantity == "thds") {
+            value = s.thds;
+        } else if (quantity.starts_with("ih")) {
+            value = s.interharmonics.at(std::stoul(quantity.substr(2)));
+        } else if (quantity.starts_with("h")) {
+            value = s.subgroups.at(std::stoul(quantity.substr(1)));
+        } else {
+            ADD_FAILURE() << "unknown quantity " << quantity;
+            continue;
+        }
+        ASSERT_TRUE(value) << quantity;
+        EXPECT_EQ(text, shownLike(*value, text)) << quantity;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "an example without a result";
+}
+
+// Each phase's fundamental as the page gives it ("va", "ia"; a phase not
+// given is phase A's turned by a third of a cycle, as a balanced set is).
+void checkPower(const Example& e) {
+    std::array<trivane::analysis::ChannelSpectrum, 3> voltages;
+    std::array<trivane::analysis::ChannelSpectrum, 3> currents;
+    const std::array<std::string, 3> phases{"a", "b", "c"};
+    for (const char side : {'v', 'i'}) {
+        const std::string first = std::string(1, side) + "a";
+        const Phasor a = enteredPhasor(e, first);
+        for (std::size_t p = 0; p < 3; ++p) {
+            const std::string name = std::string(1, side) + phases[p];
+            const Phasor given =
+                e.value(name)
+                    ? enteredPhasor(e, name)
+                    : Phasor{a.magnitude, a.angleDegrees - 120.0 * static_cast<double>(p)};
+            auto& spectrum = side == 'v' ? voltages[p] : currents[p];
+            spectrum = {{0.0, 0.0}, rectangular(given)};
+        }
+    }
+    const trivane::analysis::PowerFigures f =
+        trivane::analysis::powerOf(voltages, currents, trivane::PhaseRotation::ABC);
+    int checked = 0;
+    for (const auto& [quantity, text] : e.values) {
+        std::optional<double> value;
+        if (quantity.size() == 2 && (quantity[0] == 'v' || quantity[0] == 'i')) {
+            continue;
+        } else if (quantity == "p_a") {
+            value = f.phases[0].p;
+        } else if (quantity == "q_a") {
+            value = f.phases[0].q;
+        } else if (quantity == "pf_a") {
+            value = f.phases[0].pf;
+        } else if (quantity == "p_total") {
+            value = f.total.p;
+        } else if (quantity == "se") {
+            value = f.se;
+        } else if (quantity == "s1_pos") {
+            value = std::abs(f.s1Positive);
+        } else if (quantity == "su1") {
+            value = f.su1;
+        } else if (quantity == "pf_e") {
+            value = f.pfEffective;
+        } else {
+            ADD_FAILURE() << "unknown quantity " << quantity;
+            continue;
+        }
+        ASSERT_TRUE(value) << quantity;
+        EXPECT_EQ(text, shownLike(*value, text)) << quantity;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "an example without a result";
+}
+
+void checkCurve(const Example& e) {
+    using trivane::analysis::SagCurve;
+    const std::string name = e.value("curve").value_or("");
+    std::optional<SagCurve> curve;
+    for (const SagCurve c : trivane::analysis::kSagCurves) {
+        if (trivane::analysis::curveName(c) == name) {
+            curve = c;
+        }
+    }
+    ASSERT_TRUE(curve) << "no curve called " << name;
+    const auto at = trivane::analysis::curvePosition(
+        *curve, trivane::analysis::VoltageEvent::Kind::Sag,
+        number(*e.value("residual-percent")) / 100.0, number(*e.value("duration-ms")) / 1000.0);
+    ASSERT_TRUE(at.limit && at.severity && at.ridesThrough);
+    const std::string limit = *e.value("limit-percent");
+    EXPECT_EQ(limit, shownFixed(*at.limit * 100.0, decimalsOf(limit)));
+    const std::string severity = *e.value("severity");
+    EXPECT_EQ(severity, shownFixed(*at.severity, decimalsOf(severity)));
+    EXPECT_EQ(*e.value("verdict"), *at.ridesThrough ? "rides through" : "outside the curve");
+}
+
 TEST_P(PageExample, ShowsWhatTheProgramShows) {
     const Example& e = GetParam();
     if (e.kind == "set") {
@@ -449,6 +571,12 @@ TEST_P(PageExample, ShowsWhatTheProgramShows) {
         checkFormat(e);
     } else if (e.kind == "loops") {
         checkLoops(e);
+    } else if (e.kind == "harmonics") {
+        checkHarmonics(e);
+    } else if (e.kind == "power") {
+        checkPower(e);
+    } else if (e.kind == "curve") {
+        checkCurve(e);
     } else {
         FAIL() << "unknown kind of example " << e.kind;
     }

@@ -449,6 +449,45 @@ WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequen
     return record;
 }
 
+WriterRecord waveformRecord(const std::vector<WaveformChannel>& channels,
+                            const std::vector<double>& times, comtrade::DataFormat format,
+                            double steps) {
+    WriterRecord record;
+    std::vector<std::vector<double>> values;
+    double peak = 0.0;
+    for (const double t : times) {
+        std::vector<double> sample;
+        for (const WaveformChannel& c : channels) {
+            sample.push_back(c.value(t));
+            peak = std::max(peak, std::abs(sample.back()));
+        }
+        values.push_back(std::move(sample));
+    }
+    for (const WaveformChannel& c : channels) {
+        WriterChannel channel = c.channel;
+        if (format != comtrade::DataFormat::Float32 && peak > 0.0) {
+            channel.a = peak * 1.05 / steps;
+        }
+        record.analog.push_back(channel);
+    }
+    record.values = std::move(values);
+    for (const double t : times) {
+        record.statusValues.emplace_back();
+        record.timestamps.push_back(std::llround(t * 1e6));
+    }
+    return record;
+}
+
+std::function<double(double)> tonesOf(std::vector<Tone> tones) {
+    return [tones = std::move(tones)](double t) {
+        double sum = 0.0;
+        for (const Tone& tone : tones) {
+            sum += instantaneous({tone.rms, tone.angleDegrees}, tone.frequency, t);
+        }
+        return sum;
+    };
+}
+
 std::vector<double> evenTimes(double rate, std::size_t count) {
     std::vector<double> times(count);
     for (std::size_t n = 0; n < count; ++n) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,28 @@ std::vector<SineChannel> unbalancedCurrents();
 WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequency,
                         const std::vector<double>& times, comtrade::DataFormat format,
                         double steps = 30000.0);
+
+/// A channel of any waveform: its recorded value at `t` seconds.
+struct WaveformChannel {
+    WriterChannel channel;
+    std::function<double(double)> value;
+};
+
+/// Samples of `channels` at `times`, scaled as sineRecord scales them: the
+/// a factor gives `steps` steps to the largest value in the integer formats.
+WriterRecord waveformRecord(const std::vector<WaveformChannel>& channels,
+                            const std::vector<double>& times, comtrade::DataFormat format,
+                            double steps = 30000.0);
+
+/// One sine of a waveform: RMS, degrees at t = 0.
+struct Tone {
+    double frequency = 50.0;
+    double rms = 0.0;
+    double angleDegrees = 0.0;
+};
+
+/// The sum of `tones`, as a waveform.
+std::function<double(double)> tonesOf(std::vector<Tone> tones);
 
 /// `count` times `1 / rate` apart from 0.
 std::vector<double> evenTimes(double rate, std::size_t count);

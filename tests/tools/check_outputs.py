@@ -73,6 +73,8 @@ CASES = [
                          "5@-130"], None),
     ("csv_recording_half_cycles", ["--recording", "{data}/sample_ascii.cfg", "-f", "csv",
                                    "--step", "half"], None),
+    ("csv_recording_one_cycle_harmonics", ["--recording", "{data}/sample_ascii.cfg",
+                                           "--harmonics", "--step", "cycle", "-f", "csv"], None),
 ]
 
 

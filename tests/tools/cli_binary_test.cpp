@@ -31,8 +31,8 @@ class CliProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               ("trivane_cli_" + std::string(info->test_suite_name()) + "_" + info->name());
+        dir_ = trivane::cli::test::testFolder(
+            "trivane_cli_" + std::string(info->test_suite_name()) + "_" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

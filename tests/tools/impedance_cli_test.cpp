@@ -16,6 +16,7 @@
 #include "record_writer.h"
 #include "tests/formats/svg_reading.h"
 #include "tests/tools/cli_process.h"
+#include "tests/tools/temporary_file.h"
 #include "tools/cli/zone_file.h"
 
 namespace {
@@ -42,7 +43,7 @@ class ImpedanceCli : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / ("trivane_impedance_" + std::string(info->name()));
+        dir_ = trivane::cli::test::testFolder("trivane_impedance_" + std::string(info->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         network_.loadAngleDegrees = 20.0;

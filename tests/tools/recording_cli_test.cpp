@@ -58,8 +58,8 @@ protected:
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               ("trivane_rec_" + std::string(info->test_suite_name()) + "_" + info->name());
+        dir_ = trivane::cli::test::testFolder(
+            "trivane_rec_" + std::string(info->test_suite_name()) + "_" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         scenario_.seconds = 0.3;
@@ -416,7 +416,7 @@ void PrintTo(const RecordRunCase& c, std::ostream* os) {
 class RecordRuns : public ::testing::TestWithParam<RecordRunCase> {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("trivane_runs_" + GetParam().name);
+        dir_ = trivane::cli::test::testFolder("trivane_runs_" + GetParam().name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

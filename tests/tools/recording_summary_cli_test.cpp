@@ -14,6 +14,7 @@
 #include "formats/result_fields.h"
 #include "record_writer.h"
 #include "tests/tools/cli_process.h"
+#include "tests/tools/temporary_file.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class SummaryCli : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / ("trivane_summary_" + std::string(info->name()));
+        dir_ = trivane::cli::test::testFolder("trivane_summary_" + std::string(info->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         network_.loadAngleDegrees = 20.0;

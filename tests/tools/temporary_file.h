@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 // Files for the CLI tests: anonymous streams for in-process runs, named files
 // for runs of the real program. Every helper reads and writes bytes as they
 // are, with no newline translation.
@@ -20,6 +23,13 @@ struct FileCloser {
 };
 /// An anonymous file, removed when closed.
 using TemporaryFile = std::unique_ptr<std::FILE, FileCloser>;
+
+/// A folder for one test's files, named for the test and this process, so
+/// that test programs of two builds running at once never share one.
+inline std::filesystem::path testFolder(const std::string& name) {
+    return std::filesystem::path(::testing::TempDir()) /
+           (name + "_" + std::to_string(static_cast<long>(::getpid())));
+}
 
 /// An anonymous file holding `content`, read from its start.
 inline TemporaryFile temporaryFileWith(const std::string& content) {

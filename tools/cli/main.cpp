@@ -127,6 +127,8 @@ constexpr const char* kFooter =
     "      -f csv > loops.csv\n"
     "  trivane-cli --recording fault.cfg --summary --secondary --zones zones.txt \\\n"
     "      --line-z1 3.24@84.3 --line-z0 9.72@78 --line-length 80km --rx-svg rx.svg\n"
+    "  trivane-cli --recording feeder.cfg --harmonics --channels VA,IA -f csv\n"
+    "  trivane-cli --recording feeder.cfg --power -f json -p 3\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -204,7 +206,13 @@ constexpr const char* kFooter =
     "                          the reference, 2 % hysteresis; start and end are\n"
     "                          those windows'): phases, start_s, end_s, duration_s\n"
     "                          (null if not ended), residual (the lowest value; a\n"
-    "                          swell's highest), residual_percent and reference\n"
+    "                          swell's highest), residual_percent and reference,\n"
+    "                          and curves: its place on the ITIC (CBEMA), SEMI F47\n"
+    "                          and IEEE 1668 ride-through curves (limit_percent,\n"
+    "                          the curve's voltage at the event's duration;\n"
+    "                          severity (1 - V) / (1 - V_curve), a swell's\n"
+    "                          (V - 1) / (V_curve - 1), over 1 outside the curve;\n"
+    "                          rides_through; null where a curve does not reach)\n"
     "  --line-z1 Z --line-z0 Z --line-length L\n"
     "                          with --summary, the fault's distance from this end\n"
     "                          (location, in L's unit: --line-length 42.5km), by\n"
@@ -219,6 +227,48 @@ constexpr const char* kFooter =
     "  --events                one row per change of a status channel, in time\n"
     "                          order: time_s, channel, value (0 or 1); --channels\n"
     "                          NAME,... keeps those channels only\n"
+    "  --harmonics             one row per window and channel (--channels NAME,...\n"
+    "                          keeps those; default every analog channel): time_s\n"
+    "                          (the window's last point), channel, h0 (the DC) and\n"
+    "                          h1 ... h50, the harmonic subgroups of IEC 61000-4-7\n"
+    "                          (the root sum of squares of the 5 Hz bins at and\n"
+    "                          beside each harmonic; RMS, in the channel's unit),\n"
+    "                          thd_percent (of the harmonic bins alone) and\n"
+    "                          thds_percent (of the subgroups), over h2 to h50.\n"
+    "                          The windows are 10 cycles (a system nearer 50 Hz)\n"
+    "                          or 12 (nearer 60) of the frequency used, one after\n"
+    "                          another; where the samples do not divide a window\n"
+    "                          they are interpolated onto its own even grid, which\n"
+    "                          holds to 80 % of their Nyquist frequency (they hold\n"
+    "                          to all of it where they fall on the grid). A figure\n"
+    "                          above that band is empty (null in JSON), never made\n"
+    "                          up, and standard error says from which harmonic on\n"
+    "                          --interharmonics  also ih0 ... ih49, the centred\n"
+    "                          interharmonic subgroups between h and h+1\n"
+    "                          --aggregate  one row per 15 windows (150 cycles at\n"
+    "                          50 Hz, 180 at 60), each figure the RMS of theirs\n"
+    "                          --step cycle|half|sample|N  one-cycle spectra\n"
+    "                          instead: h0 ... h15, thd_percent (to the 15th), and\n"
+    "                          h2_ratio_percent and h5_ratio_percent, the second\n"
+    "                          and fifth harmonics over the fundamental\n"
+    "  --power                 one row per one-cycle window (--step) and current\n"
+    "                          group, with the voltage group measured with it:\n"
+    "                          time_s, group, p_a, q_a, s_a, pf_a (the\n"
+    "                          fundamental's; likewise _b, _c), p_total, q_total,\n"
+    "                          s_total (the phases' S summed), pf_total; then as\n"
+    "                          IEEE 1459 defines them for four wires: p_active\n"
+    "                          (every frequency), p_harmonic, s_arithmetic (the\n"
+    "                          phases' V*I), se, se1, sen (effective apparent\n"
+    "                          power, its fundamental, the rest), p1_pos, q1_pos,\n"
+    "                          s1_pos (fundamental positive sequence), su1\n"
+    "                          (unbalance), dei, dev, seh (current and voltage\n"
+    "                          distortion, harmonic), pf_e (p_active/se), pf1_pos;\n"
+    "                          and power_unit, the product of the channels' units\n"
+    "                          (kV and A give kW; Q is then in kvar, S in kVA).\n"
+    "                          Q is positive where the current lags the voltage\n"
+    "                          (an inductive load); a power factor is positive\n"
+    "                          where the current lags and negative where it leads,\n"
+    "                          and empty where there is no signal\n"
     "  --rms-scaled            the record's samples are its values divided by\n"
     "                          sqrt(2), so that a sine's peak reads its RMS value:\n"
     "                          they are multiplied by sqrt(2) before estimation\n"
@@ -616,6 +666,36 @@ int main(int argc, char** argv) {
                                  "faults' loops into FILE (SVG)")
                       ->type_name("FILE")
                       ->needs(recording);
+    bool harmonics = false;
+    bool power = false;
+    auto* harmonicsFlag =
+        app.add_flag("--harmonics", harmonics,
+                     "The harmonics of each window and channel: the 10- or 12-cycle windows' "
+                     "subgroups h0 to h50, THD and THDS, or with --step one-cycle spectra")
+            ->needs(recording)
+            ->excludes(summaryFlag)
+            ->excludes(eventsFlag)
+            ->excludes(impedanceFlag);
+    auto* powerFlag = app.add_flag("--power", power,
+                                   "Power per phase and in total for each current group and "
+                                   "the voltage group measured with it, window by window")
+                          ->needs(recording)
+                          ->excludes(summaryFlag)
+                          ->excludes(eventsFlag)
+                          ->excludes(impedanceFlag)
+                          ->excludes(harmonicsFlag);
+    for (const char* name : {"--at", "--svg"}) {
+        harmonicsFlag->excludes(app.get_option(name));
+        powerFlag->excludes(app.get_option(name));
+    }
+    app.add_flag("--interharmonics", line.record.interharmonics,
+                 "With --harmonics, also the centred interharmonic subgroups ih0 to ih49")
+        ->needs(harmonicsFlag);
+    app.add_flag("--aggregate", line.record.aggregate,
+                 "With --harmonics, one row per 15 windows (150 cycles at 50 Hz, 180 at 60), "
+                 "each figure their RMS")
+        ->needs(harmonicsFlag)
+        ->excludes(app.get_option("--step"));
     std::string lineZ1;
     std::string lineZ0;
     std::string lineLength;
@@ -642,11 +722,12 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->type_name("VALUE")
         ->needs(summaryFlag);
-    app.add_option("--channels", line.record.statusChannels,
-                   "Only the changes of these status channels")
-        ->delimiter(',')
-        ->type_name("NAME,...")
-        ->needs(eventsFlag);
+    auto* channels = app.add_option("--channels", line.record.statusChannels,
+                                    "Only these channels: the status channels' changes "
+                                    "(--events), the analog channels' harmonics (--harmonics)")
+                         ->delimiter(',')
+                         ->type_name("NAME,...")
+                         ->needs(recording);
 
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
@@ -694,6 +775,9 @@ int main(int argc, char** argv) {
     if (voltages.size() == 3) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
     }
+    if (channels->count() > 0 && !events && !harmonics) {
+        return usageError("--channels requires --events or --harmonics");
+    }
     if (summary) {
         if (line.format == RowFormat::Csv) {
             return usageError("--summary: the format is text or json");
@@ -703,6 +787,13 @@ int main(int argc, char** argv) {
         line.record.mode = trivane::cli::RecordingMode::Events;
     } else if (impedance) {
         line.record.mode = trivane::cli::RecordingMode::Impedance;
+    } else if (harmonics) {
+        line.record.mode = trivane::cli::RecordingMode::Harmonics;
+        line.record.spectrumChannels = std::move(line.record.statusChannels);
+        line.record.statusChannels.clear();
+        line.record.oneCycleSpectra = !step.empty();
+    } else if (power) {
+        line.record.mode = trivane::cli::RecordingMode::Power;
     }
     // What each of these adds to: an option that adds to nothing asked for
     // would be taken and do nothing.

@@ -18,8 +18,9 @@
 namespace trivane::cli {
 
 /// What --recording writes: the windows' rows, the summary (--summary), the
-/// status changes (--events) or the loop impedances (--impedance).
-enum class RecordingMode { Rows, Summary, Events, Impedance };
+/// status changes (--events), the loop impedances (--impedance), the spectra
+/// (--harmonics) or the power (--power).
+enum class RecordingMode { Rows, Summary, Events, Impedance, Harmonics, Power };
 
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
@@ -44,6 +45,13 @@ struct RecordingRunOptions {
     std::optional<analysis::ZoneSettings> zones;
     /// Where the R-X diagram goes (--rx-svg); empty: nowhere.
     std::string rxSvgPath;
+    /// --harmonics: the analog channels (empty: all), one-cycle spectra at
+    /// the step instead of the power-quality windows, the interharmonic
+    /// subgroups, and the 150/180-cycle aggregates.
+    std::vector<std::string> spectrumChannels;
+    bool oneCycleSpectra = false;
+    bool interharmonics = false;
+    bool aggregate = false;
 };
 
 }  // namespace trivane::cli

@@ -17,7 +17,9 @@
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
 #include "formats/window_table.h"
+#include "tools/cli/harmonics_run.h"
 #include "tools/cli/impedance_run.h"
+#include "tools/cli/power_run.h"
 #include "tools/cli/streams.h"
 #include "tools/cli/summary_run.h"
 
@@ -316,6 +318,12 @@ ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std
         }
         if (options.mode == RecordingMode::Impedance) {
             return writeImpedance(source, options, output, errors);
+        }
+        if (options.mode == RecordingMode::Harmonics) {
+            return writeHarmonics(source, options, output, errors);
+        }
+        if (options.mode == RecordingMode::Power) {
+            return writePower(source, options, output, errors);
         }
         if (options.at) {
             return writeAt(source, options, output, errors);
