@@ -46,14 +46,16 @@ std::string readBounded(std::istream& in, bool& cut) {
     return bytes;
 }
 
-CompanionText fromFile(const std::string& kind, const std::filesystem::path& path) {
+// `asRead` keeps the bytes as they are, for a writer; otherwise they are made
+// safe to show.
+CompanionText fromFile(const std::string& kind, const std::filesystem::path& path, bool asRead) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return {kind, path.string(), "The file cannot be opened."};
+        return {kind, path.string(), asRead ? "" : "The file cannot be opened.", false};
     }
     bool cut = false;
-    const std::string bytes = readBounded(in, cut);
-    return {kind, path.string(), shownCompanionText(bytes, cut)};
+    std::string bytes = readBounded(in, cut);
+    return {kind, path.string(), asRead ? std::move(bytes) : shownCompanionText(bytes, cut), cut};
 }
 
 // "--- file type: HDR ---" → "HDR"; empty for any other line.
@@ -71,7 +73,7 @@ std::string sectionKind(std::string_view line) {
     return kind;
 }
 
-std::vector<CompanionText> fromCombined(const std::string& path) {
+std::vector<CompanionText> fromCombined(const std::string& path, bool asRead) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {};
@@ -115,7 +117,7 @@ std::vector<CompanionText> fromCombined(const std::string& path) {
         for (const Section& s : sections) {
             if (s.kind == wanted) {
                 texts.push_back({s.kind == "HDR" ? "Header" : "Information", path,
-                                 shownCompanionText(s.bytes, s.cut)});
+                                 asRead ? s.bytes : shownCompanionText(s.bytes, s.cut), s.cut});
             }
         }
     }
@@ -172,20 +174,32 @@ std::string shownCompanionText(std::string_view bytes, bool cut) {
     return out;
 }
 
-std::vector<CompanionText> companionTexts(const std::string& configPath) {
+namespace {
+
+std::vector<CompanionText> companionsOf(const std::string& configPath, bool asRead) {
     const std::filesystem::path config(configPath);
     if (lowerCase(config.extension().string()) == ".cff") {
-        return fromCombined(configPath);
+        return fromCombined(configPath, asRead);
     }
     std::vector<CompanionText> texts;
     using Companion = std::pair<std::string, std::string>;
     for (const auto& [extension, kind] :
          {Companion{".hdr", "Header"}, Companion{".inf", "Information"}}) {
         if (const auto path = besideConfig(config, extension)) {
-            texts.push_back(fromFile(kind, *path));
+            texts.push_back(fromFile(kind, *path, asRead));
         }
     }
     return texts;
+}
+
+}  // namespace
+
+std::vector<CompanionText> companionTexts(const std::string& configPath) {
+    return companionsOf(configPath, false);
+}
+
+std::vector<CompanionText> companionBytes(const std::string& configPath) {
+    return companionsOf(configPath, true);
 }
 
 }  // namespace trivane::comtrade

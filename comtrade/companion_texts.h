@@ -21,6 +21,7 @@ struct CompanionText {
     std::string kind;  ///< "Header" or "Information"
     std::string file;  ///< the file it was read from
     std::string text;  ///< UTF-8, safe to show; a note at its end where it was cut
+    bool cut = false;  ///< more followed the first kCompanionLimit bytes
 };
 
 /// The header and information texts of the record whose configuration is
@@ -28,6 +29,10 @@ struct CompanionText {
 /// read gives a text that says so, never an exception: the record itself
 /// was read.
 std::vector<CompanionText> companionTexts(const std::string& configPath);
+
+/// The same texts as the record holds them, for a writer that keeps them:
+/// `text` is the bytes themselves (at most kCompanionLimit), not made safe.
+std::vector<CompanionText> companionBytes(const std::string& configPath);
 
 /// `bytes` as text to show: UTF-8 kept, other bytes read as Latin-1, line
 /// ends made "\n", tabs expanded to every eighth column, and every other

@@ -11,167 +11,174 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "comtrade/writer.h"
+
 namespace trivane::recording::testing {
 namespace {
 
-std::string number(double value) {
-    std::ostringstream text;
-    text.precision(17);
-    text << value;
-    return text.str();
-}
-
-void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-const char* lineEnd(const WriterOptions& options) {
+std::string lineEnd(const WriterOptions& options) {
     return options.crOnly ? "\r" : options.crlf ? "\r\n" : "\n";
 }
 
-std::string configText(const WriterRecord& record, const WriterOptions& options) {
-    const char* end = lineEnd(options);
-    std::ostringstream cfg;
-    cfg << (options.latin1Station ? "Esta\xE7\xE3o" : "TEST STATION") << ",RECORDER";
-    if (!options.omitYear) {
-        cfg << "," << options.revision;
-    }
-    cfg << end;
-    cfg << record.analog.size() + record.status.size() << "," << record.analog.size() << "A,"
-        << record.status.size() << "D" << end;
+// The record as the library's writer takes it, with the fields every test
+// record shares: one station, one circuit, one date.
+comtrade::RecordContent contentOf(const WriterRecord& record, const WriterOptions& options) {
+    comtrade::RecordContent content;
+    comtrade::RecordConfig& config = content.config;
+    config.station = "TEST STATION";
+    config.device = "RECORDER";
+    config.revision = options.revision;
     for (std::size_t i = 0; i < record.analog.size(); ++i) {
         const WriterChannel& c = record.analog[i];
-        cfg << i + 1 << "," << c.name << "," << c.phase << ",LINE1," << c.unit << "," << number(c.a)
-            << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ","
-            << number(c.skewMicroseconds) << "," << number(c.minimum) << "," << number(c.maximum);
-        if (options.revision != 1991) {
-            cfg << "," << number(c.primary) << "," << number(c.secondary) << ","
-                << (c.scaling == ' ' ? std::string() : std::string(1, c.scaling));
-        }
-        cfg << end;
+        comtrade::AnalogChannel channel;
+        channel.number = static_cast<int>(i + 1);
+        channel.name = c.name;
+        channel.phase = c.phase;
+        channel.circuit = "LINE1";
+        channel.unit = c.unit;
+        channel.multiplier = c.a;
+        channel.offset = c.b;
+        channel.skewMicroseconds = c.skewMicroseconds;
+        channel.minimum = c.minimum;
+        channel.maximum = c.maximum;
+        channel.primary = c.primary;
+        channel.secondary = c.secondary;
+        channel.scaling =
+            c.scaling == 'S' ? comtrade::Scaling::Secondary : comtrade::Scaling::Primary;
+        channel.scalingGiven = c.scaling != ' ';
+        config.analog.push_back(channel);
     }
     for (std::size_t i = 0; i < record.status.size(); ++i) {
-        cfg << i + 1 << "," << record.status[i];
-        if (options.revision != 1991) {
-            cfg << ",,LINE1";
+        config.status.push_back({static_cast<int>(i + 1), record.status[i], "", "LINE1", 0});
+    }
+    if (options.frequency > 0.0) {
+        config.nominalFrequency = options.frequency;
+    }
+    config.rates = options.rates;
+    config.sampleCount = record.values.size();
+    const int digits = options.nanoseconds ? 9 : 6;
+    config.start = {2011, 3, 24, 12, 30, 0, 0, digits, !options.blankStartTime};
+    config.trigger = {2011,   3,   24, 12, 30, 0, options.nanoseconds ? 100000000U : 100000U,
+                      digits, true};
+    config.format = options.format;
+    config.timeMultiplier = options.timeMultiplier;
+    config.timeCode = "+1h";
+    config.localCode = "+1h";
+    config.timeQuality = "0";
+    config.leapSecond = "0";
+    const std::size_t count = record.values.size();
+    content.seconds.assign(count, 0.0);
+    content.timestamps = record.timestamps;
+    content.analog.assign(record.analog.size(), std::vector<double>(count));
+    content.status.assign(record.status.size(), std::vector<std::uint8_t>(count, 0));
+    for (std::size_t n = 0; n < count; ++n) {
+        for (std::size_t c = 0; c < record.analog.size(); ++c) {
+            content.analog[c][n] = record.values[n][c];
         }
-        cfg << ",0" << end;
+        for (std::size_t s = 0; s < record.status.size() && s < record.statusValues[n].size();
+             ++s) {
+            content.status[s][n] = static_cast<std::uint8_t>(record.statusValues[n][s] & 1);
+        }
     }
-    cfg << number(options.frequency) << end;
-    cfg << options.rates.size() << end;
-    if (options.rates.empty()) {
-        cfg << "0," << record.values.size() << end;
-    }
-    for (const comtrade::RateSection& section : options.rates) {
-        cfg << number(section.rateHz) << "," << section.lastSample << end;
-    }
-    const char* date = options.revision == 1991 ? "03/24/11"
-                       : options.dateMonthFirst ? "03/24/2011"
-                                                : "24/03/2011";
-    const char* fraction = options.nanoseconds ? "12:30:00.000000000" : "12:30:00.000000";
-    if (options.blankStartTime) {
-        cfg << "," << end;
-    } else {
-        cfg << date << "," << fraction << end;
-    }
-    cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000") << end;
-    cfg << comtrade::formatName(options.format) << end;
-    if (options.revision != 1991) {
-        cfg << number(options.timeMultiplier) << end;
-    }
-    if (options.revision == 2013) {
-        cfg << "+1h,+1h" << end << "0,0" << end;
-    }
-    return cfg.str();
+    return content;
 }
 
-// Rounds each value as the format stores it and returns the raw numbers.
-std::vector<std::vector<double>> quantise(WriterRecord& record, comtrade::DataFormat format) {
-    std::vector<std::vector<double>> raws;
+// Rounds each value as the format stores it, in the channel's own steps.
+void quantise(WriterRecord& record, comtrade::DataFormat format) {
     for (auto& sample : record.values) {
-        std::vector<double> raw(sample.size());
         for (std::size_t c = 0; c < sample.size(); ++c) {
             const WriterChannel& channel = record.analog[c];
             if (std::isnan(sample[c])) {
-                raw[c] = std::numeric_limits<double>::quiet_NaN();
                 continue;
             }
             const double x = (sample[c] - channel.b) / channel.a;
-            raw[c] = format == comtrade::DataFormat::Float32
-                         ? static_cast<double>(static_cast<float>(x))
-                         : std::round(x);
-            sample[c] = channel.a * raw[c] + channel.b;
+            const double raw = format == comtrade::DataFormat::Float32
+                                   ? static_cast<double>(static_cast<float>(x))
+                                   : std::round(x);
+            sample[c] = channel.a * raw + channel.b;
         }
-        raws.push_back(std::move(raw));
     }
-    return raws;
 }
 
-std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<double>>& raws,
-                      const WriterOptions& options) {
-    std::string out;
-    const char* end = lineEnd(options);
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        const std::int64_t stamp = record.timestamps[i];
-        if (options.format == comtrade::DataFormat::Ascii) {
-            out += std::to_string(i + 1) + "," + std::to_string(stamp) +
-                   (options.fractionalTimestamps ? ".5" : "");
-            for (const double raw : raws[i]) {
-                out += "," + (std::isnan(raw) ? std::string("99999")
-                                              : std::to_string(static_cast<long long>(raw)));
-            }
-            for (const int bit : record.statusValues[i]) {
-                out += "," + std::to_string(bit);
-            }
-            out += options.trailingComma ? "," : "";
-            out += end;
-            continue;
+std::vector<std::string> splitLines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(end); at != std::string::npos;
+         start = at + end.size(), at = text.find(end, start)) {
+        lines.push_back(text.substr(start, at - start));
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, const std::string& end) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + end;
+    }
+    return text;
+}
+
+// The quirks of real writers that the library's writer does not make.
+std::string bentConfiguration(const std::string& cfg, const WriterRecord& record,
+                              const WriterOptions& options) {
+    const std::string end = lineEnd(options);
+    std::vector<std::string> lines = splitLines(cfg, end);
+    std::string& station = lines[0];
+    if (options.revision == 1991 && !options.omitYear) {
+        station += ",1991";
+    } else if (options.revision != 1991 && options.omitYear) {
+        station.resize(station.rfind(','));
+    }
+    if (options.latin1Station) {
+        station.replace(0, std::string("TEST STATION").size(), "Esta\xE7\xE3o");
+    }
+    for (std::size_t c = 0; c < record.analog.size() && options.blankOffset; ++c) {
+        std::string& line = lines[2 + c];
+        std::size_t at = 0;
+        for (int field = 0; field < 6; ++field) {
+            at = line.find(',', at) + 1;
         }
-        putLittleEndian(out, i + 1, 4);
-        putLittleEndian(out, static_cast<std::uint64_t>(stamp), 4);
-        for (const double raw : raws[i]) {
-            switch (options.format) {
-                case comtrade::DataFormat::Binary:
-                    putLittleEndian(out,
-                                    std::isnan(raw) ? 0x8000U
-                                                    : static_cast<std::uint16_t>(
-                                                          static_cast<std::int16_t>(raw)),
-                                    2);
-                    break;
-                case comtrade::DataFormat::Binary32:
-                    putLittleEndian(out,
-                                    std::isnan(raw) ? 0x80000000U
-                                                    : static_cast<std::uint32_t>(
-                                                          static_cast<std::int32_t>(raw)),
-                                    4);
-                    break;
-                default: {
-                    const float value = static_cast<float>(raw);
-                    std::uint32_t bits = 0;
-                    std::memcpy(&bits, &value, sizeof bits);
-                    putLittleEndian(out, bits, 4);
-                    break;
-                }
-            }
-        }
-        for (std::size_t w = 0; w < (record.status.size() + 15) / 16; ++w) {
-            std::uint32_t word = 0;
-            for (std::size_t k = 0; k < 16 && w * 16 + k < record.status.size(); ++k) {
-                word |= static_cast<std::uint32_t>(record.statusValues[i][w * 16 + k] & 1) << k;
-            }
-            putLittleEndian(out, word, 2);
+        if (line.compare(at, 2, "0,") == 0) {
+            line.erase(at, 1);
         }
     }
+    std::string text = joinLines(lines, end);
+    if (options.dateMonthFirst && options.revision != 1991) {
+        for (std::size_t at = text.find("24/03/2011"); at != std::string::npos;
+             at = text.find("24/03/2011", at)) {
+            text.replace(at, 10, "03/24/2011");
+        }
+    }
+    return text;
+}
+
+std::string bentData(std::string data, const WriterOptions& options) {
+    if (options.format == comtrade::DataFormat::Ascii &&
+        (options.trailingComma || options.fractionalTimestamps)) {
+        const std::string end = lineEnd(options);
+        std::vector<std::string> lines = splitLines(data, end);
+        for (std::string& line : lines) {
+            if (options.fractionalTimestamps) {
+                line.insert(line.find(',', line.find(',') + 1), ".5");
+            }
+            if (options.trailingComma) {
+                line += ',';
+            }
+        }
+        data = joinLines(lines, end);
+    }
+    return data;
+}
+
+std::string withTail(std::string data, const WriterOptions& options) {
     if (options.eofByte) {
-        out.push_back('\x1A');
+        data.push_back('\x1A');
     }
-    out += options.trailing;
-    if (options.padToBlock > 0 && out.size() % options.padToBlock != 0) {
-        out.append(options.padToBlock - out.size() % options.padToBlock, '\0');
+    data += options.trailing;
+    if (options.padToBlock > 0 && data.size() % options.padToBlock != 0) {
+        data.append(options.padToBlock - data.size() % options.padToBlock, '\0');
     }
-    return out;
+    return data;
 }
 
 // UTF-16 little-endian with its mark; the tests' configurations hold ASCII
@@ -197,16 +204,22 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
                         const WriterOptions& options) {
-    std::string cfg = configText(record, options);
+    comtrade::WriteOptions written;
+    written.revision = options.revision;
+    written.format = options.format;
+    written.scaling = comtrade::ScaleChoice::AsGiven;
+    written.lineEnd = lineEnd(options);
+    comtrade::EncodedRecord encoded = comtrade::encodeRecord(contentOf(record, options), written);
+    quantise(record, options.format);
+    std::string cfg = bentConfiguration(encoded.configuration, record, options);
     if (options.utf16) {
         cfg = utf16(cfg);
     }
-    if (options.byteOrderMark) {
-        cfg = "\xEF\xBB\xBF" + cfg;
-    }
-    const auto raws = quantise(record, options.format);
-    const std::string data = dataBytes(record, raws, options);
+    const std::string data = bentData(encoded.data, options);
     if (!options.combined) {
+        if (options.byteOrderMark) {
+            cfg = "\xEF\xBB\xBF" + cfg;
+        }
         std::string cfgPath = dir + "/" + stem + ".cfg";
         if (options.upperCaseConfig) {
             std::string upper = stem;
@@ -215,22 +228,17 @@ std::string writeRecord(const std::string& dir, const std::string& stem, WriterR
             cfgPath = dir + "/" + upper + ".CFG";
         }
         writeFile(cfgPath, cfg);
-        writeFile(dir + "/" + stem + ".dat", data);
+        writeFile(dir + "/" + stem + ".dat", withTail(data, options));
         return cfgPath;
     }
-    const char* end = lineEnd(options);
-    std::string cff = std::string(options.byteOrderMark ? "\xEF\xBB\xBF" : "") +
-                      "--- file type: CFG ---" + end +
-                      (options.byteOrderMark ? cfg.substr(3) : cfg);
-    cff += std::string("--- file type: INF ---") + end + end;
-    cff += std::string("--- file type: HDR ---") + end + end;
-    cff += "--- file type: DAT " + std::string(comtrade::formatName(options.format));
-    if (options.format != comtrade::DataFormat::Ascii) {
-        cff += ": " +
-               std::to_string(data.size() - (options.eofByte ? 1 : 0) - options.trailing.size());
-    }
-    cff += std::string(" ---") + end + data;
-    writeFile(dir + "/" + stem + ".cff", cff);
+    // Empty people's sections, as many writers leave them.
+    encoded.configuration = cfg;
+    encoded.data = data;
+    encoded.information = written.lineEnd;
+    encoded.header = written.lineEnd;
+    const std::string cff = (options.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                            comtrade::combinedFile(encoded, options.format, written.lineEnd);
+    writeFile(dir + "/" + stem + ".cff", withTail(cff, options));
     return dir + "/" + stem + ".cff";
 }
 
