@@ -486,9 +486,29 @@ std::string dataBytes(const RecordContent& content, const std::vector<EncodedCha
     }
     const std::size_t width = options.format == DataFormat::Binary ? 2 : 4;
     out.reserve(samples * (8 + channels.size() * width + words * 2));
+    // Binary timestamps have no sign: stamps that count from before the first
+    // sample are moved up together, which keeps every time between them.
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    for (const std::int64_t stamp : content.timestamps) {
+        if (stamp != kMissingTimestamp) {
+            lowest = std::min(lowest, stamp);
+            highest = std::max(highest, stamp);
+        }
+    }
+    const std::int64_t shift =
+        lowest < 0 && highest - lowest < std::int64_t{kMissingStamp} ? -lowest : 0;
+    if (shift > 0) {
+        notes.push_back("the timestamps count from " + std::to_string(lowest) +
+                        ", which a binary record's unsigned timestamps cannot hold: they are "
+                        "written " +
+                        std::to_string(shift) + " higher, every time between them kept");
+    }
     for (std::size_t i = 0; i < samples; ++i) {
         putLittleEndian(out, i + 1, 4);
-        const std::int64_t stamp = content.timestamps[i];
+        const std::int64_t stamp = content.timestamps[i] == kMissingTimestamp
+                                       ? kMissingTimestamp
+                                       : content.timestamps[i] + shift;
         std::uint32_t written = kMissingStamp;
         if (stamp != kMissingTimestamp && stamp >= 0 && stamp < kMissingStamp) {
             written = static_cast<std::uint32_t>(stamp);
@@ -622,6 +642,12 @@ EncodedRecord encodeRecord(const RecordContent& content, const WriteOptions& opt
     encoded.data = dataBytes(content, channels, options, notes);
     encoded.header = companion(content.header, "header", text, notes);
     encoded.information = companion(content.information, "information file", text, notes);
+    if (options.format == DataFormat::Float32 && config.format != DataFormat::Float32 &&
+        !config.analog.empty()) {
+        notes.push_back(
+            "FLOAT32 does not say the steps the values were recorded in, from which "
+            "the level taken as no signal comes: that level now follows the values");
+    }
     for (const std::string& kind : content.textsCut) {
         notes.push_back("only the first " + std::to_string(kCompanionLimit / 1024) +
                         " KiB of the " + lowerCase(kind) + " were read, and so written");
@@ -687,8 +713,6 @@ WrittenRecord writeRecord(const RecordContent& content, const std::string& path,
             }
             return p.replace_extension(e).string();
         };
-        files.push_back({path, encoded.configuration});
-        files.push_back({beside(".dat"), encoded.data});
         const std::pair<const std::optional<std::string>*, const char*> texts[] = {
             {&encoded.header, ".hdr"}, {&encoded.information, ".inf"}};
         for (const auto& [bytes, name] : texts) {
@@ -701,6 +725,10 @@ WrittenRecord writeRecord(const RecordContent& content, const std::string& path,
                                         "record's");
             }
         }
+        // The configuration last: where a rename fails, no new configuration
+        // names data that is not there.
+        files.push_back({beside(".dat"), encoded.data});
+        files.push_back({path, encoded.configuration});
     }
     for (const FileBytes& file : files) {
         std::error_code error;

@@ -101,8 +101,9 @@ struct FileBytes {
 };
 
 /// Writes every file whole or not at all: each to a new file beside it, all
-/// renamed over their targets once every one is written. Throws WriteError
-/// "cannot write PATH: reason".
+/// renamed over their targets, in their order, once every one is written;
+/// where one cannot be, those not yet renamed are left as they were. Throws
+/// WriteError "cannot write PATH: reason".
 void writeFilesWhole(const std::vector<FileBytes>& files);
 
 }  // namespace trivane::comtrade
