@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "comtrade/calendar.h"
 #include "comtrade/writer.h"
 
 namespace trivane::recording::testing {
@@ -60,10 +61,22 @@ comtrade::RecordContent contentOf(const WriterRecord& record, const WriterOption
     config.start = {2011, 3, 24, 12, 30, 0, 0, digits, !options.blankStartTime};
     config.trigger = {2011,   3,   24, 12, 30, 0, options.nanoseconds ? 100000000U : 100000U,
                       digits, true};
+    if (options.clockSeconds != 0.0) {
+        const auto moved = [&](comtrade::DateTime t) {
+            const bool given = t.given;
+            t.given = true;
+            t = comtrade::dateTimeAt(
+                *comtrade::nanosecondsOf(t) + std::llround(options.clockSeconds * 1e9), digits);
+            t.given = given;
+            return t;
+        };
+        config.start = moved(config.start);
+        config.trigger = moved(config.trigger);
+    }
     config.format = options.format;
     config.timeMultiplier = options.timeMultiplier;
-    config.timeCode = "+1h";
-    config.localCode = "+1h";
+    config.timeCode = options.timeCode;
+    config.localCode = options.timeCode;
     config.timeQuality = "0";
     config.leapSecond = "0";
     const std::size_t count = record.values.size();

@@ -52,6 +52,10 @@ struct WriterOptions {
     bool fractionalTimestamps = false;  ///< text timestamps written with ".5"
     double timeMultiplier = 1.0;
     double frequency = 50.0;
+    /// Seconds the start and trigger times are moved by from 2011-03-24
+    /// 12:30:00, as another recorder's clock would have them.
+    double clockSeconds = 0.0;
+    std::string timeCode = "+1h";  ///< also the local code
     /// Empty: nrates = 0, the samples timed by their timestamps.
     std::vector<comtrade::RateSection> rates;
 };
