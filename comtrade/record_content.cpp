@@ -139,6 +139,7 @@ RecordContent samplesBetween(const RecordContent& content, std::optional<double>
     cut.config.rates = sectionsOf(content.config.rates, first, count);
     cut.seconds = slice(t, first, count);
     const double start = t[first];
+    cut.cutFromSeconds = content.cutFromSeconds + start;
     for (double& s : cut.seconds) {
         s -= start;
     }

@@ -19,7 +19,9 @@ namespace trivane::comtrade {
 
 struct RecordContent {
     RecordConfig config;
-    std::vector<double> seconds;           ///< from the first sample, as the reader times them
+    std::vector<double> seconds;  ///< from the first sample, as the reader times them
+    /// Where the first sample lay in the record this was cut from.
+    double cutFromSeconds = 0.0;
     std::vector<std::int64_t> timestamps;  ///< raw; kMissingTimestamp where missing
     /// Per analog channel, per sample: a·x + b as recorded; NaN where missing.
     std::vector<std::vector<double>> analog;

@@ -740,8 +740,9 @@ WrittenRecord writeRecord(const RecordContent& content, const std::string& path,
         }
     }
     writeFilesWhole(files);
-    for (const FileBytes& file : files) {
-        written.files.push_back(file.path);
+    // Named as a reader looks for them: the configuration first.
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        written.files.push_back(file->path);
     }
     return written;
 }

@@ -27,8 +27,16 @@ _trivane_cli() {
             _filedir svg
             return
             ;;
-        --recording)
+        --recording | --remote | --write-comtrade)
             _filedir '@(cfg|CFG|cff|CFF)'
+            return
+            ;;
+        --format-out)
+            COMPREPLY=($(compgen -W 'ascii binary binary32 float32' -- "$cur"))
+            return
+            ;;
+        --revision-out)
+            COMPREPLY=($(compgen -W '1999 2013' -- "$cur"))
             return
             ;;
         --step)
@@ -49,7 +57,7 @@ _trivane_cli() {
             ;;
         --snap | --columns | --keep | -j | --jobs | --from | --to | --at | --currents | \
             --voltages | --reference | --frequency | --line-z1 | --line-z0 | --line-length | \
-            --reference-voltage | --channels)
+            --reference-voltage | --channels | --remote-offset)
             return
             ;;
     esac
@@ -66,7 +74,8 @@ _trivane_cli() {
             --decimal-comma --rectangular --jobs --recording --step --from --to --at
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
-            --channels --rms-scaled --' -- "$cur"))
+            --channels --rms-scaled --remote --remote-offset --write-comtrade
+            --format-out --revision-out --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

@@ -17,6 +17,7 @@
 #include "analysis/record_alignment.h"
 #include "comtrade/record.h"
 #include "fault_network.h"
+#include "line_end_records.h"
 #include "record_writer.h"
 #include "temp_dir.h"
 
@@ -28,10 +29,11 @@ using recording::testing::duringFault;
 using recording::testing::End;
 using recording::testing::EndPhasors;
 using recording::testing::FaultCase;
+using recording::testing::LineRecorder;
 using recording::testing::Network;
+using recording::testing::writeLineEnd;
 
 constexpr double kFrequency = 50.0;
-constexpr double kInception = 0.103;
 constexpr double kLineKm = 80.0;
 constexpr double kPlace = 0.30;
 constexpr double kResistance = 10.0;
@@ -116,45 +118,6 @@ TEST(PrefaultLoad, GivesTheRemoteEndsAngle) {
 
 // --- from records of both ends ----------------------------------------------------
 
-// How an end's recorder made its record.
-struct Recorder {
-    double startAfter = 0.0;  ///< seconds after the local record's first sample
-    double clockError = 0.0;  ///< how wrong its clock is
-    double zone = 0.0;        ///< the time zone its clock keeps, seconds
-    std::string timeCode = "+1h";
-    double rate = 1000.0;
-};
-
-// One end's record: 0.3 s from the recorder's start, its phasors turned by
-// that start, its fault from the local record's 0.103 s on.
-std::string writeEnd(const std::string& dir, const std::string& stem, const Network& network,
-                     const FaultCase& fault, End end, const Recorder& recorder) {
-    const auto before = recording::testing::beforeFault(network, end);
-    const auto during = duringFault(network, fault, end);
-    const double turn = 360.0 * kFrequency * recorder.startAfter;
-    const auto turned = [turn](std::array<Phasor, 3> phases) {
-        for (Phasor& p : phases) {
-            p.angleDegrees += turn;
-        }
-        return phases;
-    };
-    recording::testing::WaveScenario s;
-    s.frequency = kFrequency;
-    s.rate = recorder.rate;
-    s.seconds = 0.3;
-    s.stretches = {{0.0, false}, {kInception - recorder.startAfter, true}};
-    s.groups = {{"", true, {turned(before.voltage), turned(during.voltage)}},
-                {"", false, {turned(before.current), turned(during.current)}}};
-    recording::testing::WriterRecord record =
-        recording::testing::waveRecord(s, comtrade::DataFormat::Binary32);
-    recording::testing::WriterOptions options;
-    options.frequency = kFrequency;
-    options.rates = {{recorder.rate, record.values.size()}};
-    options.clockSeconds = recorder.zone + recorder.startAfter + recorder.clockError;
-    options.timeCode = recorder.timeCode;
-    return recording::testing::writeRecord(dir, stem, record, options);
-}
-
 struct Analysed {
     comtrade::RecordSource source;
     std::unique_ptr<recording::EstimateRun> run;
@@ -197,12 +160,12 @@ TEST_P(BothEndRecords, LocateTheFaultWhereEachEndAloneMissesIt) {
     EventSummarySettings settings;
     settings.line = line;
     const auto local =
-        analysed(writeEnd(dir.path(), "local", network, fault, End::Sending, {}), settings);
-    Recorder far;
+        analysed(writeLineEnd(dir.path(), "local", network, fault, End::Sending, {}), settings);
+    LineRecorder far;
     far.startAfter = kRemoteStart;
     far.clockError = row.clock.clockError;
     const auto remote =
-        analysed(writeEnd(dir.path(), "remote", network, fault, End::Receiving, far), settings);
+        analysed(writeLineEnd(dir.path(), "remote", network, fault, End::Receiving, far), settings);
 
     const RecordAlignment alignment =
         alignRecords(*local->run, local->summary, *remote->run, remote->summary);
@@ -278,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(TenTypes, BothEndRecords, ::testing::ValuesIn(pairRows(
 
 struct CopyCase {
     const char* name;
-    Recorder copy;
+    LineRecorder copy;
     AlignmentBasis by;
     double zone;  ///< the time zone named
 };
@@ -291,9 +254,9 @@ TEST_P(AlignedCopy, RecoversItsOffsetWithinASampleAndNamesTheTimeZone) {
     const FaultCase fault{"BG", kPlace, kResistance};
     recording::testing::TempDir dir;
     const auto local =
-        analysed(writeEnd(dir.path(), "local", network, fault, End::Sending, {}), {});
+        analysed(writeLineEnd(dir.path(), "local", network, fault, End::Sending, {}), {});
     const auto copy =
-        analysed(writeEnd(dir.path(), "copy", network, fault, End::Sending, c.copy), {});
+        analysed(writeLineEnd(dir.path(), "copy", network, fault, End::Sending, c.copy), {});
     const RecordAlignment alignment =
         alignRecords(*local->run, local->summary, *copy->run, copy->summary);
     EXPECT_EQ(alignment.by, c.by) << alignment.explanation;

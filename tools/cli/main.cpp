@@ -4,18 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "comtrade/writer.h"
 #include "formats/line_text.h"
 #include "formats/phasor_text.h"
 #include "tools/cli/input.h"
@@ -119,6 +122,9 @@ constexpr const char* kFooter =
     "  trivane-cli --recording fault.cfg --summary --line-z1 32.4@84.3 \\\n"
     "      --line-z0 97.2@78 --line-length 80km\n"
     "  trivane-cli --recording fault.cfg --events --channels TRIP,52A -f csv\n"
+    "  trivane-cli --recording here.cfg --remote there.cfg --summary \\\n"
+    "      --line-z1 32.4@84.3 --line-z0 97.2@78 --line-length 80km -f json\n"
+    "  trivane-cli --recording fault.cfg --write-comtrade cut.cff --from 0.05 --to 0.3\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -191,6 +197,34 @@ constexpr const char* kFooter =
     "  --rms-scaled            the record's samples are its values divided by\n"
     "                          sqrt(2), so that a sine's peak reads its RMS value:\n"
     "                          they are multiplied by sqrt(2) before estimation\n"
+    "  --remote FILE           with --summary, the record of the line's other end,\n"
+    "                          summarised beside this one (remote), both put on this\n"
+    "                          record's time (alignment: offset_s, by clocks,\n"
+    "                          inception or given, clock_difference_s, time zone\n"
+    "                          hours taken out as time_zone_offset_s, explanation):\n"
+    "                          by the clocks (time codes applied) where the fault's\n"
+    "                          inception in both agrees with them within two\n"
+    "                          samples, else by the inception; with the line, each\n"
+    "                          fault located from both ends (two_ended: location,\n"
+    "                          method, synchronisation_angle_deg; synchronised,\n"
+    "                          which needs one time base, and unsynchronised, which\n"
+    "                          finds the remote end's angle itself; each end's\n"
+    "                          single-ended result), neither biased by the fault\n"
+    "                          resistance, the infeed or Z0\n"
+    "  --remote-offset S       where the remote record's first sample lies on this\n"
+    "                          record's time, in seconds, instead\n"
+    "  --write-comtrade OUT    the record written again as COMTRADE: OUT.cfg with\n"
+    "                          its .dat (and .hdr, .inf) or one OUT.cff (2013);\n"
+    "                          --format-out ascii|binary|binary32|float32 (default:\n"
+    "                          the record's own), --revision-out 1999|2013 (default\n"
+    "                          2013; 1999 holds ASCII and BINARY, and ASCII text,\n"
+    "                          other characters written plain or as ?), --from and\n"
+    "                          --to the samples of a stretch, --channels NAME,...\n"
+    "                          only those channels. A channel whose steps the format\n"
+    "                          cannot hold is written in the finest it allows, and\n"
+    "                          standard error says so. The record read is never\n"
+    "                          written over; each file is written beside its target\n"
+    "                          and renamed\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
@@ -401,11 +435,13 @@ int main(int argc, char** argv) {
         ->needs(recording);
     auto& settings = line.record.settings;
     auto* from =
-        app.add_option("--from", settings.fromSeconds, "Only windows ending at or after SECONDS")
+        app.add_option("--from", settings.fromSeconds,
+                       "Only windows ending at or after SECONDS (--write-comtrade: samples)")
             ->type_name("SECONDS")
             ->needs(recording);
     auto* to =
-        app.add_option("--to", settings.toSeconds, "Only windows ending at or before SECONDS")
+        app.add_option("--to", settings.toSeconds,
+                       "Only windows ending at or before SECONDS (--write-comtrade: samples)")
             ->type_name("SECONDS")
             ->needs(recording);
     app.add_option("--at", line.record.at, "Only the window ending at SECONDS, reported as one set")
@@ -507,11 +543,47 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->type_name("VALUE")
         ->needs(summaryFlag);
-    app.add_option("--channels", line.record.statusChannels,
-                   "Only the changes of these status channels")
-        ->delimiter(',')
-        ->type_name("NAME,...")
-        ->needs(eventsFlag);
+    std::vector<std::string> channels;
+    auto* channelsOption =
+        app.add_option("--channels", channels,
+                       "With --events, only the changes of these status channels; with "
+                       "--write-comtrade, only these channels")
+            ->delimiter(',')
+            ->type_name("NAME,...");
+    auto* remote = app.add_option("--remote", line.record.remotePath,
+                                  "With --summary, the record of the line's other end: both "
+                                  "aligned on this record's time and, given the line, each "
+                                  "fault located from both ends")
+                       ->type_name("FILE")
+                       ->needs(summaryFlag);
+    app.add_option("--remote-offset", line.record.remoteOffsetSeconds,
+                   "Where the remote record's first sample lies on this record's time, instead "
+                   "of what the clocks and the fault's inception say")
+        ->type_name("SECONDS")
+        ->needs(remote);
+    auto* write = app.add_option("--write-comtrade", line.record.writePath,
+                                 "Write the record again as COMTRADE: OUT.cfg (with its .dat) "
+                                 "or OUT.cff; --from/--to cut it, --channels picks channels")
+                      ->type_name("OUT")
+                      ->needs(recording);
+    std::string formatOut;
+    app.add_option("--format-out", formatOut,
+                   "The data format --write-comtrade writes: ascii, binary, binary32 or "
+                   "float32 (default: the record's own)")
+        ->check(CLI::IsMember({"ascii", "binary", "binary32", "float32"}))
+        ->type_name("FORMAT")
+        ->needs(write);
+    app.add_option("--revision-out", line.record.writeRevision,
+                   "The revision --write-comtrade writes: 1999 or 2013")
+        ->check(CLI::IsMember({1999, 2013}))
+        ->type_name("YEAR")
+        ->default_str("2013")
+        ->needs(write);
+    for (const char* name :
+         {"--summary", "--events", "--at", "--step", "--svg", "--filter", "--currents",
+          "--voltages", "--reference", "--frequency", "--primary", "--secondary", "--rms-scaled"}) {
+        write->excludes(app.get_option(name));
+    }
 
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
@@ -537,7 +609,8 @@ int main(int argc, char** argv) {
     // A time that is not a number would pick a window no one asked for.
     for (const auto& [name, value] :
          {std::pair{"--at", line.record.at}, std::pair{"--from", settings.fromSeconds},
-          std::pair{"--to", settings.toSeconds}}) {
+          std::pair{"--to", settings.toSeconds},
+          std::pair{"--remote-offset", line.record.remoteOffsetSeconds}}) {
         if (value && !std::isfinite(*value)) {
             return usageError(std::string(name) + ": " + std::to_string(*value) +
                               " is not a number of seconds");
@@ -559,6 +632,9 @@ int main(int argc, char** argv) {
     if (voltages.size() == 3) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
     }
+    if (channelsOption->count() > 0 && !events && line.record.writePath.empty()) {
+        return usageError("--channels requires --events or --write-comtrade");
+    }
     if (summary) {
         if (line.format == RowFormat::Csv) {
             return usageError("--summary: the format is text or json");
@@ -566,6 +642,39 @@ int main(int argc, char** argv) {
         line.record.mode = trivane::cli::RecordingMode::Summary;
     } else if (events) {
         line.record.mode = trivane::cli::RecordingMode::Events;
+        line.record.statusChannels = channels;
+    } else if (!line.record.writePath.empty()) {
+        if (line.format == RowFormat::Csv) {
+            return usageError("--write-comtrade: the format is text or json");
+        }
+        line.record.mode = trivane::cli::RecordingMode::Write;
+        line.record.writeChannels = channels;
+        const std::map<std::string, trivane::comtrade::DataFormat> dataFormats{
+            {"ascii", trivane::comtrade::DataFormat::Ascii},
+            {"binary", trivane::comtrade::DataFormat::Binary},
+            {"binary32", trivane::comtrade::DataFormat::Binary32},
+            {"float32", trivane::comtrade::DataFormat::Float32}};
+        if (!formatOut.empty()) {
+            line.record.writeFormat = dataFormats.at(formatOut);
+        }
+        std::string extension = std::filesystem::path(line.record.writePath).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".cfg" && extension != ".cff") {
+            return usageError("--write-comtrade: OUT ends in .cfg (written with its .dat) or .cff");
+        }
+        if (extension == ".cff" && line.record.writeRevision != 2013) {
+            return usageError("--write-comtrade: one .cff file is a 2013 form; write a .cfg for " +
+                              std::to_string(line.record.writeRevision));
+        }
+        if (line.record.writeFormat && !trivane::comtrade::revisionHolds(
+                                           line.record.writeRevision, *line.record.writeFormat)) {
+            return usageError("--format-out: " +
+                              std::string(trivane::comtrade::formatName(*line.record.writeFormat)) +
+                              " is a 2013 data format; a " +
+                              std::to_string(line.record.writeRevision) +
+                              " record is ASCII or BINARY");
+        }
     }
     if (!lineZ1.empty()) {
         const trivane::LineReading lineModel = trivane::readLine(

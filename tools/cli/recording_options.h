@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/event_summary.h"
+#include "comtrade/config.h"
 #include "formats/result_rows.h"
 #include "recording/estimate_run.h"
 
@@ -14,9 +15,9 @@
 
 namespace trivane::cli {
 
-/// What --recording writes: the windows' rows, the summary (--summary) or
-/// the status changes (--events).
-enum class RecordingMode { Rows, Summary, Events };
+/// What --recording writes: the windows' rows, the summary (--summary), the
+/// status changes (--events) or the record again (--write-comtrade).
+enum class RecordingMode { Rows, Summary, Events, Write };
 
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
@@ -32,6 +33,17 @@ struct RecordingRunOptions {
     analysis::EventSummarySettings summary;
     /// The status channels --events keeps; empty: all.
     std::vector<std::string> statusChannels;
+    /// --remote: the record of the line's other end, summarised beside this
+    /// one; and where its first sample lies on this record's time, if given.
+    std::string remotePath;
+    std::optional<double> remoteOffsetSeconds;
+    /// --write-comtrade: where the record is written, in which revision and
+    /// data format (empty: the record's own, or BINARY where the revision has
+    /// not that), and which channels (empty: all).
+    std::string writePath;
+    int writeRevision = 2013;
+    std::optional<comtrade::DataFormat> writeFormat;
+    std::vector<std::string> writeChannels;
 };
 
 }  // namespace trivane::cli

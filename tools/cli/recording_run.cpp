@@ -17,8 +17,10 @@
 #include "formats/timeline_svg.h"
 #include "formats/window_diagram.h"
 #include "formats/window_table.h"
+#include "tools/cli/comtrade_write_run.h"
 #include "tools/cli/streams.h"
 #include "tools/cli/summary_run.h"
+#include "tools/cli/two_ended_run.h"
 
 namespace trivane::cli {
 namespace {
@@ -283,6 +285,12 @@ ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std
     try {
         const RecordSource source = comtrade::openRecord(options.path);
         writeWarnings(source, errors);
+        if (options.mode == RecordingMode::Write) {
+            return writeComtrade(source, options, output, errors);
+        }
+        if (options.mode == RecordingMode::Summary && !options.remotePath.empty()) {
+            return writeTwoEndedSummary(source, options, output, errors);
+        }
         if (options.mode == RecordingMode::Summary) {
             return writeSummary(source, options, output);
         }
