@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/two_ended_location.h"
 #include "engine/decimal_format.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
@@ -390,6 +391,26 @@ void checkFormat(const Example& e) {
     EXPECT_EQ(*e.value("shows"), shown(number(*e.value("value"))));
 }
 
+// A fault located from both ends of a line: the phasors of each end and the
+// line as the page gives them, the places and the angle as it shows them.
+void checkTwoEnded(const Example& e) {
+    const auto complexOf = [&e](const std::string& quantity) {
+        const Phasor p = enteredPhasor(e, quantity);
+        return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
+    };
+    const trivane::analysis::EndQuantities here{complexOf("v-here"), complexOf("i-here")};
+    const trivane::analysis::EndQuantities there{complexOf("v-there"), complexOf("i-there")};
+    const trivane::analysis::LineModel line{complexOf("z1"), {}, number(*e.value("length")), "km"};
+    const auto synchronised = trivane::analysis::locateSynchronised(here, there, line);
+    const auto unsynchronised = trivane::analysis::locateUnsynchronised(here, there, line);
+    ASSERT_TRUE(synchronised.has_value());
+    ASSERT_TRUE(unsynchronised.has_value());
+    ASSERT_TRUE(unsynchronised->synchronisationAngleDegrees.has_value());
+    EXPECT_EQ(*e.value("synchronised"), shown(synchronised->distance));
+    EXPECT_EQ(*e.value("unsynchronised"), shown(unsynchronised->distance));
+    EXPECT_EQ(*e.value("angle"), shown(*unsynchronised->synchronisationAngleDegrees));
+}
+
 TEST_P(PageExample, ShowsWhatTheProgramShows) {
     const Example& e = GetParam();
     if (e.kind == "set") {
@@ -400,6 +421,8 @@ TEST_P(PageExample, ShowsWhatTheProgramShows) {
         checkLeading(e);
     } else if (e.kind == "format") {
         checkFormat(e);
+    } else if (e.kind == "two-ended") {
+        checkTwoEnded(e);
     } else {
         FAIL() << "unknown kind of example " << e.kind;
     }
