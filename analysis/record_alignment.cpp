@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "comtrade/calendar.h"
+#include "comtrade/held_samples.h"
+#include "comtrade/record_error.h"
+#include "recording/common_time_base.h"
 
 namespace trivane::analysis {
 namespace {
@@ -14,6 +17,10 @@ constexpr double kQuarterHour = 900.0;
 // Two records of one fault start within this of each other; a difference of
 // quarter hours beyond it is a time zone.
 constexpr double kSameEventSeconds = 60.0;
+// The share of a channel's change across the fault's first cycle that marks
+// its start: above what interpolation carries ahead of a step, and reached
+// within a third of a millisecond by a current that sets off smoothly.
+constexpr double kInceptionShare = 0.1;
 
 // Seconds to six decimals, as the times of a summary are written.
 std::string secondsText(double seconds) {
@@ -138,15 +145,74 @@ RecordAlignment alignRecords(const AlignedEnd& local, const AlignedEnd& remote,
     return a;
 }
 
+std::optional<double> inceptionSeconds(const recording::EstimateRun& run,
+                                       const EventSummary& summary) {
+    if (summary.faults.empty()) {
+        return std::nullopt;
+    }
+    const double found = summary.faults.front().detection.inceptionSeconds;
+    comtrade::HeldSamples held;
+    try {
+        held = comtrade::holdSamples(run.source(), run.settings().basis);
+    } catch (const comtrade::RecordError&) {
+        return found;  // too large to hold: the currents' inception stands
+    }
+    const double period = 1.0 / run.frequencyHz();
+    const auto& t = held.seconds;
+    // The stretch the change is looked for in, and a quiet cycle before it.
+    const auto first = std::lower_bound(t.begin(), t.end(), found - 1.5 * period) - t.begin();
+    const auto last = std::upper_bound(t.begin(), t.end(), found + period) - t.begin();
+    const auto quiet = std::lower_bound(t.begin(), t.end(), found - 2.5 * period) - t.begin();
+    if (first >= last) {
+        return found;
+    }
+    std::vector<double> back;
+    for (auto n = quiet; n < last; ++n) {
+        back.push_back(t[static_cast<std::size_t>(n)] - period);
+    }
+    std::optional<double> earliest;
+    for (const recording::ChannelGroup& group : run.groups()) {
+        for (const std::size_t c : group.channels) {
+            const std::vector<double>& x = held.analog[c];
+            const std::vector<double> before = recording::valuesAt(t, x, back);
+            double noise = 0.0;
+            double peak = 0.0;
+            std::vector<double> change(before.size(), 0.0);
+            for (std::size_t k = 0; k < before.size(); ++k) {
+                const auto n = static_cast<std::size_t>(quiet) + k;
+                change[k] = std::abs(x[n] - before[k]);
+                if (!std::isfinite(change[k])) {
+                    change[k] = 0.0;
+                }
+                if (n < static_cast<std::size_t>(first)) {
+                    noise = std::max(noise, change[k]);
+                } else {
+                    peak = std::max(peak, change[k]);
+                }
+            }
+            // A channel the fault hardly moves says nothing of when it began.
+            if (!(peak > 5.0 * noise)) {
+                continue;
+            }
+            const double level = std::max(4.0 * noise, kInceptionShare * peak);
+            for (auto n = first; n < last; ++n) {
+                if (change[static_cast<std::size_t>(n - quiet)] > level) {
+                    const double at = t[static_cast<std::size_t>(n)];
+                    earliest = earliest ? std::min(*earliest, at) : at;
+                    break;
+                }
+            }
+        }
+    }
+    return earliest ? earliest : found;
+}
+
 RecordAlignment alignRecords(const recording::EstimateRun& local, const EventSummary& localSummary,
                              const recording::EstimateRun& remote,
                              const EventSummary& remoteSummary,
                              std::optional<double> givenOffsetSeconds) {
-    const auto inception = [](const EventSummary& summary) -> std::optional<double> {
-        if (summary.faults.empty()) {
-            return std::nullopt;
-        }
-        return summary.faults.front().detection.inceptionSeconds;
+    const auto inception = [](const recording::EstimateRun& run, const EventSummary& summary) {
+        return inceptionSeconds(run, summary);
     };
     // The slowest rate sets how closely an inception is found; a record timed
     // by its timestamps is taken at the estimator's grid.
@@ -162,9 +228,10 @@ RecordAlignment alignRecords(const recording::EstimateRun& local, const EventSum
         const double perCycle = run.samplesPerCycle() > 0.0 ? run.samplesPerCycle() : 16.0;
         return 1.0 / (perCycle * run.frequencyHz());
     };
-    return alignRecords({local.source().config, inception(localSummary), sampleSeconds(local)},
-                        {remote.source().config, inception(remoteSummary), sampleSeconds(remote)},
-                        givenOffsetSeconds);
+    return alignRecords(
+        {local.source().config, inception(local, localSummary), sampleSeconds(local)},
+        {remote.source().config, inception(remote, remoteSummary), sampleSeconds(remote)},
+        givenOffsetSeconds);
 }
 
 }  // namespace trivane::analysis

@@ -16,7 +16,7 @@
 // First the clocks: each record's start time, less its time code where both
 // give one. A difference of whole quarter hours beyond what two records of
 // one fault can lie apart is taken as a time zone, and said. Then the fault's
-// inception in both, as the superimposed currents show it: where the clocks
+// inception in both, as the superimposed quantities show it: where the clocks
 // agree with it to within two samples, the clocks are used, which hold to far
 // less than a sample where they are synchronised; where they do not, the
 // inceptions are, which hold to about a sample. A user's offset replaces both.
@@ -57,6 +57,15 @@ struct AlignedEnd {
 
 RecordAlignment alignRecords(const AlignedEnd& local, const AlignedEnd& remote,
                              std::optional<double> givenOffsetSeconds = std::nullopt);
+
+/// Where a record's first fault begins, seconds from its first sample: the
+/// first sample at which any channel of its groups, voltages as well as
+/// currents, differs from itself a cycle earlier by a tenth of that change's
+/// largest (and four times the quiet cycle's), about the inception the
+/// summary found in the currents, which a current that sets off smoothly
+/// crosses a sample or so late. Empty where the summary found no fault.
+std::optional<double> inceptionSeconds(const recording::EstimateRun& run,
+                                       const EventSummary& summary);
 
 /// The same from two analysed records and their summaries.
 RecordAlignment alignRecords(const recording::EstimateRun& local, const EventSummary& localSummary,

@@ -15,10 +15,14 @@
 
 #include "analysis/event_summary.h"
 #include "analysis/record_alignment.h"
+#include "comtrade/calendar.h"
 #include "comtrade/record.h"
+#include "comtrade/record_content.h"
+#include "comtrade/writer.h"
 #include "fault_network.h"
 #include "line_end_records.h"
 #include "record_writer.h"
+#include "recording/common_time_base.h"
 #include "temp_dir.h"
 
 namespace trivane::analysis {
@@ -239,9 +243,43 @@ INSTANTIATE_TEST_SUITE_P(TenTypes, BothEndRecords, ::testing::ValuesIn(pairRows(
 
 // --- a record against a copy of itself ------------------------------------------
 
+constexpr double kCopyShift = 0.013;
+constexpr double kCopyRate = 960.0;
+
+// The record at `path` from 13 ms on, taken at 960 Hz onto a time of its own
+// that a clock `clockSeconds` ahead and keeping `timeCode` stamps: another
+// recorder's record of the same event, written again.
+std::string shiftedCopy(const std::string& dir, const std::string& path, double clockSeconds,
+                        const std::string& timeCode) {
+    const comtrade::RecordContent record = comtrade::readRecordContent(comtrade::openRecord(path));
+    comtrade::RecordContent copy = record;
+    copy.seconds.clear();
+    copy.timestamps.clear();
+    std::vector<double> at;
+    for (std::size_t k = 0;
+         kCopyShift + static_cast<double>(k) / kCopyRate <= record.seconds.back(); ++k) {
+        copy.seconds.push_back(static_cast<double>(k) / kCopyRate);
+        copy.timestamps.push_back(std::llround(copy.seconds.back() * 1e6));
+        at.push_back(kCopyShift + copy.seconds.back());
+    }
+    for (std::size_t c = 0; c < record.analog.size(); ++c) {
+        copy.analog[c] = recording::valuesAt(record.seconds, record.analog[c], at);
+    }
+    copy.config.rates = {{kCopyRate, copy.seconds.size()}};
+    for (comtrade::DateTime* time : {&copy.config.start, &copy.config.trigger}) {
+        *time = comtrade::dateTimeAt(
+            *comtrade::nanosecondsOf(*time) + std::llround(clockSeconds * 1e9), 6);
+    }
+    copy.config.timeCode = timeCode;
+    copy.sourceFiles.clear();
+    comtrade::writeRecord(copy, dir + "/copy.cfg", {});
+    return dir + "/copy.cfg";
+}
+
 struct CopyCase {
     const char* name;
-    LineRecorder copy;
+    double clockSeconds;  ///< how far ahead the copy's clock stamps its start
+    const char* timeCode;
     AlignmentBasis by;
     double zone;  ///< the time zone named
 };
@@ -253,10 +291,9 @@ TEST_P(AlignedCopy, RecoversItsOffsetWithinASampleAndNamesTheTimeZone) {
     const Network network = loadedNetwork();
     const FaultCase fault{"BG", kPlace, kResistance};
     recording::testing::TempDir dir;
-    const auto local =
-        analysed(writeLineEnd(dir.path(), "local", network, fault, End::Sending, {}), {});
-    const auto copy =
-        analysed(writeLineEnd(dir.path(), "copy", network, fault, End::Sending, c.copy), {});
+    const std::string path = writeLineEnd(dir.path(), "local", network, fault, End::Sending);
+    const auto local = analysed(path, {});
+    const auto copy = analysed(shiftedCopy(dir.path(), path, c.clockSeconds, c.timeCode), {});
     const RecordAlignment alignment =
         alignRecords(*local->run, local->summary, *copy->run, copy->summary);
     EXPECT_EQ(alignment.by, c.by) << alignment.explanation;
@@ -266,8 +303,9 @@ TEST_P(AlignedCopy, RecoversItsOffsetWithinASampleAndNamesTheTimeZone) {
                   std::string::npos)
             << alignment.explanation;
     }
-    const double sample = 1.0 / c.copy.rate;
-    EXPECT_NEAR(alignment.offsetSeconds, 0.013, c.by == AlignmentBasis::Clocks ? 1e-9 : sample);
+    const double sample = 1.0 / kCopyRate;
+    EXPECT_NEAR(alignment.offsetSeconds, kCopyShift,
+                c.by == AlignmentBasis::Clocks ? 1e-9 : sample);
     EXPECT_NEAR(alignment.toleranceSeconds, 2.0 * sample, 1e-12);
 
     // The user's offset stands whatever the records say.
@@ -280,19 +318,13 @@ TEST_P(AlignedCopy, RecoversItsOffsetWithinASampleAndNamesTheTimeZone) {
 INSTANTIATE_TEST_SUITE_P(
     Clocks, AlignedCopy,
     ::testing::Values(
-        // An hour and 13 ms on the clock, its samples from 13 ms on, at 960 Hz.
-        CopyCase{
-            "an_hour_ahead", {0.013, 0.0, 3600.0, "+1h", 960.0}, AlignmentBasis::Clocks, 3600.0},
-        // The copy's time code says its clock keeps another zone.
-        CopyCase{"time_codes_an_hour_apart",
-                 {0.013, 0.0, 3600.0, "+2h", 960.0},
-                 AlignmentBasis::Clocks,
+        // An hour and 13 ms ahead, as its samples are.
+        CopyCase{"an_hour_ahead", 3600.0 + kCopyShift, "+1h", AlignmentBasis::Clocks, 3600.0},
+        // The copy's time code says its clock keeps the other zone.
+        CopyCase{"time_codes_an_hour_apart", 3600.0 + kCopyShift, "+2h", AlignmentBasis::Clocks,
                  0.0},
-        // Its clock 13 ms behind its samples: only the inception tells.
-        CopyCase{"clock_wrong_by_the_offset",
-                 {0.013, -0.013, 3600.0, "+1h", 960.0},
-                 AlignmentBasis::Inception,
-                 3600.0}),
+        // Its clock an hour ahead only: the inception finds the 13 ms.
+        CopyCase{"clock_wrong_by_the_shift", 3600.0, "+1h", AlignmentBasis::Inception, 3600.0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AlignedRecords, WithoutClockOrFaultAreTakenToStartTogetherAndSaySo) {
