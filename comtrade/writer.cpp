@@ -171,9 +171,8 @@ private:
                 length = 1;
             }
             i += length;
-            if (c >= 0x20 && c < 0x7F) {
-                out += static_cast<char>(c);
-            } else if (keepLayout && (c == '\n' || c == '\r' || c == '\t')) {
+            const bool layout = keepLayout && (c == '\n' || c == '\r' || c == '\t');
+            if ((c >= 0x20 && c < 0x7F) || layout) {
                 out += static_cast<char>(c);
             } else if (c < 0x80 || c == 0xA0) {
                 out += ' ';

@@ -16,7 +16,7 @@ using analysis::TwoEndedLocation;
 
 std::string number(double value, int decimals) {
     std::string text;
-    appendResultNumber(text, value, decimals);
+    appendResultNumber(text, static_cast<long double>(value), decimals);
     return text;
 }
 
@@ -27,7 +27,7 @@ void appendKey(std::string& out, std::string_view key) {
 
 void appendNumber(std::string& out, std::optional<double> value, int decimals) {
     if (value && std::isfinite(*value)) {
-        appendResultNumber(out, *value, decimals);
+        appendResultNumber(out, static_cast<long double>(*value), decimals);
     } else {
         out += "null";
     }

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,34 +116,51 @@ std::string summaryOf(const RecordSource& source, const RecordSource& levelsOf) 
     }
 }
 
-// Numbers within `tolerance` of each other (relative, and as much absolute);
-// names and the reader's warnings, which a revision's text rules may change,
-// left aside where `namesMayDiffer`.
-void expectSameFigures(const nlohmann::json& a, const nlohmann::json& b, double tolerance,
-                       bool namesMayDiffer, const std::string& where) {
-    if (a.is_object()) {
-        ASSERT_TRUE(b.is_object()) << where;
-        for (const auto& [key, value] : a.items()) {
-            if (key == "warnings") {
-                continue;
-            }
-            ASSERT_TRUE(b.contains(key)) << where << "." << key;
-            expectSameFigures(value, b.at(key), tolerance, namesMayDiffer, where + "." + key);
+// The tokens of a JSON text: strings, numbers, literals and punctuation.
+std::vector<std::string> tokensOf(const std::string& json) {
+    static const std::regex token(
+        R"re("(?:[^"\\]|\\.)*"|-?[0-9]+(?:\.[0-9]+)?(?:[eE][-+]?[0-9]+)?|null|true|false|[{}\[\],:])re");
+    std::vector<std::string> tokens;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), token);
+         it != std::sregex_iterator(); ++it) {
+        tokens.push_back(it->str());
+    }
+    return tokens;
+}
+
+// The same summary: the same members in the same order, numbers within
+// `tolerance` of each other (relative, and as much absolute); the reader's
+// warnings, and names where `namesMayDiffer` (a revision's text rules may
+// change them), left aside.
+void expectSameFigures(const std::string& before, const std::string& after, double tolerance,
+                       bool namesMayDiffer) {
+    const auto withoutWarnings = [](std::vector<std::string> tokens) {
+        const auto at = std::find(tokens.begin(), tokens.end(), "\"warnings\"");
+        if (at != tokens.end()) {
+            const auto end = std::find(at, tokens.end(), "]");
+            tokens.erase(at, end == tokens.end() ? end : end + 1);
         }
-    } else if (a.is_array()) {
-        ASSERT_TRUE(b.is_array()) << where;
-        ASSERT_EQ(a.size(), b.size()) << where;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            expectSameFigures(a[i], b[i], tolerance, namesMayDiffer,
-                              where + "[" + std::to_string(i) + "]");
+        return tokens;
+    };
+    const std::vector<std::string> a = withoutWarnings(tokensOf(before));
+    const std::vector<std::string> b = withoutWarnings(tokensOf(after));
+    ASSERT_EQ(a.size(), b.size()) << before << "\n" << after;
+    std::string key;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool isKey = i + 1 < a.size() && a[i + 1] == ":";
+        if (isKey) {
+            key = a[i];
         }
-    } else if (a.is_number()) {
-        ASSERT_TRUE(b.is_number()) << where;
-        const double x = a.get<double>();
-        const double y = b.get<double>();
-        EXPECT_LE(std::abs(x - y), tolerance * (1.0 + std::abs(x))) << where;
-    } else if (!(a.is_string() && namesMayDiffer)) {
-        EXPECT_EQ(a, b) << where;
+        const char first = a[i].front();
+        if (first == '-' || (first >= '0' && first <= '9')) {
+            ASSERT_FALSE(b[i].empty());
+            const double x = std::stod(a[i]);
+            const double y = std::stod(b[i]);
+            EXPECT_LE(std::abs(x - y), tolerance * (1.0 + std::abs(x)))
+                << key << ": " << a[i] << " and " << b[i];
+        } else if (!(first == '"' && !isKey && namesMayDiffer)) {
+            EXPECT_EQ(a[i], b[i]) << "after " << key;
+        }
     }
 }
 
@@ -206,7 +223,11 @@ TEST_P(RoundTrip, GivesTheSameSamplesAndFigures) {
     const std::string before = summaryOf(source, source);
     const std::string after = summaryOf(copySource, source);
     if (before.rfind("no summary: ", 0) == 0) {
-        EXPECT_EQ(after.rfind("no summary: ", 0), 0U) << after;
+        // A record that breaks off may not be summarised, where its copy of
+        // the samples before the break is whole.
+        if (content.breaksOff.empty()) {
+            EXPECT_EQ(after.rfind("no summary: ", 0), 0U) << after;
+        }
         return;
     }
     ASSERT_NE(after.rfind("{", 0), std::string::npos) << after;
@@ -214,8 +235,7 @@ TEST_P(RoundTrip, GivesTheSameSamplesAndFigures) {
     for (const std::string& note : written.notes) {
         notes += note + "\n";
     }
-    expectSameFigures(nlohmann::json::parse(before), nlohmann::json::parse(after),
-                      lossless ? 0.0 : 1e-3, row.target.revision != 2013, "summary");
+    expectSameFigures(before, after, lossless ? 0.0 : 1e-3, row.target.revision != 2013);
     if (HasFailure()) {
         ADD_FAILURE() << "written with the notes:\n" << notes;
     }

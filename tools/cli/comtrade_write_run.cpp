@@ -12,7 +12,7 @@ namespace {
 
 std::string secondsText(double seconds) {
     std::string text;
-    appendResultNumber(text, seconds, recording::kTimeDecimals);
+    appendResultNumber(text, static_cast<long double>(seconds), recording::kTimeDecimals);
     return text;
 }
 
