@@ -53,7 +53,7 @@ struct WriteOptions {
     int revision = 2013;  ///< 1991, 1999 or 2013
     DataFormat format = DataFormat::Binary32;
     ScaleChoice scaling = ScaleChoice::Best;
-    /// CR LF, as the standard writes its text; "\n" for tools that want it.
+    /// CR LF, as COMTRADE text is written; "\n" for tools that want it.
     std::string lineEnd = "\r\n";
 };
 
