@@ -240,7 +240,7 @@ constexpr const char* kFooter =
     "     message names the file and the line or sample\n"
     "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
     "     message names): the windows before the break were written, and\n"
-    "     --svg's timeline of them\n";
+    "     --svg's timeline of them; with --write-comtrade, the samples before it\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
