@@ -48,18 +48,21 @@ std::string readBounded(std::istream& in, bool& cut) {
     return bytes;
 }
 
+// Without `shown` the bytes are kept as they are, for a writer; with it they
+// are decoded and made safe to show.
 CompanionText fromFile(const std::string& kind, const std::filesystem::path& path,
-                       const TextOptions& options) {
+                       const TextOptions* shown) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {kind, path.string(), "The file cannot be opened."};
     }
     bool cut = false;
-    const std::string bytes = readBounded(in, cut);
-    return {kind, path.string(), shownCompanionText(bytes, cut, options)};
+    std::string bytes = readBounded(in, cut);
+    return {kind, path.string(), shown ? shownCompanionText(bytes, cut, *shown) : std::move(bytes),
+            cut};
 }
 
-std::vector<CompanionText> fromCombined(const std::string& path, const TextOptions& options) {
+std::vector<CompanionText> fromCombined(const std::string& path, const TextOptions* shown) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {};
@@ -104,7 +107,8 @@ std::vector<CompanionText> fromCombined(const std::string& path, const TextOptio
         for (const Section& s : sections) {
             if (s.kind == wanted) {
                 texts.push_back({s.kind == "HDR" ? "Header" : "Information", path,
-                                 shownCompanionText(s.bytes, s.cut, options)});
+                                 shown ? shownCompanionText(s.bytes, s.cut, *shown) : s.bytes,
+                                 s.cut});
             }
         }
     }
@@ -161,21 +165,33 @@ std::string shownCompanionText(std::string_view bytes, bool cut, const TextOptio
     return out;
 }
 
-std::vector<CompanionText> companionTexts(const std::string& configPath,
-                                          const TextOptions& options) {
+namespace {
+
+std::vector<CompanionText> companionsOf(const std::string& configPath, const TextOptions* shown) {
     const std::filesystem::path config(configPath);
     if (lowerCase(config.extension().string()) == ".cff") {
-        return fromCombined(configPath, options);
+        return fromCombined(configPath, shown);
     }
     std::vector<CompanionText> texts;
     using Companion = std::pair<std::string, std::string>;
     for (const auto& [extension, kind] :
          {Companion{".hdr", "Header"}, Companion{".inf", "Information"}}) {
         if (const auto path = besideConfig(config, extension)) {
-            texts.push_back(fromFile(kind, *path, options));
+            texts.push_back(fromFile(kind, *path, shown));
         }
     }
     return texts;
+}
+
+}  // namespace
+
+std::vector<CompanionText> companionTexts(const std::string& configPath,
+                                          const TextOptions& options) {
+    return companionsOf(configPath, &options);
+}
+
+std::vector<CompanionText> companionBytes(const std::string& configPath) {
+    return companionsOf(configPath, nullptr);
 }
 
 }  // namespace trivane::comtrade

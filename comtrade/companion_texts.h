@@ -23,6 +23,7 @@ struct CompanionText {
     std::string kind;  ///< "Header" or "Information"
     std::string file;  ///< the file it was read from
     std::string text;  ///< UTF-8, safe to show; a note at its end where it was cut
+    bool cut = false;  ///< more followed the first kCompanionLimit bytes
 };
 
 /// The header and information texts of the record whose configuration is
@@ -32,6 +33,10 @@ struct CompanionText {
 /// that says so, never an exception: the record itself was read.
 std::vector<CompanionText> companionTexts(const std::string& configPath,
                                           const TextOptions& options = {});
+
+/// The same texts as the record holds them, for a writer that keeps them:
+/// `text` is the bytes themselves (at most kCompanionLimit), not made safe.
+std::vector<CompanionText> companionBytes(const std::string& configPath);
 
 /// `bytes` as text to show: UTF-8 kept, other text decoded as `options` and
 /// code_pages.h say, line ends made "\n", tabs expanded to every eighth

@@ -31,8 +31,16 @@ _trivane_cli() {
             _filedir '@(txt|json)'
             return
             ;;
-        --recording)
+        --recording | --remote | --write-comtrade)
             _filedir '@(cfg|CFG|cff|CFF)'
+            return
+            ;;
+        --format-out)
+            COMPREPLY=($(compgen -W 'ascii binary binary32 float32' -- "$cur"))
+            return
+            ;;
+        --revision-out)
+            COMPREPLY=($(compgen -W '1999 2013' -- "$cur"))
             return
             ;;
         --step)
@@ -57,7 +65,7 @@ _trivane_cli() {
             ;;
         --snap | --columns | --keep | -j | --jobs | --from | --to | --at | --currents | \
             --voltages | --reference | --frequency | --line-z1 | --line-z0 | --line-length | \
-            --reference-voltage | --channels | --k0 | --re-rl | --xe-xl)
+            --reference-voltage | --channels | --k0 | --re-rl | --xe-xl | --remote-offset)
             return
             ;;
     esac
@@ -75,7 +83,8 @@ _trivane_cli() {
             --filter --currents --voltages --reference --frequency --primary --secondary
             --summary --line-z1 --line-z0 --line-length --reference-voltage --events
             --channels --rms-scaled --impedance --k0 --re-rl --xe-xl --zones --rx-svg
-            --encoding --harmonics --interharmonics --aggregate --power --' -- "$cur"))
+            --encoding --harmonics --interharmonics --aggregate --power --remote
+            --remote-offset --write-comtrade --format-out --revision-out --' -- "$cur"))
     fi
 } &&
     complete -F _trivane_cli trivane-cli

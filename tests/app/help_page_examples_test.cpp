@@ -36,6 +36,7 @@
 #include "analysis/power.h"
 #include "analysis/sag_curves.h"
 #include "analysis/zones.h"
+#include "analysis/two_ended_location.h"
 #include "engine/decimal_format.h"
 #include "engine/phase_order.h"
 #include "engine/sequence_components.h"
@@ -559,6 +560,26 @@ void checkCurve(const Example& e) {
     EXPECT_EQ(*e.value("verdict"), *at.ridesThrough ? "rides through" : "outside the curve");
 }
 
+// A fault located from both ends of a line: the phasors of each end and the
+// line as the page gives them, the places and the angle as it shows them.
+void checkTwoEnded(const Example& e) {
+    const auto complexOf = [&e](const std::string& quantity) {
+        const Phasor p = enteredPhasor(e, quantity);
+        return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
+    };
+    const trivane::analysis::EndQuantities here{complexOf("v-here"), complexOf("i-here")};
+    const trivane::analysis::EndQuantities there{complexOf("v-there"), complexOf("i-there")};
+    const trivane::analysis::LineModel line{complexOf("z1"), {}, number(*e.value("length")), "km"};
+    const auto synchronised = trivane::analysis::locateSynchronised(here, there, line);
+    const auto unsynchronised = trivane::analysis::locateUnsynchronised(here, there, line);
+    ASSERT_TRUE(synchronised.has_value());
+    ASSERT_TRUE(unsynchronised.has_value());
+    ASSERT_TRUE(unsynchronised->synchronisationAngleDegrees.has_value());
+    EXPECT_EQ(*e.value("synchronised"), shown(synchronised->distance));
+    EXPECT_EQ(*e.value("unsynchronised"), shown(unsynchronised->distance));
+    EXPECT_EQ(*e.value("angle"), shown(*unsynchronised->synchronisationAngleDegrees));
+}
+
 TEST_P(PageExample, ShowsWhatTheProgramShows) {
     const Example& e = GetParam();
     if (e.kind == "set") {
@@ -577,6 +598,8 @@ TEST_P(PageExample, ShowsWhatTheProgramShows) {
         checkPower(e);
     } else if (e.kind == "curve") {
         checkCurve(e);
+    } else if (e.kind == "two-ended") {
+        checkTwoEnded(e);
     } else {
         FAIL() << "unknown kind of example " << e.kind;
     }

@@ -44,12 +44,16 @@ Complex loadCurrent(const Network& n) {
 
 }  // namespace
 
-EndPhasors beforeFault(const Network& n) {
+EndPhasors beforeFault(const Network& n, End end) {
     const Complex load = loadCurrent(n);
+    if (end == End::Receiving) {
+        const Complex bus = Complex(n.sourceKv, 0.0) + n.receivingZ1 * load;
+        return {phasesOf({0.0, bus, 0.0}), phasesOf({0.0, -load, 0.0})};
+    }
     return {phasesOf({0.0, sendingEmf(n) - n.sendingZ1 * load, 0.0}), phasesOf({0.0, load, 0.0})};
 }
 
-EndPhasors duringFault(const Network& n, const FaultCase& fault) {
+EndPhasors duringFault(const Network& n, const FaultCase& fault, End end) {
     const double m = fault.distance;
     const Complex load = loadCurrent(n);
     const Complex sendingBus = sendingEmf(n) - n.sendingZ1 * load;
@@ -101,12 +105,22 @@ EndPhasors duringFault(const Network& n, const FaultCase& fault) {
     f.positive *= power(kA, r);
     f.negative *= power(kA, -r);
 
-    const auto share = [m](Complex sending, Complex line, Complex receiving) {
-        return (receiving + (1.0 - m) * line) / (sending + line + receiving);
+    // The share of the fault's current that comes in from this end.
+    const auto share = [m, end](Complex sending, Complex line, Complex receiving) {
+        return end == End::Sending ? (receiving + (1.0 - m) * line) / (sending + line + receiving)
+                                   : (sending + m * line) / (sending + line + receiving);
     };
     const Sequences current{f.zero * share(n.sendingZ0, n.lineZ0, n.receivingZ0),
                             f.positive * share(n.sendingZ1, n.lineZ1, n.receivingZ1),
                             f.negative * share(n.sendingZ1, n.lineZ1, n.receivingZ1)};
+    if (end == End::Receiving) {
+        const Complex receivingBus = Complex(n.sourceKv, 0.0) + n.receivingZ1 * load;
+        const Sequences voltage{-n.receivingZ0 * current.zero,
+                                receivingBus - n.receivingZ1 * current.positive,
+                                -n.receivingZ1 * current.negative};
+        return {phasesOf(voltage),
+                phasesOf({current.zero, -load + current.positive, current.negative})};
+    }
     const Sequences voltage{-n.sendingZ0 * current.zero,
                             sendingBus - n.sendingZ1 * current.positive,
                             -n.sendingZ1 * current.negative};

@@ -7,7 +7,7 @@
 
 #include "engine/sequence_components.h"
 
-// A line between two sources, and what its sending end sees before and
+// A line between two sources, and what each of its ends sees before and
 // during a fault on it: solved with the sequence networks, so that the tests
 // know the answer the recording library must find from the samples alone.
 
@@ -27,7 +27,12 @@ struct Network {
     Complex receivingZ0{3.0, 30.0};
 };
 
-/// Phasors (kV and kA, RMS) at the sending end.
+/// The line's end a record is made at: the sending end (the fault's distance
+/// is counted from it) or the receiving end.
+enum class End { Sending, Receiving };
+
+/// Phasors (kV and kA, RMS) at one end, the currents flowing from its bus
+/// into the line.
 struct EndPhasors {
     std::array<Phasor, 3> voltage;
     std::array<Phasor, 3> current;
@@ -39,7 +44,7 @@ struct FaultCase {
     double resistance = 0.0;
 };
 
-EndPhasors beforeFault(const Network& network);
-EndPhasors duringFault(const Network& network, const FaultCase& fault);
+EndPhasors beforeFault(const Network& network, End end = End::Sending);
+EndPhasors duringFault(const Network& network, const FaultCase& fault, End end = End::Sending);
 
 }  // namespace trivane::recording::testing

@@ -2,6 +2,7 @@
 #include "record_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -12,179 +13,264 @@
 #include <tuple>
 #include <utility>
 
+#include "comtrade/calendar.h"
+#include "comtrade/text_fields.h"
+#include "comtrade/writer.h"
+
 namespace trivane::recording::testing {
 namespace {
 
-std::string number(double value) {
-    std::ostringstream text;
-    text.precision(17);
-    text << value;
-    return text.str();
-}
-
-void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-const char* lineEnd(const WriterOptions& options) {
+std::string lineEnd(const WriterOptions& options) {
     return options.crOnly ? "\r" : options.crlf ? "\r\n" : "\n";
 }
 
-std::string configText(const WriterRecord& record, const WriterOptions& options) {
-    const char* end = lineEnd(options);
-    std::ostringstream cfg;
-    cfg << (!options.station.empty() ? options.station
-            : options.latin1Station  ? std::string("Esta\xE7\xE3o")
-                                     : std::string("TEST STATION"))
-        << ",RECORDER";
-    if (!options.omitYear) {
-        cfg << ","
-            << (options.revisionYear.empty() ? std::to_string(options.revision)
-                                             : options.revisionYear);
-    }
-    cfg << end;
-    cfg << record.analog.size() + record.status.size() << "," << record.analog.size() << "A,"
-        << record.status.size() << "D" << end;
-    for (std::size_t i = 0; i < record.analog.size(); ++i) {
-        const WriterChannel& c = record.analog[i];
-        cfg << i + 1 << "," << c.name << "," << c.phase << "," << c.circuit << "," << c.unit << ","
-            << number(c.a) << "," << (options.blankOffset && c.b == 0.0 ? "" : number(c.b)) << ","
-            << number(c.skewMicroseconds) << "," << number(c.minimum) << "," << number(c.maximum);
-        if (options.revision != 1991) {
-            cfg << "," << number(c.primary) << "," << number(c.secondary) << ","
-                << (c.scaling == ' ' ? std::string() : std::string(1, c.scaling));
-        }
-        cfg << end;
-    }
-    for (std::size_t i = 0; i < record.status.size(); ++i) {
-        cfg << i + 1 << "," << record.status[i];
-        if (options.revision != 1991) {
-            cfg << ",,LINE1";
-        }
-        cfg << ",0" << end;
-    }
-    cfg << number(options.frequency) << end;
-    cfg << options.rates.size() << end;
-    if (options.rates.empty()) {
-        cfg << "0," << record.values.size() << end;
-    }
-    for (const comtrade::RateSection& section : options.rates) {
-        cfg << number(section.rateHz) << "," << section.lastSample << end;
-    }
-    const char* date = options.revision == 1991 ? "03/24/11"
-                       : options.dateMonthFirst ? "03/24/2011"
-                                                : "24/03/2011";
-    const char* fraction = options.nanoseconds ? "12:30:00.000000000" : "12:30:00.000000";
-    if (!options.startLine.empty()) {
-        cfg << options.startLine << end;
-    } else if (options.blankStartTime) {
-        cfg << "," << end;
-    } else {
-        cfg << date << "," << fraction << end;
-    }
-    if (!options.triggerLine.empty()) {
-        cfg << options.triggerLine << end;
-    } else {
-        cfg << date << "," << (options.nanoseconds ? "12:30:00.100000000" : "12:30:00.100000")
-            << end;
-    }
-    cfg << comtrade::formatName(options.format) << end;
-    if (options.revision != 1991) {
-        cfg << number(options.timeMultiplier) << end;
-    }
-    if (options.revision == 2013) {
-        cfg << "+1h,+1h" << end << "0,0" << end;
-    }
-    return cfg.str();
+// A name beyond ASCII goes through the library's writer as a stand-in that
+// bentConfiguration replaces with the name's own bytes: a test record holds
+// names in whatever code page it means to, which no writer of ours would
+// write.
+std::string standIn(const std::string& kind, std::size_t index) {
+    return "NAME" + kind + std::to_string(index) + "#";
 }
 
-// Rounds each value as the format stores it and returns the raw numbers.
-std::vector<std::vector<double>> quantise(WriterRecord& record, comtrade::DataFormat format) {
-    std::vector<std::vector<double>> raws;
+bool beyondAscii(const std::string& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string asWritten(const std::string& name, const std::string& kind, std::size_t index) {
+    return beyondAscii(name) ? standIn(kind, index) : name;
+}
+
+// The record as the library's writer takes it, with the fields every test
+// record shares: one station, one circuit, one date.
+comtrade::RecordContent contentOf(const WriterRecord& record, const WriterOptions& options) {
+    comtrade::RecordContent content;
+    comtrade::RecordConfig& config = content.config;
+    config.station = "TEST STATION";
+    config.device = "RECORDER";
+    config.revision = options.revision;
+    for (std::size_t i = 0; i < record.analog.size(); ++i) {
+        const WriterChannel& c = record.analog[i];
+        comtrade::AnalogChannel channel;
+        channel.number = static_cast<int>(i + 1);
+        channel.name = asWritten(c.name, "A", i);
+        channel.phase = c.phase;
+        channel.circuit = c.circuit;
+        channel.unit = c.unit;
+        channel.multiplier = c.a;
+        channel.offset = c.b;
+        channel.skewMicroseconds = c.skewMicroseconds;
+        channel.minimum = c.minimum;
+        channel.maximum = c.maximum;
+        channel.primary = c.primary;
+        channel.secondary = c.secondary;
+        channel.scaling =
+            c.scaling == 'S' ? comtrade::Scaling::Secondary : comtrade::Scaling::Primary;
+        channel.scalingGiven = c.scaling != ' ';
+        config.analog.push_back(channel);
+    }
+    for (std::size_t i = 0; i < record.status.size(); ++i) {
+        config.status.push_back(
+            {static_cast<int>(i + 1), asWritten(record.status[i], "D", i), "", "LINE1", 0});
+    }
+    if (options.frequency > 0.0) {
+        config.nominalFrequency = options.frequency;
+    }
+    config.rates = options.rates;
+    config.sampleCount = record.values.size();
+    const int digits = options.nanoseconds ? 9 : 6;
+    config.start = {2011, 3, 24, 12, 30, 0, 0, digits, !options.blankStartTime, {}, {}};
+    config.trigger = {2011,   3,    24, 12, 30, 0, options.nanoseconds ? 100000000U : 100000U,
+                      digits, true, {}, {}};
+    if (options.clockSeconds != 0.0) {
+        const auto moved = [&](comtrade::DateTime t) {
+            const bool given = t.given;
+            t.given = true;
+            t = comtrade::dateTimeAt(
+                *comtrade::nanosecondsOf(t) + std::llround(options.clockSeconds * 1e9), digits);
+            t.given = given;
+            return t;
+        };
+        config.start = moved(config.start);
+        config.trigger = moved(config.trigger);
+    }
+    config.format = options.format;
+    config.timeMultiplier = options.timeMultiplier;
+    config.timeCode = options.timeCode;
+    config.localCode = options.timeCode;
+    config.timeQuality = "0";
+    config.leapSecond = "0";
+    const std::size_t count = record.values.size();
+    content.seconds.assign(count, 0.0);
+    content.timestamps = record.timestamps;
+    content.analog.assign(record.analog.size(), std::vector<double>(count));
+    content.status.assign(record.status.size(), std::vector<std::uint8_t>(count, 0));
+    for (std::size_t n = 0; n < count; ++n) {
+        for (std::size_t c = 0; c < record.analog.size(); ++c) {
+            content.analog[c][n] = record.values[n][c];
+        }
+        for (std::size_t s = 0; s < record.status.size() && s < record.statusValues[n].size();
+             ++s) {
+            content.status[s][n] = static_cast<std::uint8_t>(record.statusValues[n][s] & 1);
+        }
+    }
+    return content;
+}
+
+// Rounds each value as the format stores it, in the channel's own steps.
+void quantise(WriterRecord& record, comtrade::DataFormat format) {
     for (auto& sample : record.values) {
-        std::vector<double> raw(sample.size());
         for (std::size_t c = 0; c < sample.size(); ++c) {
             const WriterChannel& channel = record.analog[c];
             if (std::isnan(sample[c])) {
-                raw[c] = std::numeric_limits<double>::quiet_NaN();
                 continue;
             }
             const double x = (sample[c] - channel.b) / channel.a;
-            raw[c] = format == comtrade::DataFormat::Float32
-                         ? static_cast<double>(static_cast<float>(x))
-                         : std::round(x);
-            sample[c] = channel.a * raw[c] + channel.b;
+            const double raw = format == comtrade::DataFormat::Float32
+                                   ? static_cast<double>(static_cast<float>(x))
+                                   : std::round(x);
+            sample[c] = channel.a * raw + channel.b;
         }
-        raws.push_back(std::move(raw));
     }
-    return raws;
 }
 
-std::string dataBytes(const WriterRecord& record, const std::vector<std::vector<double>>& raws,
-                      const WriterOptions& options) {
-    std::string out;
-    const char* end = lineEnd(options);
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        const std::int64_t stamp = record.timestamps[i];
-        if (options.format == comtrade::DataFormat::Ascii) {
-            out += std::to_string(i + 1) + "," + std::to_string(stamp) +
-                   (options.fractionalTimestamps ? ".5" : "");
-            for (const double raw : raws[i]) {
-                out += "," + (std::isnan(raw) ? std::string("99999")
-                                              : std::to_string(static_cast<long long>(raw)));
+std::vector<std::string> splitLines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(end); at != std::string::npos;
+         start = at + end.size(), at = text.find(end, start)) {
+        lines.push_back(text.substr(start, at - start));
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, const std::string& end) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + end;
+    }
+    return text;
+}
+
+// The quirks of real writers that the library's writer does not make.
+std::string bentConfiguration(const std::string& cfg, const WriterRecord& record,
+                              const WriterOptions& options) {
+    const std::string end = lineEnd(options);
+    std::vector<std::string> lines = splitLines(cfg, end);
+    std::string& station = lines[0];
+    if (options.revision == 1991 && !options.omitYear) {
+        station += ",1991";
+    } else if (options.revision != 1991 && options.omitYear) {
+        station.resize(station.rfind(','));
+    }
+    if (!options.station.empty() || options.latin1Station) {
+        station.replace(0, std::string("TEST STATION").size(),
+                        !options.station.empty() ? options.station : "Esta\xE7\xE3o");
+    }
+    if (!options.revisionYear.empty() && !options.omitYear) {
+        station.replace(station.rfind(',') + 1, std::string::npos, options.revisionYear);
+    }
+    // The start and trigger lines follow the frequency, the rate count and
+    // the rate lines (one "0,N" line where no rate is given).
+    const std::size_t start = 2 + record.analog.size() + record.status.size() + 2 +
+                              std::max<std::size_t>(1, options.rates.size());
+    if (!options.startLine.empty()) {
+        lines.at(start) = options.startLine;
+    }
+    if (!options.triggerLine.empty()) {
+        lines.at(start + 1) = options.triggerLine;
+    }
+    for (std::size_t c = 0; c < record.analog.size() && options.blankOffset; ++c) {
+        std::string& line = lines[2 + c];
+        std::size_t at = 0;
+        for (int field = 0; field < 6; ++field) {
+            at = line.find(',', at) + 1;
+        }
+        if (line.compare(at, 2, "0,") == 0) {
+            line.erase(at, 1);
+        }
+    }
+    std::string text = joinLines(lines, end);
+    const auto restore = [&text](const std::vector<std::string>& names, const std::string& kind) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (beyondAscii(names[i])) {
+                const std::string from = standIn(kind, i);
+                text.replace(text.find(from), from.size(), names[i]);
             }
-            for (const int bit : record.statusValues[i]) {
-                out += "," + std::to_string(bit);
+        }
+    };
+    std::vector<std::string> analogNames;
+    for (const WriterChannel& c : record.analog) {
+        analogNames.push_back(c.name);
+    }
+    restore(analogNames, "A");
+    restore(record.status, "D");
+    if (options.dateMonthFirst && options.revision != 1991) {
+        for (std::size_t at = text.find("24/03/2011"); at != std::string::npos;
+             at = text.find("24/03/2011", at)) {
+            text.replace(at, 10, "03/24/2011");
+        }
+    }
+    return text;
+}
+
+std::string bentData(std::string data, const WriterOptions& options) {
+    if (options.format == comtrade::DataFormat::Ascii &&
+        (options.trailingComma || options.fractionalTimestamps)) {
+        const std::string end = lineEnd(options);
+        std::vector<std::string> lines = splitLines(data, end);
+        for (std::string& line : lines) {
+            if (options.fractionalTimestamps) {
+                line.insert(line.find(',', line.find(',') + 1), ".5");
             }
-            out += options.trailingComma ? "," : "";
-            out += end;
+            if (options.trailingComma) {
+                line += ',';
+            }
+        }
+        data = joinLines(lines, end);
+    }
+    return data;
+}
+
+// The section markers asked for in place of the standard ones, each with %s
+// for the format word and %z for the byte count the standard one gives.
+std::string bentMarkers(std::string cff, const WriterOptions& options) {
+    const std::string end = lineEnd(options);
+    const std::array<const char*, 4> kinds{"CFG", "INF", "HDR", "DAT"};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        if (options.markers[k].empty()) {
             continue;
         }
-        putLittleEndian(out, i + 1, 4);
-        putLittleEndian(out, static_cast<std::uint64_t>(stamp), 4);
-        for (const double raw : raws[i]) {
-            switch (options.format) {
-                case comtrade::DataFormat::Binary:
-                    putLittleEndian(out,
-                                    std::isnan(raw) ? 0x8000U
-                                                    : static_cast<std::uint16_t>(
-                                                          static_cast<std::int16_t>(raw)),
-                                    2);
-                    break;
-                case comtrade::DataFormat::Binary32:
-                    putLittleEndian(out,
-                                    std::isnan(raw) ? 0x80000000U
-                                                    : static_cast<std::uint32_t>(
-                                                          static_cast<std::int32_t>(raw)),
-                                    4);
-                    break;
-                default: {
-                    const float value = static_cast<float>(raw);
-                    std::uint32_t bits = 0;
-                    std::memcpy(&bits, &value, sizeof bits);
-                    putLittleEndian(out, bits, 4);
-                    break;
-                }
+        const std::string standard = std::string("--- file type: ") + kinds[k];
+        const std::size_t at = cff.find(standard);
+        const std::size_t lineEnds = cff.find(end, at);
+        const std::string written = cff.substr(at, lineEnds - at);
+        const std::size_t colon = written.rfind(':');
+        const std::string size = colon > standard.size()
+                                     ? std::string(comtrade::trimmed(
+                                           written.substr(colon + 1, written.size() - colon - 4)))
+                                     : std::string();
+        std::string line = options.markers[k];
+        const std::string format(comtrade::formatName(options.format));
+        for (const auto& [from, to] : {std::pair{"%s", format}, std::pair{"%z", size}}) {
+            if (const auto found = line.find(from); found != std::string::npos) {
+                line.replace(found, 2, to);
             }
         }
-        for (std::size_t w = 0; w < (record.status.size() + 15) / 16; ++w) {
-            std::uint32_t word = 0;
-            for (std::size_t k = 0; k < 16 && w * 16 + k < record.status.size(); ++k) {
-                word |= static_cast<std::uint32_t>(record.statusValues[i][w * 16 + k] & 1) << k;
-            }
-            putLittleEndian(out, word, 2);
-        }
+        cff.replace(at, lineEnds - at, line);
     }
+    return cff;
+}
+
+std::string withTail(std::string data, const WriterOptions& options) {
     if (options.eofByte) {
-        out.push_back('\x1A');
+        data.push_back('\x1A');
     }
-    out += options.trailing;
-    if (options.padToBlock > 0 && out.size() % options.padToBlock != 0) {
-        out.append(options.padToBlock - out.size() % options.padToBlock, '\0');
+    data += options.trailing;
+    if (options.padToBlock > 0 && data.size() % options.padToBlock != 0) {
+        data.append(options.padToBlock - data.size() % options.padToBlock, '\0');
     }
-    return out;
+    return data;
 }
 
 // UTF-16 little-endian with its mark; the tests' configurations hold ASCII
@@ -241,16 +327,22 @@ std::vector<double> segmentTimes(const std::vector<comtrade::RateSection>& rates
 
 std::string writeRecord(const std::string& dir, const std::string& stem, WriterRecord& record,
                         const WriterOptions& options) {
-    std::string cfg = configText(record, options);
+    comtrade::WriteOptions written;
+    written.revision = options.revision;
+    written.format = options.format;
+    written.scaling = comtrade::ScaleChoice::AsGiven;
+    written.lineEnd = lineEnd(options);
+    comtrade::EncodedRecord encoded = comtrade::encodeRecord(contentOf(record, options), written);
+    quantise(record, options.format);
+    std::string cfg = bentConfiguration(encoded.configuration, record, options);
     if (options.utf16) {
         cfg = utf16(cfg);
     }
-    if (options.byteOrderMark) {
-        cfg = "\xEF\xBB\xBF" + cfg;
-    }
-    const auto raws = quantise(record, options.format);
-    const std::string data = dataBytes(record, raws, options);
+    const std::string data = bentData(encoded.data, options);
     if (!options.combined) {
+        if (options.byteOrderMark) {
+            cfg = "\xEF\xBB\xBF" + cfg;
+        }
         std::string cfgPath = dir + "/" + stem + ".cfg";
         if (options.upperCaseConfig) {
             std::string upper = stem;
@@ -259,41 +351,22 @@ std::string writeRecord(const std::string& dir, const std::string& stem, WriterR
             cfgPath = dir + "/" + upper + ".CFG";
         }
         writeFile(cfgPath, cfg);
-        writeFile(dir + "/" + stem + ".dat", data);
+        writeFile(dir + "/" + stem + ".dat", withTail(data, options));
         if (!options.header.empty()) {
             writeFile(dir + "/" + stem + ".hdr", options.header);
         }
         return cfgPath;
     }
-    const char* end = lineEnd(options);
-    const std::string size =
-        std::to_string(data.size() - (options.eofByte ? 1 : 0) - options.trailing.size());
-    const std::string format(comtrade::formatName(options.format));
-    const auto marker = [&](std::size_t k, const char* kind) {
-        if (options.markers[k].empty()) {
-            std::string standard = "--- file type: " + std::string(kind);
-            if (k == 3) {
-                standard += " " + format;
-                if (options.format != comtrade::DataFormat::Ascii) {
-                    standard += ": " + size;
-                }
-            }
-            return standard + " ---" + end;
-        }
-        std::string line = options.markers[k];
-        for (const auto& [from, to] : {std::pair{"%s", format}, std::pair{"%z", size}}) {
-            if (const auto at = line.find(from); at != std::string::npos) {
-                line.replace(at, 2, to);
-            }
-        }
-        return line + end;
-    };
-    std::string cff = std::string(options.byteOrderMark ? "\xEF\xBB\xBF" : "") + marker(0, "CFG") +
-                      (options.byteOrderMark ? cfg.substr(3) : cfg);
-    cff += marker(1, "INF") + end;
-    cff += marker(2, "HDR") + options.header + end;
-    cff += marker(3, "DAT") + data;
-    writeFile(dir + "/" + stem + ".cff", cff);
+    // Empty people's sections, as many writers leave them, but for a header
+    // asked for.
+    encoded.configuration = cfg;
+    encoded.data = data;
+    encoded.information = written.lineEnd;
+    encoded.header = options.header + written.lineEnd;
+    const std::string cff =
+        (options.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+        bentMarkers(comtrade::combinedFile(encoded, options.format, written.lineEnd), options);
+    writeFile(dir + "/" + stem + ".cff", withTail(cff, options));
     return dir + "/" + stem + ".cff";
 }
 

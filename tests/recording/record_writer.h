@@ -68,6 +68,10 @@ struct WriterOptions {
     std::array<std::string, 4> markers;
     /// Bytes of the .hdr beside the .cfg (or the HDR section); empty: none.
     std::string header;
+    /// Seconds the start and trigger times are moved by from 2011-03-24
+    /// 12:30:00, as another recorder's clock would have them.
+    double clockSeconds = 0.0;
+    std::string timeCode = "+1h";  ///< also the local code
     /// Empty: nrates = 0, the samples timed by their timestamps.
     std::vector<comtrade::RateSection> rates;
 };

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <numbers>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "comtrade/code_pages.h"
+#include "comtrade/writer.h"
 #include "formats/line_text.h"
 #include "formats/phasor_text.h"
 #include "tools/cli/input.h"
@@ -129,6 +132,9 @@ constexpr const char* kFooter =
     "      --line-z1 3.24@84.3 --line-z0 9.72@78 --line-length 80km --rx-svg rx.svg\n"
     "  trivane-cli --recording feeder.cfg --harmonics --channels VA,IA -f csv\n"
     "  trivane-cli --recording feeder.cfg --power -f json -p 3\n"
+    "  trivane-cli --recording here.cfg --remote there.cfg --summary \\\n"
+    "      --line-z1 32.4@84.3 --line-z0 97.2@78 --line-length 80km -f json\n"
+    "  trivane-cli --recording fault.cfg --write-comtrade cut.cff --from 0.05 --to 0.3\n"
     "  If an argument starting with \"-\" is taken for an option, put -- before\n"
     "  the phasors: trivane-cli -- -j2 10@0 5@120\n"
     "\n"
@@ -323,6 +329,35 @@ constexpr const char* kFooter =
     "  \"reach\": 25.9, \"angle\": 84, \"offset\": 0}, {\"name\": \"Z2\", \"loops\": \"ground\",\n"
     "  \"shape\": \"quad\", \"reactive_reach\": 38.9, \"resistive_reach\": 20, \"angle\": 84,\n"
     "  \"tilt\": -3}]}; loops, offset and tilt may be left out (both, 0, 0).\n"
+    "  --remote FILE           with --summary, the record of the line's other end,\n"
+    "                          summarised beside this one (remote), both put on this\n"
+    "                          record's time (alignment: offset_s, by clocks,\n"
+    "                          inception or given, clock_difference_s, time zone\n"
+    "                          hours taken out as time_zone_offset_s, explanation):\n"
+    "                          by the clocks (time codes applied) where the fault's\n"
+    "                          inception in both agrees with them within two\n"
+    "                          samples, else by the inception; with the line, each\n"
+    "                          fault located from both ends (two_ended: location,\n"
+    "                          method, synchronisation_angle_deg; synchronised,\n"
+    "                          which needs one time base, and unsynchronised, which\n"
+    "                          finds the remote end's angle itself; each end's\n"
+    "                          single-ended result), neither biased by the fault\n"
+    "                          resistance, the infeed or Z0\n"
+    "  --remote-offset S       where the remote record's first sample lies on this\n"
+    "                          record's time, in seconds, instead of what the clocks\n"
+    "                          and the inception say (by: given)\n"
+    "  --write-comtrade OUT    the record written again as COMTRADE: OUT.cfg with\n"
+    "                          its .dat (and .hdr, .inf) or one OUT.cff (2013);\n"
+    "                          --format-out ascii|binary|binary32|float32 (default:\n"
+    "                          the record's own), --revision-out 1999|2013 (default\n"
+    "                          2013; 1999 holds ASCII and BINARY, and ASCII text,\n"
+    "                          other characters written plain or as ?), --from and\n"
+    "                          --to the samples of a stretch, --channels NAME,...\n"
+    "                          only those channels. A channel whose steps the format\n"
+    "                          cannot hold is written in the finest it allows, and\n"
+    "                          standard error says so. The record read is never\n"
+    "                          written over; each file is written beside its target\n"
+    "                          and renamed\n"
     "\n"
     "Exit codes:\n"
     "  0  every set was calculated\n"
@@ -338,8 +373,9 @@ constexpr const char* kFooter =
     "  5  a record's data breaks off (cut short, or damaged at the sample the\n"
     "     message names): what the samples before the break show was written\n"
     "     (the windows, if a whole one ends before it, and --svg's timeline of\n"
-    "     them; the --summary, which says where the data stops; the --events),\n"
-    "     and the message says where it breaks\n";
+    "     them; the --summary, which says where the data stops; the --events;\n"
+    "     with --write-comtrade, the samples before it), and the message says\n"
+    "     where it breaks\n";
 
 struct CommandLine {
     std::vector<std::string> phasors;
@@ -535,11 +571,13 @@ int main(int argc, char** argv) {
         ->needs(recording);
     auto& settings = line.record.settings;
     auto* from =
-        app.add_option("--from", settings.fromSeconds, "Only windows ending at or after SECONDS")
+        app.add_option("--from", settings.fromSeconds,
+                       "Only windows ending at or after SECONDS (--write-comtrade: samples)")
             ->type_name("SECONDS")
             ->needs(recording);
     auto* to =
-        app.add_option("--to", settings.toSeconds, "Only windows ending at or before SECONDS")
+        app.add_option("--to", settings.toSeconds,
+                       "Only windows ending at or before SECONDS (--write-comtrade: samples)")
             ->type_name("SECONDS")
             ->needs(recording);
     app.add_option("--at", line.record.at, "Only the window ending at SECONDS, reported as one set")
@@ -722,12 +760,50 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->type_name("VALUE")
         ->needs(summaryFlag);
-    auto* channels = app.add_option("--channels", line.record.statusChannels,
-                                    "Only these channels: the status channels' changes "
-                                    "(--events), the analog channels' harmonics (--harmonics)")
-                         ->delimiter(',')
-                         ->type_name("NAME,...")
-                         ->needs(recording);
+    std::vector<std::string> channels;
+    auto* channelsOption =
+        app.add_option("--channels", channels,
+                       "With --events, only the changes of these status channels; with "
+                       "--harmonics, only these analog channels; with --write-comtrade, only "
+                       "these channels")
+            ->delimiter(',')
+            ->type_name("NAME,...")
+            ->needs(recording);
+    auto* remote = app.add_option("--remote", line.record.remotePath,
+                                  "With --summary, the record of the line's other end: both "
+                                  "aligned on this record's time and, given the line, each "
+                                  "fault located from both ends")
+                       ->type_name("FILE")
+                       ->needs(summaryFlag);
+    app.add_option("--remote-offset", line.record.remoteOffsetSeconds,
+                   "Where the remote record's first sample lies on this record's time, instead "
+                   "of what the clocks and the fault's inception say")
+        ->type_name("SECONDS")
+        ->needs(remote);
+    auto* write = app.add_option("--write-comtrade", line.record.writePath,
+                                 "Write the record again as COMTRADE: OUT.cfg (with its .dat) "
+                                 "or OUT.cff; --from/--to cut it, --channels picks channels")
+                      ->type_name("OUT")
+                      ->needs(recording);
+    std::string formatOut;
+    app.add_option("--format-out", formatOut,
+                   "The data format --write-comtrade writes: ascii, binary, binary32 or "
+                   "float32 (default: the record's own)")
+        ->check(CLI::IsMember({"ascii", "binary", "binary32", "float32"}))
+        ->type_name("FORMAT")
+        ->needs(write);
+    app.add_option("--revision-out", line.record.writeRevision,
+                   "The revision --write-comtrade writes: 1999 or 2013")
+        ->check(CLI::IsMember({1999, 2013}))
+        ->type_name("YEAR")
+        ->default_str("2013")
+        ->needs(write);
+    for (const char* name :
+         {"--summary", "--events", "--at", "--step", "--svg", "--filter", "--currents",
+          "--voltages", "--reference", "--frequency", "--primary", "--secondary", "--rms-scaled",
+          "--impedance", "--harmonics", "--power"}) {
+        write->excludes(app.get_option(name));
+    }
 
     // Phasors such as -j2 would otherwise be taken for options; CLI11 takes
     // the arguments last first.
@@ -753,7 +829,8 @@ int main(int argc, char** argv) {
     // A time that is not a number would pick a window no one asked for.
     for (const auto& [name, value] :
          {std::pair{"--at", line.record.at}, std::pair{"--from", settings.fromSeconds},
-          std::pair{"--to", settings.toSeconds}}) {
+          std::pair{"--to", settings.toSeconds},
+          std::pair{"--remote-offset", line.record.remoteOffsetSeconds}}) {
         if (value && !std::isfinite(*value)) {
             return usageError(std::string(name) + ": " + std::to_string(*value) +
                               " is not a number of seconds");
@@ -775,8 +852,8 @@ int main(int argc, char** argv) {
     if (voltages.size() == 3) {
         settings.voltages = {voltages[0], voltages[1], voltages[2]};
     }
-    if (channels->count() > 0 && !events && !harmonics) {
-        return usageError("--channels requires --events or --harmonics");
+    if (channelsOption->count() > 0 && !events && !harmonics && line.record.writePath.empty()) {
+        return usageError("--channels requires --events, --harmonics or --write-comtrade");
     }
     if (summary) {
         if (line.format == RowFormat::Csv) {
@@ -785,15 +862,47 @@ int main(int argc, char** argv) {
         line.record.mode = trivane::cli::RecordingMode::Summary;
     } else if (events) {
         line.record.mode = trivane::cli::RecordingMode::Events;
+        line.record.statusChannels = channels;
     } else if (impedance) {
         line.record.mode = trivane::cli::RecordingMode::Impedance;
     } else if (harmonics) {
         line.record.mode = trivane::cli::RecordingMode::Harmonics;
-        line.record.spectrumChannels = std::move(line.record.statusChannels);
-        line.record.statusChannels.clear();
+        line.record.spectrumChannels = channels;
         line.record.oneCycleSpectra = !step.empty();
     } else if (power) {
         line.record.mode = trivane::cli::RecordingMode::Power;
+    } else if (!line.record.writePath.empty()) {
+        if (line.format == RowFormat::Csv) {
+            return usageError("--write-comtrade: the format is text or json");
+        }
+        line.record.mode = trivane::cli::RecordingMode::Write;
+        line.record.writeChannels = channels;
+        const std::map<std::string, trivane::comtrade::DataFormat> dataFormats{
+            {"ascii", trivane::comtrade::DataFormat::Ascii},
+            {"binary", trivane::comtrade::DataFormat::Binary},
+            {"binary32", trivane::comtrade::DataFormat::Binary32},
+            {"float32", trivane::comtrade::DataFormat::Float32}};
+        if (!formatOut.empty()) {
+            line.record.writeFormat = dataFormats.at(formatOut);
+        }
+        std::string extension = std::filesystem::path(line.record.writePath).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".cfg" && extension != ".cff") {
+            return usageError("--write-comtrade: OUT ends in .cfg (written with its .dat) or .cff");
+        }
+        if (extension == ".cff" && line.record.writeRevision != 2013) {
+            return usageError("--write-comtrade: one .cff file is a 2013 form; write a .cfg for " +
+                              std::to_string(line.record.writeRevision));
+        }
+        if (line.record.writeFormat && !trivane::comtrade::revisionHolds(
+                                           line.record.writeRevision, *line.record.writeFormat)) {
+            return usageError("--format-out: " +
+                              std::string(trivane::comtrade::formatName(*line.record.writeFormat)) +
+                              " is a 2013 data format; a " +
+                              std::to_string(line.record.writeRevision) +
+                              " record is ASCII or BINARY");
+        }
     }
     // What each of these adds to: an option that adds to nothing asked for
     // would be taken and do nothing.

@@ -19,8 +19,8 @@ namespace trivane::cli {
 
 /// What --recording writes: the windows' rows, the summary (--summary), the
 /// status changes (--events), the loop impedances (--impedance), the spectra
-/// (--harmonics) or the power (--power).
-enum class RecordingMode { Rows, Summary, Events, Impedance, Harmonics, Power };
+/// (--harmonics), the power (--power) or the record again (--write-comtrade).
+enum class RecordingMode { Rows, Summary, Events, Impedance, Harmonics, Power, Write };
 
 struct RecordingRunOptions {
     RecordingMode mode = RecordingMode::Rows;
@@ -52,6 +52,17 @@ struct RecordingRunOptions {
     bool oneCycleSpectra = false;
     bool interharmonics = false;
     bool aggregate = false;
+    /// --remote: the record of the line's other end, summarised beside this
+    /// one; and where its first sample lies on this record's time, if given.
+    std::string remotePath;
+    std::optional<double> remoteOffsetSeconds;
+    /// --write-comtrade: where the record is written, in which revision and
+    /// data format (empty: the record's own, or BINARY where the revision has
+    /// not that), and which channels (empty: all).
+    std::string writePath;
+    int writeRevision = 2013;
+    std::optional<comtrade::DataFormat> writeFormat;
+    std::vector<std::string> writeChannels;
 };
 
 }  // namespace trivane::cli

@@ -20,8 +20,10 @@
 #include "tools/cli/harmonics_run.h"
 #include "tools/cli/impedance_run.h"
 #include "tools/cli/power_run.h"
+#include "tools/cli/comtrade_write_run.h"
 #include "tools/cli/streams.h"
 #include "tools/cli/summary_run.h"
+#include "tools/cli/two_ended_run.h"
 
 namespace trivane::cli {
 namespace {
@@ -310,6 +312,12 @@ ExitCode runRecording(const RecordingRunOptions& options, std::FILE* output, std
     try {
         const RecordSource source = comtrade::openRecord(options.path, options.text);
         writeWarnings(source, errors);
+        if (options.mode == RecordingMode::Write) {
+            return writeComtrade(source, options, output, errors);
+        }
+        if (options.mode == RecordingMode::Summary && !options.remotePath.empty()) {
+            return writeTwoEndedSummary(source, options, output, errors);
+        }
         if (options.mode == RecordingMode::Summary) {
             return writeSummary(source, options, output, errors);
         }

@@ -3,10 +3,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <poll.h>
 #include <unistd.h>
+
+#include "comtrade/writer.h"
 
 namespace trivane::cli {
 
@@ -220,6 +223,19 @@ void BufferedOutput::write() {
 }
 
 void writeFile(const std::string& path, const std::string& content) {
+    // A file is replaced whole, as a record is; a device or a pipe (a
+    // picture to /dev/stdout) cannot be, and is written as it stands.
+    std::error_code error;
+    const auto kind = std::filesystem::status(path, error).type();
+    if (kind == std::filesystem::file_type::not_found ||
+        kind == std::filesystem::file_type::regular) {
+        try {
+            comtrade::writeFilesWhole({{path, content}});
+        } catch (const comtrade::WriteError& failed) {
+            throw StreamError(failed.what());
+        }
+        return;
+    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw StreamError("cannot write " + path + ": " + std::strerror(errno));

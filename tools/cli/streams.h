@@ -101,7 +101,8 @@ private:
     std::string text_;
 };
 
-/// Replaces the file at `path` with `content`. Throws StreamError.
+/// Replaces the file at `path` with `content`, whole or not at all (a device
+/// or a pipe is written as it stands). Throws StreamError.
 void writeFile(const std::string& path, const std::string& content);
 
 }  // namespace trivane::cli
