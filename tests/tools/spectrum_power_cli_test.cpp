@@ -194,7 +194,8 @@ TEST_F(SpectrumPowerCli, TheModesOptionsAreChecked) {
         {{"--harmonics", "--summary"}, "excludes"},
         {{"--power", "--harmonics"}, "excludes"},
         {{"--power", "--at", "0.1"}, "excludes"},
-        {{"--power", "--channels", "VA"}, "--channels requires --events, --harmonics or --write-comtrade"},
+        {{"--power", "--channels", "VA"},
+         "--channels requires --events, --harmonics or --write-comtrade"},
     };
     for (const auto& row : rows) {
         std::vector<std::string> arguments{"--recording", (dir_ / "none.cfg").string()};
