@@ -42,7 +42,7 @@ std::string frequencyGapText(FrequencyGap gap) {
         case FrequencyGap::MissingData:
             return "a sample of the three cycles measured is missing";
         case FrequencyGap::NoSignal:
-            return "no group has a signal strong enough to measure";
+            return "no group has a positive sequence strong enough to measure";
         case FrequencyGap::Unsteady:
             return "the signal changes within the three cycles measured";
         case FrequencyGap::OutOfRange:

@@ -11,7 +11,7 @@
 
 #include "engine/sequence_components.h"
 
-// The frequency a record runs at, window by window, as a relay or a PMU
+// The frequency a record runs at, window by window, as a protection relay
 // tracks it: from the angle by which a group's positive sequence turns from
 // one cycle to the next.
 //
@@ -35,11 +35,12 @@
 // sequence live in all three cycles (above the group's no-signal floor, above
 // a tenth of the largest the group has reached, as a relay blocks its
 // frequency below a share of the voltage, and of enough steps of its channels
-// to resolve a millihertz), its magnitude steady across them, the two frequencies alike (no angle
-// jumps between them, as at a fault's inception), settled, and within a quarter of the declared
-// frequency either way (what lies further is not the system's: a record that says so is wrong about
-// its rate or its frequency). Voltage groups are measured first, then current groups, each only
-// where those before it give nothing, four groups at most.
+// to resolve a few millihertz), its magnitude steady across them, the two
+// frequencies alike (no angle jumps between them, as at a fault's inception),
+// settled, and within a quarter of the declared frequency either way (what
+// lies further is not the system's: a record that says so is wrong about its
+// rate or its frequency). Voltage groups are measured first, then current
+// groups, each only where those before it give nothing, four groups at most.
 //
 // A reading uses the samples from three cycles before the window's end on
 // only, so that a held record gives any window the reading a streamed one
@@ -142,9 +143,10 @@ public:
     /// A positive sequence below this share of the largest its group has
     /// reached is dead (a line opened, a voltage induced on it).
     static constexpr double kLiveShare = 0.1;
-    /// The spread of a reading that its channels' steps alone would cause
-    /// may be at most this share of the declared frequency (1 mHz at 50 Hz).
-    static constexpr double kResolvedShare = 2e-5;
+    /// The spread (one sigma) of a reading that its channels' steps alone
+    /// would cause may be at most this share of the declared frequency
+    /// (2.5 mHz at 50 Hz, half what a steady reading is held to).
+    static constexpr double kResolvedShare = 5e-5;
 
     /// `groups`: those it may measure, in the order it tries them.
     FrequencyMeter(std::vector<MeteredGroup> groups, const MeterSettings& settings);

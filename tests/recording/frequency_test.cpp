@@ -15,8 +15,8 @@
 
 // Records that do not run at their declared frequency, written from known
 // sines: each window's frequency must be the one the samples run at, and
-// each window's phasors those of the sines, as a P-class synchrophasor
-// estimate holds them.
+// each window's phasors those of the sines, within the bounds a phasor
+// measurement for protection is held to.
 
 namespace trivane::recording {
 namespace {
@@ -131,9 +131,9 @@ Tone withHarmonic(double hz, int order) {
     return tone;
 }
 
-// The bounds a P-class estimate is held to within 2 Hz of nominal: 5 mHz
-// steady, 10 mHz on a 1 Hz/s ramp, a total vector error of 1 %; and an IEC
-// factor under 0.1 % for a balanced set. A pure sine is held to twice the
+// The bounds a phasor measurement for protection is held to within 2 Hz of
+// nominal: 5 mHz steady, 10 mHz on a 1 Hz/s ramp, a total vector error of
+// 1 %; and an IEC factor under 0.1 % for a balanced set. A pure sine is held to twice the
 // estimator's own bound, the reference channel's error and the phase's.
 std::vector<AccuracyCase> accuracyCases() {
     struct Filter {
@@ -283,7 +283,7 @@ struct NoiseCase {
 class NoiseFrequency : public RecordFrequency, public ::testing::WithParamInterface<NoiseCase> {};
 
 // Noise of 0.06 V on a voltage group: in integers of 1 mV it is too few
-// steps to resolve a millihertz; in floats, which have no step, its positive
+// steps to resolve a few millihertz; in floats, which have no step, its positive
 // sequence over a cycle is far below the peaks it reaches.
 TEST_P(NoiseFrequency, HasNoFrequencyAndTheWarningSaysWhy) {
     const NoiseCase& c = GetParam();
@@ -323,9 +323,9 @@ TEST_P(NoiseFrequency, HasNoFrequencyAndTheWarningSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, NoiseFrequency,
     ::testing::Values(NoiseCase{"too_few_steps", comtrade::DataFormat::Binary32,
-                                "no group has a signal strong enough to measure"},
+                                "no group has a positive sequence strong enough to measure"},
                       NoiseCase{"floats", comtrade::DataFormat::Float32,
-                                "no group has a signal strong enough to measure"}),
+                                "no group has a positive sequence strong enough to measure"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A voltage sag at 0.1 s: the windows whose three cycles hold it have no

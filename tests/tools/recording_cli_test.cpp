@@ -461,8 +461,8 @@ rt::Scene scene(void (*change)(rt::Scene&)) {
 // An opened line's currents, in a record of no voltages, are dead: the
 // windows after it have no frequency, and standard error says so once.
 const std::string kOpenedLineHasNoFrequency =
-    "scene.cfg: 2 windows from 0.182812 s on have no frequency: no group has a signal strong "
-    "enough to measure\n";
+    "scene.cfg: 2 windows from 0.182812 s on have no frequency: no group has a positive "
+    "sequence strong enough to measure\n";
 
 // The window ending at 0.2 s as a CSV row: the phases, then I0, I1, I2 and
 // the unbalance of the truth.
@@ -669,11 +669,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--at", "0.05", "-f", "json"},
                       0,
                       {"\"group\":\"I13332\","},
-                      // A step of 1 A at four samples a cycle resolves no
-                      // millihertz.
+                      // A step of 1 A at four samples a cycle cannot resolve
+                      // a frequency to a few millihertz.
                       {"many.cfg: the frequency is not measured in the first 0.0625 s: no group "
-                       "has a signal strong enough to measure; the windows are estimated at the "
-                       "declared 60 Hz\n"},
+                       "has a positive sequence strong enough to measure; the windows are "
+                       "estimated at the declared 60 Hz\n"},
                       nullptr,
                       manyChannels,
                       "ulimit -v 600000; "}),
