@@ -155,7 +155,7 @@ constexpr const char* kFooter =
     "  within the three cycles (an event's onset), or lies further than a\n"
     "  quarter from the declared frequency. A window whose frequency departs\n"
     "  from the declared one by more than the filter holds its bound over\n"
-    "  (0.0993 Hz at 50 Hz for the full and half cycle, 0.039 Hz cosine) is\n"
+    "  (about 0.1 Hz at 50 Hz for the full and half cycle, 0.039 Hz cosine) is\n"
     "  estimated at its own. The record's first second gives its frequency: where\n"
     "  that departs so, every window is estimated at it or at its own, and a\n"
     "  warning says so; where the rate and a frequency beyond that quarter\n"
