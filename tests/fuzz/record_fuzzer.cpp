@@ -17,6 +17,7 @@
 #include "recording/estimation.h"
 #include "recording/groups.h"
 
+using namespace trivane::comtrade;
 using namespace trivane::recording;
 
 namespace {
