@@ -97,9 +97,14 @@ private:
             row.character(',');
         }
         row.text(rotationKey(layout_.rotation));
-        for (const std::string_view value : trailing) {
+        for (std::size_t i = 0; i < trailing.size(); ++i) {
             row.character(',');
-            row.csvField(value);
+            // A number needs no quotes.
+            if (layout_.trailing[i].numeric) {
+                row.text(trailing[i]);
+            } else {
+                row.csvField(trailing[i]);
+            }
         }
         row.character('\n');
         row.flush();

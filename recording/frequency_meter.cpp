@@ -23,12 +23,33 @@ double wrapped(double radians) {
     return radians - turns * kTwoPi;
 }
 
+// atan2(y, x). Nearly every turn measured is within a few degrees of a whole
+// cycle, where a short series is exact to the last bits that matter and
+// several times cheaper than the library's routine.
+double angleOf(double x, double y) {
+    if (x > 0.0 && std::abs(y) <= 0.0625 * x) {
+        const double u = y / x;
+        const double u2 = u * u;
+        // atan u = u − u³/3 + u⁵/5 − …; the first term left out is below
+        // 0.0625¹⁵ / 15, some 1e-19.
+        double sum = 1.0 / 13.0;
+        for (const double k : {11.0, 9.0, 7.0, 5.0, 3.0}) {
+            sum = 1.0 / k - u2 * sum;
+        }
+        return u * (1.0 - u2 * sum);
+    }
+    return std::atan2(y, x);
+}
+
 // The frequency near `hz` at which a phasor taken at `hz` turns from `older`
 // to `newer` in `seconds`: the turn beyond a whole number of cycles of `hz`.
 double frequencyBetween(std::complex<double> newer, std::complex<double> older, double seconds,
                         double hz) {
-    const double turn = std::arg(newer * std::conj(older));
-    return hz + wrapped(turn - kTwoPi * hz * seconds) / (kTwoPi * seconds);
+    // newer · conj(older), written out: the library's product guards against
+    // infinities these never hold.
+    const double x = newer.real() * older.real() + newer.imag() * older.imag();
+    const double y = newer.imag() * older.real() - newer.real() * older.imag();
+    return hz + wrapped(angleOf(x, y) - kTwoPi * hz * seconds) / (kTwoPi * seconds);
 }
 
 }  // namespace
