@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "formats/aligned_table.h"
+#include "formats/frequency_text.h"
 #include "formats/result_fields.h"
 #include "formats/sag_curve_rows.h"
 #include "formats/window_table.h"
@@ -14,8 +15,6 @@ namespace trivane::recording {
 namespace {
 
 constexpr std::string_view kUnknown = "-";
-// Millihertz: what a measured frequency resolves.
-constexpr int kFrequencyDecimals = 3;
 
 std::string number(long double value, int decimals) {
     std::string text;
@@ -415,9 +414,13 @@ std::string frequencyText(const recording::FrequencyChoice& frequency) {
                            ? number(*frequency.nominalHz, kFrequencyDecimals) + " Hz declared"
                            : std::string("none declared");
     text += frequency.measuredHz ? ", " + number(*frequency.measuredHz, kFrequencyDecimals) +
-                                       " Hz measured on " + frequency.channel
+                                       " Hz measured on group " + frequency.channel
                                  : std::string(", not measured");
-    return text + "; windows estimated at " + number(frequency.usedHz, kFrequencyDecimals) + " Hz";
+    text += "; windows estimated at " + number(frequency.usedHz, kFrequencyDecimals) + " Hz";
+    if (frequency.follows) {
+        text += ", " + followingText(frequency);
+    }
+    return text;
 }
 
 }  // namespace

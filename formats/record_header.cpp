@@ -2,10 +2,12 @@
 #include "formats/record_header.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 #include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
+#include "formats/frequency_text.h"
 
 namespace trivane::recording {
 namespace {
@@ -47,6 +49,19 @@ std::string describeRecord(const RecordSummary& summary) {
         frequency += ", " + shortest(summary.frequencyHz) + " Hz used";
     }
     line("Nominal frequency", frequency);
+    if (summary.frequency) {
+        const FrequencyChoice& choice = *summary.frequency;
+        std::string measured = "not measured";
+        if (choice.measuredHz) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f Hz", *choice.measuredHz);
+            measured = text + std::string(" on group ") + comtrade::visibleText(choice.channel);
+        }
+        if (choice.follows) {
+            measured += "; " + followingText(choice);
+        }
+        line("Measured frequency", measured);
+    }
     std::string rates;
     if (summary.rates.empty()) {
         rates = "none: timed by the timestamps";

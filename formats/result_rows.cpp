@@ -49,33 +49,40 @@ public:
             out += ',';
         }
         out += kRotationKey;
+        for (const LeadingColumn& column : layout_.trailing) {
+            out += ',';
+            appendCsvField(out, column.name);
+        }
         out += '\n';
     }
 
-    void appendRow(std::string& out, std::span<const std::string_view> leading,
-                   const SetFigures& figures) const override {
-        appendRowWith(out, leading, figures, kInvalidText);
+    void appendRow(std::string& out, Cells leading, const SetFigures& figures,
+                   Cells trailing) const override {
+        appendRowWith(out, leading, figures, kInvalidText, trailing);
     }
 
-    void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
-                           const SetFigures& figures) const override {
-        appendRowWith(out, leading, figures, kNoSignalText);
+    void appendNoSignalRow(std::string& out, Cells leading, const SetFigures& figures,
+                           Cells trailing) const override {
+        appendRowWith(out, leading, figures, kNoSignalText, trailing);
     }
 
-    void appendEmptyRow(std::string& out,
-                        std::span<const std::string_view> leading) const override {
+    void appendEmptyRow(std::string& out, Cells leading, Cells trailing) const override {
         for (const std::string_view value : leading) {
             appendCsvField(out, value);
             out += ',';
         }
         out.append(kResultKeys.size(), ',');
         out += rotationKey(layout_.rotation);
+        for (const std::string_view value : trailing) {
+            out += ',';
+            appendCsvField(out, value);
+        }
         out += '\n';
     }
 
 private:
-    void appendRowWith(std::string& out, std::span<const std::string_view> leading,
-                       const SetFigures& figures, std::string_view noRatio) const {
+    void appendRowWith(std::string& out, Cells leading, const SetFigures& figures,
+                       std::string_view noRatio, Cells trailing) const {
         RowText row(out);
         for (const std::string_view value : leading) {
             row.csvField(value);
@@ -90,6 +97,15 @@ private:
             row.character(',');
         }
         row.text(rotationKey(layout_.rotation));
+        for (std::size_t i = 0; i < trailing.size(); ++i) {
+            row.character(',');
+            // A number needs no quotes.
+            if (layout_.trailing[i].numeric) {
+                row.text(trailing[i]);
+            } else {
+                row.csvField(trailing[i]);
+            }
+        }
         row.character('\n');
         row.flush();
     }
@@ -106,38 +122,46 @@ public:
             appendJsonString(key, layout_.leading[i].name);
             leadingKeys_.push_back(key + ':');
         }
+        for (const LeadingColumn& column : layout_.trailing) {
+            std::string key = ",";
+            appendJsonString(key, column.name);
+            trailingKeys_.push_back(key + ':');
+        }
     }
 
     void appendHeader(std::string&) const override {}
 
-    void appendRow(std::string& out, std::span<const std::string_view> leading,
-                   const SetFigures& figures) const override {
-        appendRowOf(out, leading, resultValuesOf(figures));
+    void appendRow(std::string& out, Cells leading, const SetFigures& figures,
+                   Cells trailing) const override {
+        appendRowOf(out, leading, resultValuesOf(figures), trailing);
     }
 
-    void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
-                           const SetFigures& figures) const override {
-        appendRowOf(out, leading, resultValuesOf(figures));
+    void appendNoSignalRow(std::string& out, Cells leading, const SetFigures& figures,
+                           Cells trailing) const override {
+        appendRowOf(out, leading, resultValuesOf(figures), trailing);
     }
 
-    void appendEmptyRow(std::string& out,
-                        std::span<const std::string_view> leading) const override {
-        appendRowOf(out, leading, {});
+    void appendEmptyRow(std::string& out, Cells leading, Cells trailing) const override {
+        appendRowOf(out, leading, {}, trailing);
     }
 
 private:
-    void appendRowOf(std::string& out, std::span<const std::string_view> leading,
-                     const ResultValues& values) const {
+    static void appendValue(std::string& out, const LeadingColumn& column, std::string_view value) {
+        if (!column.numeric) {
+            appendJsonString(out, value);
+        } else if (value.empty()) {
+            out += "null";  // a gap's values
+        } else {
+            out += value;
+        }
+    }
+
+    void appendRowOf(std::string& out, Cells leading, const ResultValues& values,
+                     Cells trailing) const {
         out += '{';
         for (std::size_t i = 0; i < leading.size(); ++i) {
             out += leadingKeys_[i];
-            if (!layout_.leading[i].numeric) {
-                appendJsonString(out, leading[i]);
-            } else if (leading[i].empty()) {
-                out += "null";  // a gap's values
-            } else {
-                out += leading[i];
-            }
+            appendValue(out, layout_.leading[i], leading[i]);
             out += ',';
         }
         RowText row(out);
@@ -156,12 +180,18 @@ private:
         row.text(kRotationKey);
         row.text("\":\"");
         row.text(rotationKey(layout_.rotation));
-        row.text("\"}\n");
+        row.character('"');
         row.flush();
+        for (std::size_t i = 0; i < trailing.size(); ++i) {
+            out += trailingKeys_[i];
+            appendValue(out, layout_.trailing[i], trailing[i]);
+        }
+        out += "}\n";
     }
 
     RowLayout layout_;
     std::vector<std::string> leadingKeys_;
+    std::vector<std::string> trailingKeys_;
 };
 
 class TextRowWriter final : public RowWriter {
@@ -171,6 +201,9 @@ public:
           width_(std::max<std::size_t>(10, static_cast<std::size_t>(layout_.decimals) + 7)) {
         for (const LeadingColumn& column : layout_.leading) {
             leadingWidths_.push_back(std::max<std::size_t>(column.name.size(), 8));
+        }
+        for (const LeadingColumn& column : layout_.trailing) {
+            trailingWidths_.push_back(std::max<std::size_t>(column.name.size(), 8));
         }
     }
 
@@ -194,21 +227,26 @@ public:
             out += label;
             padLeft(out, start, width_);
         }
+        for (std::size_t i = 0; i < layout_.trailing.size(); ++i) {
+            out += "  ";
+            const std::size_t start = out.size();
+            appendVisible(out, layout_.trailing[i].name);
+            padLeft(out, start, trailingWidths_[i]);
+        }
         out += '\n';
     }
 
-    void appendRow(std::string& out, std::span<const std::string_view> leading,
-                   const SetFigures& figures) const override {
-        appendRowWith(out, leading, figures, kInvalidText);
+    void appendRow(std::string& out, Cells leading, const SetFigures& figures,
+                   Cells trailing) const override {
+        appendRowWith(out, leading, figures, kInvalidText, trailing);
     }
 
-    void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
-                           const SetFigures& figures) const override {
-        appendRowWith(out, leading, figures, kNoSignalText);
+    void appendNoSignalRow(std::string& out, Cells leading, const SetFigures& figures,
+                           Cells trailing) const override {
+        appendRowWith(out, leading, figures, kNoSignalText, trailing);
     }
 
-    void appendEmptyRow(std::string& out,
-                        std::span<const std::string_view> leading) const override {
+    void appendEmptyRow(std::string& out, Cells leading, Cells trailing) const override {
         appendLeading(out, leading);
         for (std::size_t i = 0; i < kResultKeys.size(); ++i) {
             out += "  ";
@@ -216,12 +254,13 @@ public:
             out += kNoValue;
             padLeft(out, start, width_);
         }
+        appendTrailing(out, trailing);
         out += '\n';
     }
 
 private:
-    void appendRowWith(std::string& out, std::span<const std::string_view> leading,
-                       const SetFigures& figures, std::string_view noRatio) const {
+    void appendRowWith(std::string& out, Cells leading, const SetFigures& figures,
+                       std::string_view noRatio, Cells trailing) const {
         appendLeading(out, leading);
         const ResultValues values = resultValuesOf(figures);
         RowText row(out);
@@ -236,11 +275,21 @@ private:
                                 width_ + (noRatio == kNoSignalText ? noRatio.size() - 1 : 0));
             }
         }
-        row.character('\n');
         row.flush();
+        appendTrailing(out, trailing);
+        out += '\n';
     }
 
-    void appendLeading(std::string& out, std::span<const std::string_view> leading) const {
+    void appendTrailing(std::string& out, Cells trailing) const {
+        for (std::size_t i = 0; i < trailing.size(); ++i) {
+            out += "  ";
+            const std::size_t start = out.size();
+            appendVisible(out, trailing[i].empty() ? kNoValue : trailing[i]);
+            padLeft(out, start, trailingWidths_[i]);
+        }
+    }
+
+    void appendLeading(std::string& out, Cells leading) const {
         for (std::size_t i = 0; i < leading.size(); ++i) {
             if (i > 0) {
                 out += "  ";
@@ -254,6 +303,7 @@ private:
     RowLayout layout_;
     std::size_t width_;
     std::vector<std::size_t> leadingWidths_;
+    std::vector<std::size_t> trailingWidths_;
 };
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace trivane {
 
 enum class RowFormat { Text, Csv, Json };
 
-/// A field written before the results: the input line, a carried input field,
-/// the leading phase, a window's time.
+/// A field written before the results (the input line, a carried input field,
+/// the leading phase, a window's time) or after them (a window's frequency).
 struct LeadingColumn {
     std::string name;
     /// Written bare in JSON rather than as a string; an empty value is null.
@@ -33,6 +33,8 @@ struct RowLayout {
     PhaseRotation rotation = PhaseRotation::ABC;
     /// What the angles are measured from, as the text table's caption says it.
     std::string reference = "phase A the reference";
+    /// Fields after the rotation (after the results in the text table).
+    std::vector<LeadingColumn> trailing = {};
 };
 
 /// "A-B-C" or "A-C-B".
@@ -41,24 +43,33 @@ std::string_view rotationName(PhaseRotation rotation);
 /// Writes result rows one after another into a caller's buffer, in one of the
 /// row formats, each number with `decimals` places, rounded once from its
 /// exact value, and always a "." as the point; an empty ratio is "Invalid"
-/// (null in JSON). CSV and JSON rows end with the rotation; the text table
-/// states it, and the reference, above its heading.
+/// (null in JSON). CSV and JSON rows end with the rotation and then the
+/// trailing fields; the text table states the rotation, and the reference,
+/// above its heading.
 class RowWriter {
 public:
+    using Cells = std::span<const std::string_view>;
+
     virtual ~RowWriter() = default;
     /// What goes before the first row: a header line, or nothing.
     virtual void appendHeader(std::string& out) const = 0;
-    /// One row; `leading` holds one text per leading column.
-    virtual void appendRow(std::string& out, std::span<const std::string_view> leading,
-                           const SetFigures& figures) const = 0;
+    /// One row; `leading` holds one text per leading column, `trailing` one
+    /// per trailing column (an empty one: empty in CSV, null in JSON, "-" in
+    /// the text table).
+    virtual void appendRow(std::string& out, Cells leading, const SetFigures& figures,
+                           Cells trailing) const = 0;
     /// A row whose ratios mean nothing, of a group without signal: the
     /// ratios are kNoSignalText in CSV and the text table, null in JSON.
-    virtual void appendNoSignalRow(std::string& out, std::span<const std::string_view> leading,
-                                   const SetFigures& figures) const = 0;
+    virtual void appendNoSignalRow(std::string& out, Cells leading, const SetFigures& figures,
+                                   Cells trailing) const = 0;
     /// A row without results (a gap in a record): every result empty in CSV,
     /// null in JSON, "-" in the text table.
-    virtual void appendEmptyRow(std::string& out,
-                                std::span<const std::string_view> leading) const = 0;
+    virtual void appendEmptyRow(std::string& out, Cells leading, Cells trailing) const = 0;
+
+    /// The same, for a layout without trailing columns.
+    void appendRow(std::string& out, Cells leading, const SetFigures& figures) const {
+        appendRow(out, leading, figures, {});
+    }
 };
 
 std::unique_ptr<RowWriter> makeRowWriter(RowFormat format, RowLayout layout);

@@ -52,11 +52,26 @@ struct EstimateSettings {
 };
 
 /// The frequency a run's windows are estimated at, and where it came from.
+///
+/// The record's frequency is measured at its start: the median of the first
+/// readings (FrequencyMeter) of windows a cycle apart, within its first
+/// second. Where it departs from the declared frequency by more than the
+/// band, the windows are estimated at it (usedHz), and each window where its
+/// own reading departs so at that reading; otherwise at the declared
+/// frequency, and only the windows whose own reading departs are estimated
+/// at it. A frequency given replaces the declared one, and then nothing
+/// measured is used.
 struct FrequencyChoice {
     std::optional<double> nominalHz;   ///< what the record declares, if anything
     std::optional<double> measuredHz;  ///< from the samples; empty where not measured
     double usedHz = 0.0;
-    std::string channel;  ///< the channel measured; empty where none was
+    std::string channel;  ///< the group measured; empty where none was
+    /// Each window is estimated at its own frequency where that departs from
+    /// the declared one by more than bandShare of it.
+    bool follows = false;
+    /// The share of the declared frequency a record may run off it and its
+    /// windows still meet the accuracy bound there, for the run's filter.
+    double bandShare = 0.0;
 };
 
 class EstimateRun {
@@ -76,6 +91,9 @@ public:
     /// What the estimator's grid is sized from: the record's fastest rate per
     /// cycle, or 0 where the timestamps time the samples.
     double samplesPerCycle() const;
+    /// Seconds of samples before a window's end that it draws on (see
+    /// WindowAssembly::historySeconds).
+    double historySeconds() const;
 
     /// The windows' assembly under these settings, with no sample pushed;
     /// `mostSamples`, the most that will be pushed, bounds the room it takes.
@@ -87,6 +105,10 @@ public:
     void run(const std::function<void(const GroupWindow&)>& sink) const;
 
 private:
+    AssemblySettings assemblySettings(double frequencyHz, bool follow,
+                                      std::uint64_t mostSamples) const;
+    void measureFrequency(double declaredHz);
+
     const comtrade::RecordSource& source_;
     EstimateSettings settings_;
     std::vector<ChannelGroup> groups_;

@@ -47,6 +47,40 @@ double weightedSum(const double* x, const double* w, int n) {
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
+// A window's phasor (RMS, complex) from its points on an even grid of
+// `perCycle` points a cycle, the first at x[0].
+std::complex<double> combine(PhasorFilter filter, const double* c, const double* s, int perCycle,
+                             const double* x) {
+    const int m = perCycle;
+    switch (filter) {
+        // 0 − Σ rather than −Σ, so that an all-zero window gives +0, not −0.
+        case PhasorFilter::FullCycle:
+            return std::complex<double>(weightedSum(x, c, m), 0.0 - weightedSum(x, s, m)) *
+                   (std::numbers::sqrt2 / m);
+        case PhasorFilter::HalfCycle:
+            return std::complex<double>(weightedSum(x, c, m / 2), 0.0 - weightedSum(x, s, m / 2)) *
+                   (2.0 * std::numbers::sqrt2 / m);
+        case PhasorFilter::Cosine: {
+            const int quarter = m / 4;
+            return std::complex<double>(weightedSum(x + quarter, c, m), weightedSum(x, c, m)) *
+                   (2.0 / m / std::numbers::sqrt2);
+        }
+    }
+    return {kNaN, kNaN};
+}
+
+int pointsOf(PhasorFilter filter, int perCycle) {
+    switch (filter) {
+        case PhasorFilter::HalfCycle:
+            return perCycle / 2;
+        case PhasorFilter::Cosine:
+            return perCycle + perCycle / 4;
+        case PhasorFilter::FullCycle:
+            break;
+    }
+    return perCycle;
+}
+
 }  // namespace
 
 SampleHistory::SampleHistory(std::size_t channels, double keepSeconds, std::size_t initialCapacity)
@@ -119,17 +153,21 @@ void SampleHistory::makeRoom() {
 }
 
 PhasorEstimator::PhasorEstimator(PhasorFilter filter, double frequencyHz, std::size_t channels,
-                                 double samplesPerCycle, std::uint64_t mostSamples)
+                                 double samplesPerCycle, std::uint64_t mostSamples,
+                                 double keepSeconds)
     : filter_(filter),
+      frequencyHz_(frequencyHz),
       period_(1.0 / frequencyHz),
       samplesPerCycle_(samplesPerCycle),
-      history_(channels, historySeconds(frequencyHz),
+      keepSeconds_(std::max(keepSeconds, historySeconds(frequencyHz))),
+      history_(channels, keepSeconds_,
                static_cast<std::size_t>(std::min<std::uint64_t>(
                    4096 +
-                       static_cast<std::size_t>(std::ceil(
-                           16.0 * (std::isfinite(samplesPerCycle)
-                                       ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
-                                       : 4.0))) +
+                       static_cast<std::size_t>(
+                           std::ceil(8.0 * std::ceil(keepSeconds_ * frequencyHz) *
+                                     (std::isfinite(samplesPerCycle)
+                                          ? std::clamp(samplesPerCycle, 4.0, kMaxSamplesPerCycle)
+                                          : 4.0))) +
                        16,
                    mostSamples))),
       sliding_(channels, filter == PhasorFilter::Cosine ? 2 : 1) {}
@@ -205,15 +243,7 @@ void PhasorEstimator::noteSpacing(double previous, double seconds) {
 }
 
 int PhasorEstimator::gridPoints(int perCycle) const {
-    switch (filter_) {
-        case PhasorFilter::HalfCycle:
-            return perCycle / 2;
-        case PhasorFilter::Cosine:
-            return perCycle + perCycle / 4;
-        case PhasorFilter::FullCycle:
-            break;
-    }
-    return perCycle;
+    return pointsOf(filter_, perCycle);
 }
 
 bool PhasorEstimator::filterFits(long long perCycle) const {
@@ -251,20 +281,32 @@ const PhasorEstimator::Grid& PhasorEstimator::gridFor(int perCycle) const {
 
 PhasorEstimator::Plan PhasorEstimator::plan() const {
     if (runGrid_ != nullptr && uniformRun_ >= static_cast<std::size_t>(runGrid_->points)) {
-        return {runGrid_, false};
+        return {runGrid_, false, period_};
     }
-    // An even grid of its own; at least 8 points, a multiple of 4 so that
-    // every filter's window falls on it.
-    double perCycle = samplesPerCycle_;
+    return {interpolatedGrid(period_), true, period_};
+}
+
+// An even grid of its own; at least 8 points, a multiple of 4 so that every
+// filter's window falls on it.
+const PhasorEstimator::Grid* PhasorEstimator::interpolatedGrid(double period) const {
+    double perCycle = samplesPerCycle_ * (period / period_);
     if (!(perCycle > 0.0) && runSpacing_ > 0.0) {
-        perCycle = period_ / runSpacing_;
+        perCycle = period / runSpacing_;
     }
     if (!(perCycle > 0.0)) {
-        return {};
+        return nullptr;
     }
     const int points = static_cast<int>(std::min<double>(
         std::ceil(std::max(perCycle, 8.0) / 4.0) * 4.0, static_cast<double>(kMaxWindowSamples)));
-    return {&gridFor(points), true};
+    return &gridFor(points);
+}
+
+PhasorEstimator::Plan PhasorEstimator::planAt(double frequencyHz) const {
+    if (frequencyHz == frequencyHz_) {
+        return plan();
+    }
+    const double period = 1.0 / frequencyHz;
+    return {interpolatedGrid(period), true, period};
 }
 
 double PhasorEstimator::windowSeconds() const {
@@ -272,24 +314,38 @@ double PhasorEstimator::windowSeconds() const {
 }
 
 bool PhasorEstimator::ready() const {
+    return readyFor(plan());
+}
+
+bool PhasorEstimator::ready(double frequencyHz) const {
+    return readyFor(planAt(frequencyHz));
+}
+
+bool PhasorEstimator::readyFor(const Plan& p) const {
     const std::size_t n = history_.size();
     if (n < 4) {
         return false;
     }
-    const Plan p = plan();
     if (p.grid == nullptr) {
         return false;
     }
     if (!p.interpolated) {
         return true;
     }
-    const double step = period_ / p.grid->perCycle;
+    const double step = p.period / p.grid->perCycle;
     const double first = history_.times()[n - 1] - (p.grid->points - 1) * step;
     return history_.times()[0] <= first + 1e-6 * step;
 }
 
 WindowCheck PhasorEstimator::check() const {
-    const Plan p = plan();
+    return checkFor(plan());
+}
+
+WindowCheck PhasorEstimator::check(double frequencyHz) const {
+    return checkFor(planAt(frequencyHz));
+}
+
+WindowCheck PhasorEstimator::checkFor(const Plan& p) const {
     if (!p.interpolated) {
         return {WindowFit::Good, static_cast<double>(p.grid->perCycle)};
     }
@@ -297,7 +353,7 @@ WindowCheck PhasorEstimator::check() const {
     // window's first grid point to the newest.
     const std::size_t n = history_.size();
     const double* t = history_.times();
-    const double first = t[n - 1] - (p.grid->points - 1) * (period_ / p.grid->perCycle);
+    const double first = t[n - 1] - (p.grid->points - 1) * (p.period / p.grid->perCycle);
     const auto after = static_cast<std::size_t>(std::upper_bound(t, t + n, first) - t);
     const std::size_t from = std::min(after >= 2 ? after - 2 : 0, n - 4);
     double widest = 0.0;
@@ -309,7 +365,7 @@ WindowCheck PhasorEstimator::check() const {
         widest = std::max(widest, spacing);
     }
     // A spacing formed as a difference of times may fall a rounding short.
-    const double perCycle = period_ / widest;
+    const double perCycle = p.period / widest;
     const bool enough = perCycle >= kInterpolatedSamplesPerCycle * (1.0 - 1e-9);
     return {enough ? WindowFit::Good : WindowFit::TooFewSamples, perCycle};
 }
@@ -317,11 +373,17 @@ WindowCheck PhasorEstimator::check() const {
 // Cubic (four-node) Lagrange interpolation on the actual sample times, so that
 // uneven spacing and rate changes are handled alike. Its error on a sampled
 // sine falls with the fourth power of the samples per cycle.
-void PhasorEstimator::prepareInterpolation(const Grid& grid) {
-    const std::size_t n = history_.size();
+void PhasorEstimator::prepareInterpolation(const Grid& grid, int gridPoints, double period,
+                                           std::size_t lag) {
+    if (preparedFor_ == history_.pushed() && preparedPeriod_ == period && preparedLag_ == lag &&
+        nodes_.size() == static_cast<std::size_t>(gridPoints)) {
+        return;
+    }
+    // Nodes are looked for among the samples up to the window's end.
+    const std::size_t n = history_.size() - lag;
     const double* t = history_.times();
-    const double step = period_ / grid.perCycle;
-    const auto points = static_cast<std::size_t>(grid.points);
+    const double step = period / grid.perCycle;
+    const auto points = static_cast<std::size_t>(gridPoints);
     nodes_.resize(points);
     weights_.resize(points * 4);
     std::size_t k = 0;
@@ -355,27 +417,20 @@ void PhasorEstimator::prepareInterpolation(const Grid& grid) {
         }
     }
     preparedFor_ = history_.pushed();
+    preparedPeriod_ = period;
+    preparedLag_ = lag;
 }
 
-std::complex<double> PhasorEstimator::combine(const Grid& grid, const double* x) const {
-    const double* c = grid.cosines.data();
-    const double* s = grid.sines.data();
-    const int m = grid.perCycle;
-    switch (filter_) {
-        // 0 − Σ rather than −Σ, so that an all-zero window gives +0, not −0.
-        case PhasorFilter::FullCycle:
-            return std::complex<double>(weightedSum(x, c, m), 0.0 - weightedSum(x, s, m)) *
-                   (std::numbers::sqrt2 / m);
-        case PhasorFilter::HalfCycle:
-            return std::complex<double>(weightedSum(x, c, m / 2), 0.0 - weightedSum(x, s, m / 2)) *
-                   (2.0 * std::numbers::sqrt2 / m);
-        case PhasorFilter::Cosine: {
-            const int quarter = m / 4;
-            return std::complex<double>(weightedSum(x + quarter, c, m), weightedSum(x, c, m)) *
-                   (2.0 / m / std::numbers::sqrt2);
-        }
+const double* PhasorEstimator::resample(std::size_t channel) {
+    const double* values = history_.values(channel);
+    resampled_.resize(nodes_.size());
+    for (std::size_t g = 0; g < nodes_.size(); ++g) {
+        const double* v = values + nodes_[g];
+        const double* w = weights_.data() + g * 4;
+        // A zero weight must not hide a missing node: NaN·0 is NaN, as wanted.
+        resampled_[g] = w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3];
     }
-    return {kNaN, kNaN};
+    return resampled_.data();
 }
 
 // The same sums as combine() over the newest samples, slid along from the
@@ -403,23 +458,137 @@ std::complex<double> PhasorEstimator::slidingEstimate(std::size_t channel, const
 }
 
 std::complex<double> PhasorEstimator::estimate(std::size_t channel) {
-    const Plan p = plan();
-    const double* values = history_.values(channel);
+    return estimateFor(channel, plan());
+}
+
+std::complex<double> PhasorEstimator::estimate(std::size_t channel, double frequencyHz) {
+    return estimateFor(channel, planAt(frequencyHz));
+}
+
+std::complex<double> PhasorEstimator::estimateFor(std::size_t channel, const Plan& p) {
     if (!p.interpolated) {
         return slidingEstimate(channel, *p.grid);
     }
-    if (preparedFor_ != history_.pushed() ||
-        nodes_.size() != static_cast<std::size_t>(p.grid->points)) {
-        prepareInterpolation(*p.grid);
+    prepareInterpolation(*p.grid, p.grid->points, p.period, 0);
+    return combine(filter_, p.grid->cosines.data(), p.grid->sines.data(), p.grid->perCycle,
+                   resample(channel));
+}
+
+double PhasorEstimator::secondsBefore(std::size_t lag) const {
+    const double* t = history_.times();
+    const std::size_t newest = history_.size() - 1;
+    return t[newest] - t[newest - lag];
+}
+
+std::size_t PhasorEstimator::lagNearest(std::size_t fromLag, double seconds) const {
+    const double* t = history_.times();
+    const std::size_t from = history_.size() - 1 - fromLag;
+    const double target = t[from] - seconds;
+    // On an even run the spacing says where; the neighbours confirm it.
+    if (uniformRun_ >= 2 && runSpacing_ > 0.0) {
+        const double steps = std::round(seconds / runSpacing_);
+        if (steps >= 1.0 && steps + 1.0 + static_cast<double>(fromLag) <
+                                static_cast<double>(std::min(uniformRun_, history_.size()))) {
+            const auto k = static_cast<std::size_t>(steps);
+            const std::size_t at = from - k;
+            // Of two as near, the later, as the search below takes it.
+            if (std::abs(t[at] - target) <= std::abs(t[at - 1] - target) &&
+                std::abs(t[at] - target) < std::abs(t[at + 1] - target)) {
+                return fromLag + k;
+            }
+        }
     }
-    resampled_.resize(nodes_.size());
-    for (std::size_t g = 0; g < nodes_.size(); ++g) {
-        const double* v = values + nodes_[g];
-        const double* w = weights_.data() + g * 4;
-        // A zero weight must not hide a missing node: NaN·0 is NaN, as wanted.
-        resampled_[g] = w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3];
+    // The first sample at or after the target, and the one before it.
+    const auto after = static_cast<std::size_t>(std::lower_bound(t, t + from + 1, target) - t);
+    std::size_t nearest = std::min(after, from);
+    if (after > 0 && (after > from || target - t[after - 1] < t[after] - target)) {
+        nearest = after - 1;
     }
-    return combine(*p.grid, resampled_.data());
+    return history_.size() - 1 - nearest;
+}
+
+bool PhasorEstimator::holdsCycle(std::size_t lag, double frequencyHz) const {
+    const std::size_t n = history_.size();
+    if (n < 4 || lag + 4 > n) {
+        return false;
+    }
+    const double* t = history_.times();
+    const double start = t[n - 1 - lag] - 1.0 / frequencyHz;
+    // Within what is kept, and not before the first sample: there the
+    // interpolation would reach past what a held record is given.
+    return start >= t[n - 1] - keepSeconds_ && start >= t[0];
+}
+
+bool PhasorEstimator::resolvesCycle(std::size_t lag, double frequencyHz) const {
+    if (frequencyHz == frequencyHz_ && runGrid_ != nullptr &&
+        uniformRun_ >= lag + static_cast<std::size_t>(runGrid_->perCycle)) {
+        return true;
+    }
+    const std::size_t end = history_.size() - 1 - lag;
+    const double* t = history_.times();
+    const double period = 1.0 / frequencyHz;
+    const auto after =
+        static_cast<std::size_t>(std::upper_bound(t, t + end + 1, t[end] - period) - t);
+    double widest = 0.0;
+    for (std::size_t i = after > 0 ? after - 1 : 0; i < end; ++i) {
+        const double spacing = t[i + 1] - t[i];
+        if (!(spacing > 0.0)) {
+            return false;
+        }
+        widest = std::max(widest, spacing);
+    }
+    return widest > 0.0 && period / widest >= kInterpolatedSamplesPerCycle * (1.0 - 1e-9);
+}
+
+std::complex<double> PhasorEstimator::cycleAt(std::size_t channel, std::size_t lag,
+                                              double frequencyHz) {
+    if (frequencyHz == frequencyHz_ && runGrid_ != nullptr &&
+        uniformRun_ >= lag + static_cast<std::size_t>(runGrid_->perCycle)) {
+        const Grid& grid = *runGrid_;
+        const double* x = history_.values(channel) + (history_.size() - lag - grid.perCycle);
+        return combine(PhasorFilter::FullCycle, grid.cosines.data(), grid.sines.data(),
+                       grid.perCycle, x);
+    }
+    const double period = frequencyHz == frequencyHz_ ? period_ : 1.0 / frequencyHz;
+    const Grid* grid = interpolatedGrid(period);
+    if (grid == nullptr) {
+        return {kNaN, kNaN};
+    }
+    prepareInterpolation(*grid, grid->perCycle, period, lag);
+    return combine(PhasorFilter::FullCycle, grid->cosines.data(), grid->sines.data(),
+                   grid->perCycle, resample(channel));
+}
+
+double PhasorEstimator::offFrequencyError(PhasorFilter filter, double share) {
+    // The window's response to cos(ωt + φ) is a·e^(jφ) + b·e^(−jφ); at the
+    // worst φ its error is ||a| − 1| + |b|. Sampled finely enough to stand
+    // for any rate.
+    constexpr int kPerCycle = 64;
+    constexpr int kPhases = 8;
+    std::vector<double> cosines(kPerCycle);
+    std::vector<double> sines(kPerCycle);
+    for (int m = 0; m < kPerCycle; ++m) {
+        cosines[static_cast<std::size_t>(m)] = std::cos(2.0 * std::numbers::pi * m / kPerCycle);
+        sines[static_cast<std::size_t>(m)] = std::sin(2.0 * std::numbers::pi * m / kPerCycle);
+    }
+    const int points = pointsOf(filter, kPerCycle);
+    std::vector<double> x(static_cast<std::size_t>(points));
+    std::complex<double> a;
+    std::complex<double> b;
+    for (int k = 0; k < kPhases; ++k) {
+        const double phase = 2.0 * std::numbers::pi * k / kPhases;
+        for (int m = 0; m < points; ++m) {
+            x[static_cast<std::size_t>(m)] =
+                std::numbers::sqrt2 *
+                std::cos(2.0 * std::numbers::pi * (1.0 + share) * (m - (points - 1)) / kPerCycle +
+                         phase);
+        }
+        const std::complex<double> response =
+            combine(filter, cosines.data(), sines.data(), kPerCycle, x.data());
+        a += response * std::polar(1.0 / kPhases, -phase);
+        b += response * std::polar(1.0 / kPhases, phase);
+    }
+    return std::abs(std::abs(a) - 1.0) + std::abs(b);
 }
 
 }  // namespace trivane::recording

@@ -44,7 +44,7 @@ std::vector<GroupWindow> HeldWindows::at(std::size_t index) const {
     const std::vector<double>& t = samples_.seconds;
     WindowAssembly assembly = analysis_.windowAssembly(samples_.size());
     // As much history as the streaming pass keeps gives the window it gives.
-    const double keep = PhasorEstimator::historySeconds(analysis_.frequencyHz());
+    const double keep = assembly.historySeconds();
     const auto from = std::lower_bound(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(index),
                                        t[index] - keep);
     std::size_t first = static_cast<std::size_t>(from - t.begin());

@@ -61,6 +61,7 @@ RecordSummary summarize(const EstimateRun& analysis) {
     const comtrade::RecordConfig& config = analysis.source().config;
     RecordSummary summary = summarizeRecord(analysis.source());
     summary.frequencyHz = analysis.frequencyHz();
+    summary.frequency = analysis.frequency();
     for (const ChannelGroup& group : analysis.groups()) {
         SummaryGroup& shown = summary.groups.emplace_back();
         shown.name = group.name;

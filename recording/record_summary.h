@@ -43,6 +43,9 @@ struct RecordSummary {
     comtrade::DataFormat format = comtrade::DataFormat::Ascii;
     std::optional<double> nominalFrequencyHz;  ///< empty where the record gives none
     double frequencyHz = 0.0;                  ///< the one the windows use
+    /// What was measured and how the windows follow it, where phasors are
+    /// estimated.
+    std::optional<FrequencyChoice> frequency;
     std::vector<comtrade::RateSection> rates;  ///< empty where the timestamps time the samples
     std::uint64_t samples = 0;
     comtrade::DateTime start;

@@ -61,6 +61,7 @@ void RecordingSession::analyse(bool tracesOnly) {
         samples_ = &samples;
         windows_.reset();
         series_.clear();
+        frequencySeries_ = {};
         firstWhole_ = 0;
         noPhasors_ = error.what();
         setCursor(cursor_);
@@ -68,12 +69,18 @@ void RecordingSession::analyse(bool tracesOnly) {
     }
     auto windows = std::make_unique<HeldWindows>(samples, *analysis);
     std::vector<SequenceSeries> series(analysis->groups().size());
+    FrequencySeries frequency;
     const std::size_t stride = std::max<std::size_t>(1, samples.size() / kSeriesPoints);
     std::optional<std::size_t> firstWhole;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     windows->every(stride, [&](std::size_t index, const GroupWindow& window) {
         if (!firstWhole) {
             firstWhole = index;
+        }
+        if (window.group == 0) {
+            frequency.seconds.push_back(window.seconds);
+            frequency.measuredHz.push_back(window.frequency.hz.value_or(nan));
+            frequency.estimatedHz.push_back(window.estimatedHz > 0.0 ? window.estimatedHz : nan);
         }
         SequenceSeries& s = series[window.group];
         s.seconds.push_back(window.seconds);
@@ -95,6 +102,7 @@ void RecordingSession::analyse(bool tracesOnly) {
     samples_ = &samples;
     windows_ = std::move(windows);
     series_ = std::move(series);
+    frequencySeries_ = std::move(frequency);
     firstWhole_ = firstWhole.value_or(samples.size() - 1);
     noPhasors_.clear();
     setCursor(cursor_);

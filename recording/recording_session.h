@@ -26,6 +26,15 @@ struct SequenceSeries {
     std::vector<double> unbalance;
 };
 
+/// The frequency measured in each window over the record, NaN where none
+/// is, and the frequency each window is estimated at, for a plot beside the
+/// sequence series (at the same windows).
+struct FrequencySeries {
+    std::vector<double> seconds;
+    std::vector<double> measuredHz;
+    std::vector<double> estimatedHz;
+};
+
 /// One open record as a window shows it: the samples in the chosen values,
 /// the chosen filter, the cursor and what is estimated there.
 /// Every change that invalidates estimates recomputes them at once, so what
@@ -107,6 +116,8 @@ public:
     double windowSeconds() const;
 
     const SequenceSeries& sequence(std::size_t group) const { return series_.at(group); }
+    /// Empty where no phasors are estimated.
+    const FrequencySeries& frequencySeries() const { return frequencySeries_; }
 
 private:
     /// With `tracesOnly`, settings the record cannot be estimated under
@@ -126,6 +137,7 @@ private:
     const comtrade::HeldSamples* samples_ = nullptr;
     std::unique_ptr<HeldWindows> windows_;
     std::vector<SequenceSeries> series_;
+    FrequencySeries frequencySeries_;
     std::size_t firstWhole_ = 0;
     std::size_t cursor_ = 0;
     std::vector<GroupWindow> atCursor_;

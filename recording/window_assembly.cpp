@@ -48,7 +48,68 @@ std::vector<std::size_t> channelsOf(const std::vector<ChannelGroup>& groups,
     return channels;
 }
 
+// Enough history for a reading's three cycles at the lowest frequency it
+// may find, and a quarter cycle over.
+double keepFor(const FrequencyTracking& tracking) {
+    if (!tracking.measure) {
+        return 0.0;
+    }
+    return (FrequencyMeter::kCycles * FrequencyMeter::kRange + 0.25) / tracking.declaredHz;
+}
+
 }  // namespace
+
+// The assembly's samples as a frequency meter reads them: each channel's
+// skew turned back at the frequency asked for, and the phasors of the
+// window's own cycle taken from those already estimated where they are the
+// same.
+class WindowAssembly::Cycles final : public CycleSource {
+public:
+    Cycles(WindowAssembly& assembly, bool estimated) : assembly_(assembly), estimated_(estimated) {}
+
+    std::uint64_t newest() const override { return assembly_.estimator_.pushed() - 1; }
+    double secondsBefore(std::size_t lag) const override {
+        return assembly_.estimator_.secondsBefore(lag);
+    }
+    std::size_t lagNearest(std::size_t fromLag, double seconds) const override {
+        return assembly_.estimator_.lagNearest(fromLag, seconds);
+    }
+    bool holdsCycle(std::size_t lag, double frequencyHz) const override {
+        return assembly_.estimator_.holdsCycle(lag, frequencyHz);
+    }
+    bool resolvesCycle(std::size_t lag, double frequencyHz) const override {
+        return assembly_.estimator_.resolvesCycle(lag, frequencyHz);
+    }
+    std::complex<double> phasor(std::size_t slot, std::size_t lag, double frequencyHz) override {
+        if (estimated_ && lag == 0 && frequencyHz == assembly_.frequencyHz_ &&
+            assembly_.filter_ == PhasorFilter::FullCycle) {
+            return assembly_.phasors_[slot];
+        }
+        return assembly_.estimator_.cycleAt(slot, lag, frequencyHz) *
+               assembly_.turnAt(slot, frequencyHz);
+    }
+    double noSignalFloor(std::size_t group) const override {
+        return assembly_.noSignalFloor(group);
+    }
+    double largestRms(std::size_t group) const override {
+        double peak = 0.0;
+        for (const std::size_t slot : assembly_.groupSlots_[group]) {
+            peak = std::max(peak, assembly_.peaks_[slot]);
+        }
+        return peak * assembly_.scale_ / std::numbers::sqrt2;
+    }
+    double stepOf(std::size_t group) const override {
+        double step = 0.0;
+        for (const std::size_t slot : assembly_.groupSlots_[group]) {
+            step = std::max(step, assembly_.steps_[slot]);
+        }
+        return step;
+    }
+
+private:
+    WindowAssembly& assembly_;
+    bool estimated_;
+};
 
 WindowValues componentsOf(const std::array<Phasor, 3>& phases, PhaseRotation rotation,
                           std::optional<double> noSignalFloor) {
@@ -106,6 +167,9 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
 }
 
 std::string gapReasonText(const GroupWindow& window, PhasorFilter filter, double frequencyHz) {
+    if (window.estimatedHz > 0.0) {
+        frequencyHz = window.estimatedHz;
+    }
     switch (window.gap) {
         case GapReason::TooFewSamples: {
             // Samples more than a cycle apart: the timestamps jump there.
@@ -150,11 +214,14 @@ WindowAssembly::WindowAssembly(const comtrade::RecordConfig& config,
                                const std::vector<ChannelGroup>& groups,
                                std::size_t referenceChannel, const AssemblySettings& settings)
     : rotation_(settings.rotation),
+      filter_(settings.filter),
+      frequencyHz_(settings.frequencyHz),
+      tracking_(settings.tracking),
       channels_(channelsOf(groups, referenceChannel)),
       scale_(settings.rmsScaled ? std::numbers::sqrt2 : 1.0),
       peaks_(channels_.size(), 0.0),
       estimator_(settings.filter, settings.frequencyHz, channels_.size(), settings.samplesPerCycle,
-                 settings.mostSamples),
+                 settings.mostSamples, keepFor(settings.tracking)),
       phasors_(channels_.size()),
       windows_(groups.size()) {
     for (const ChannelGroup& group : groups) {
@@ -181,6 +248,7 @@ WindowAssembly::WindowAssembly(const comtrade::RecordConfig& config,
         // A channel sampled late holds its waveform that much ahead: its
         // phasor is turned back by ω·skew.
         turns_.push_back(std::polar(scale_, -omega * channel.skewMicroseconds * 1e-6));
+        skews_.push_back(channel.skewMicroseconds * 1e-6);
         // Text may hold decimals finer than a, and floats have no step. A
         // channel that does not convert is refused by the reader before any
         // window, so its factor here is moot.
@@ -198,6 +266,48 @@ WindowAssembly::WindowAssembly(const comtrade::RecordConfig& config,
         return (channels_[x] + count - referenceChannel) % count <
                (channels_[y] + count - referenceChannel) % count;
     });
+
+    if (tracking_.measure) {
+        // Voltages first: a current's frequency wanders with the load and
+        // carries a fault's offset. A few groups are enough to find one
+        // live; a record of thousands would otherwise try each in every
+        // window.
+        std::vector<MeteredGroup> metered;
+        for (const Quantity quantity : {Quantity::Voltage, Quantity::Current}) {
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                if (groups[g].quantity == quantity &&
+                    metered.size() < FrequencyMeter::kMostGroups) {
+                    metered.push_back({g, groupSlots_[g]});
+                }
+            }
+        }
+        meter_.emplace(std::move(metered), MeterSettings{settings.frequencyHz, tracking_.declaredHz,
+                                                         tracking_.band, settings.rotation});
+    }
+}
+
+std::complex<double> WindowAssembly::turnAt(std::size_t slot, double frequencyHz) const {
+    if (frequencyHz == frequencyHz_) {
+        return turns_[slot];
+    }
+    return std::polar(scale_, -2.0 * std::numbers::pi * frequencyHz * skews_[slot]);
+}
+
+double WindowAssembly::frequencyFor(const FrequencyReading& reading) const {
+    if (!tracking_.follow || !reading.hz) {
+        return frequencyHz_;
+    }
+    return std::abs(*reading.hz - tracking_.declaredHz) > tracking_.band * tracking_.declaredHz
+               ? *reading.hz
+               : tracking_.declaredHz;
+}
+
+FrequencyReading WindowAssembly::frequencyReading() {
+    if (!meter_ || estimator_.held() == 0) {
+        return {};
+    }
+    Cycles cycles(*this, false);
+    return meter_->read(cycles);
 }
 
 void WindowAssembly::push(double seconds, const double* values) {
@@ -269,21 +379,50 @@ const std::vector<GroupWindow>& WindowAssembly::windowsAt(double seconds) {
         window.gap = GapReason::None;
         window.samplesPerCycle = 0.0;
         window.reference = channels_.front();
+        window.frequency = {};
+        window.estimatedHz = 0.0;
     }
     if (!estimator_.ready()) {
         return windows_;
     }
-    const WindowCheck check = estimator_.check();
-    if (check.fit != WindowFit::Good) {
+    const auto gapsFor = [this](const WindowCheck& check) -> const std::vector<GroupWindow>& {
         for (GroupWindow& window : windows_) {
             window.gap = check.fit == WindowFit::SharedInstant ? GapReason::SharedInstant
                                                                : GapReason::TooFewSamples;
             window.samplesPerCycle = check.samplesPerCycle;
         }
         return windows_;
+    };
+    const WindowCheck check = estimator_.check();
+    const bool estimated = check.fit == WindowFit::Good;
+    if (estimated) {
+        for (std::size_t s = 0; s < channels_.size(); ++s) {
+            phasors_[s] = estimator_.estimate(s) * turns_[s];
+        }
     }
-    for (std::size_t s = 0; s < channels_.size(); ++s) {
-        phasors_[s] = estimator_.estimate(s) * turns_[s];
+    FrequencyReading reading;
+    if (meter_) {
+        Cycles cycles(*this, estimated);
+        reading = meter_->read(cycles);
+    }
+    const double frequency = frequencyFor(reading);
+    for (GroupWindow& window : windows_) {
+        window.frequency = reading;
+        window.estimatedHz = frequency;
+    }
+    if (frequency != frequencyHz_) {
+        if (!estimator_.ready(frequency)) {
+            return windows_;
+        }
+        const WindowCheck own = estimator_.check(frequency);
+        if (own.fit != WindowFit::Good) {
+            return gapsFor(own);
+        }
+        for (std::size_t s = 0; s < channels_.size(); ++s) {
+            phasors_[s] = estimator_.estimate(s, frequency) * turnAt(s, frequency);
+        }
+    } else if (!estimated) {
+        return gapsFor(check);
     }
     const std::size_t reference = liveReferenceSlot();
     for (std::size_t g = 0; g < windows_.size(); ++g) {

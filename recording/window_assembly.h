@@ -15,6 +15,7 @@
 #include "engine/sequence_components.h"
 #include "engine/set_figures.h"
 #include "recording/estimation.h"
+#include "recording/frequency_meter.h"
 #include "recording/groups.h"
 
 // What one window of a record says about a group, and how the windows are put
@@ -37,6 +38,13 @@
 //    which catches the noise of an opened line in any format.
 // Both come from what the record holds up to the window's end, so a streamed
 // and a held record give every window alike.
+//
+// Each window's frequency is measured (FrequencyMeter) where the settings
+// ask; where they also ask to follow it, a window whose frequency departs
+// from the declared one by more than the band is estimated at its own
+// frequency, one whose frequency is not measured at the frequency the
+// settings give, and any other at the declared frequency, exactly as if
+// nothing were measured.
 
 namespace trivane::recording {
 
@@ -73,10 +81,15 @@ struct GroupWindow {
     /// The group's no-signal level (RMS) at this window, as noSignal is
     /// judged by; what a figure formed from its phasors is held to as well.
     double noSignalFloor = 0.0;
+    /// The window's frequency, the same for every group of one window.
+    FrequencyReading frequency;
+    /// The frequency the window is estimated at (0 where no window ends).
+    double estimatedHz = 0.0;
 };
 
-/// What a gap's reason is, said once for a report: "their samples lie ...".
-/// Empty for MissingData, which needs no more than the gap itself.
+/// What a gap's reason is, said once for a report: "their samples lie ...",
+/// at the frequency the window is estimated at (`frequencyHz` where it says
+/// none). Empty for MissingData, which needs no more than the gap itself.
 std::string gapReasonText(const GroupWindow& window, PhasorFilter filter, double frequencyHz);
 
 /// The figures of three phasors under the recording rules: a component below
@@ -101,6 +114,20 @@ std::optional<WindowValues> windowValuesOf(const std::array<std::complex<double>
 std::optional<std::size_t> referencePhaseOf(const std::array<std::size_t, 3>& groupChannels,
                                             std::size_t referenceChannel);
 
+/// Whether each window's frequency is measured, and what is done with it.
+struct FrequencyTracking {
+    bool measure = false;
+    /// Estimate each window at its frequency where that departs from
+    /// declaredHz by more than band.
+    bool follow = false;
+    /// The frequency the record declares, or the one given in its place:
+    /// what readings are held to.
+    double declaredHz = 50.0;
+    /// The share of declaredHz a window's frequency may depart from it and
+    /// the window still meet the accuracy bound at declaredHz.
+    double band = 0.002;
+};
+
 /// How the windows are estimated and what the values pushed are.
 struct AssemblySettings {
     PhaseRotation rotation = PhaseRotation::ABC;
@@ -115,6 +142,7 @@ struct AssemblySettings {
     double samplesPerCycle = 0.0;
     /// The most samples the record can bring, which bounds the room taken.
     std::uint64_t mostSamples = std::numeric_limits<std::uint64_t>::max();
+    FrequencyTracking tracking;
 };
 
 class WindowAssembly {
@@ -158,19 +186,38 @@ public:
     /// Seconds one window spans.
     double windowSeconds() const { return estimator_.windowSeconds(); }
 
+    /// Seconds of samples before a window's end that its values and its
+    /// frequency draw on: pushing the samples from that long before (and
+    /// SampleHistory::kNodesBefore more) gives the window the whole record's
+    /// stream gives there.
+    double historySeconds() const { return estimator_.keptSeconds(); }
+
+    /// The frequency of the window ending at the newest sample alone, where
+    /// the settings measure it (no reading otherwise).
+    FrequencyReading frequencyReading();
+
     /// The magnitude (RMS) at or below which group `group` has no signal,
     /// from the samples pushed so far.
     double noSignalFloor(std::size_t group) const;
 
 private:
+    class Cycles;
     double slotFloor(std::size_t slot) const;
     std::size_t liveReferenceSlot() const;
+    std::complex<double> turnAt(std::size_t slot, double frequencyHz) const;
+    /// The frequency a window of `reading` is estimated at.
+    double frequencyFor(const FrequencyReading& reading) const;
 
     PhaseRotation rotation_;
+    PhasorFilter filter_;
+    double frequencyHz_;
+    FrequencyTracking tracking_;
     std::vector<std::size_t> channels_;
     std::vector<std::array<std::size_t, 3>> groupSlots_;
     /// Per slot: skew turned back and the √2 of RMS-scaled samples.
     std::vector<std::complex<double>> turns_;
+    /// Per slot: the channel's skew in seconds.
+    std::vector<double> skews_;
     /// Per slot: one step of the channel, in the values estimated (0: none).
     std::vector<double> steps_;
     /// Per slot: the first group it belongs to, or the number of groups.
@@ -182,6 +229,7 @@ private:
     PhasorEstimator estimator_;
     std::vector<std::complex<double>> phasors_;
     std::vector<GroupWindow> windows_;
+    std::optional<FrequencyMeter> meter_;
 };
 
 }  // namespace trivane::recording

@@ -245,11 +245,15 @@ std::string jsonStrings(const std::vector<std::string>& values) {
     return out + "]";
 }
 
-char* failure(std::string_view message, std::optional<double> rows = std::nullopt) {
+char* failure(std::string_view message, std::optional<double> rows = std::nullopt,
+              const std::string& warnings = {}) {
     JsonObject result;
     result.raw("ok", "false").string("error", message);
     if (rows) {
         result.number("rows", *rows);
+    }
+    if (!warnings.empty()) {
+        result.raw("warnings", warnings);
     }
     return released(result.done());
 }
@@ -464,6 +468,12 @@ char* table(const char* path, const Options& options) {
     const RowFormat format = rowFormat(options);
     const recording::WindowRows rows(format, analysis, options.precision());
     const std::optional<double> seconds = recordSeconds(source.config);
+    // What the run met, as the command line names it on standard error.
+    std::vector<std::string> named;
+    for (const std::string& warning : analysis.warnings()) {
+        named.push_back(source.configFile + ": " + warning);
+    }
+    const std::string warnings = jsonStrings(named);
 
     std::string out;
     // Room for a chunk and the row that passes its end, so that it never moves.
@@ -493,7 +503,7 @@ char* table(const char* path, const Options& options) {
     } catch (const comtrade::RecordError& error) {
         // The rows before the damage are sound, as on the command line.
         emit();
-        return failure(error.what(), written);
+        return failure(error.what(), written, warnings);
     }
     progress = 1.0;
     emit();
@@ -503,9 +513,10 @@ char* table(const char* path, const Options& options) {
             message += " and the from/to range";
         }
         message += " (" + std::to_string(source.config.sampleCount) + " samples)";
-        return failure(message, 0.0);
+        return failure(message, 0.0, warnings);
     }
-    return released(JsonObject().raw("ok", "true").number("rows", written).done());
+    return released(
+        JsonObject().raw("ok", "true").number("rows", written).raw("warnings", warnings).done());
 }
 
 char* timeline(const char* path, const Options& options) {

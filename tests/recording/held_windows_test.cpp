@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct HeldCase {
     /// The breaker opens at 0.2 s: the currents fall to noise far below the
     /// fault's peak, a group without signal by what came long before.
     bool opens = false;
+    /// What the record declares where it is not the frequency it runs at:
+    /// its windows are then estimated at their own.
+    double declared = 0.0;
 };
 
 class HeldWindowsMatchStreaming : public ::testing::TestWithParam<HeldCase> {};
@@ -59,7 +63,7 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
     }
     testing::WriterOptions options;
     options.format = format;
-    options.frequency = c.frequency;
+    options.frequency = c.declared > 0.0 ? c.declared : c.frequency;
     options.rates = {{c.rate, record.values.size()}};
     TempDir dir;
     const comtrade::RecordSource source =
@@ -77,6 +81,7 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
     std::size_t next = 0;
     std::size_t gaps = 0;
     std::size_t noSignal = 0;
+    std::size_t ownFrequency = 0;
     for (std::size_t i = 0; i < held.size() && next < streamed.size(); ++i) {
         if (held.seconds[i] != streamed[next].seconds) {
             continue;
@@ -88,6 +93,14 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
             ASSERT_EQ(got.group, want.group);
             ASSERT_EQ(got.values.has_value(), want.values.has_value()) << "t=" << want.seconds;
             EXPECT_EQ(got.reference, want.reference) << "t=" << want.seconds;
+            ASSERT_EQ(got.frequency.hz.has_value(), want.frequency.hz.has_value())
+                << "t=" << want.seconds;
+            EXPECT_EQ(got.frequency.gap, want.frequency.gap) << "t=" << want.seconds;
+            if (want.frequency.hz) {
+                EXPECT_NEAR(*got.frequency.hz, *want.frequency.hz, 1e-9) << "t=" << want.seconds;
+            }
+            EXPECT_NEAR(got.estimatedHz, want.estimatedHz, 1e-9) << "t=" << want.seconds;
+            ownFrequency += want.estimatedHz != analysis.frequencyHz() ? 1 : 0;
             if (!want.values) {
                 ++gaps;
                 continue;
@@ -106,6 +119,7 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
     EXPECT_EQ(next, streamed.size()) << "every streamed window was met";
     EXPECT_EQ(gaps > 0, c.gap);
     EXPECT_EQ(noSignal > 0, c.opens);
+    EXPECT_EQ(ownFrequency > 0, c.declared > 0.0);
 
     // Before the first whole window there is nothing to show.
     for (const GroupWindow& w : windows.at(2)) {
@@ -115,13 +129,18 @@ TEST_P(HeldWindowsMatchStreaming, AtEverySampleTheStreamingPassReports) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, HeldWindowsMatchStreaming,
-    ::testing::Values(HeldCase{"full_cycle", PhasorFilter::FullCycle, 50, 1000, false},
-                      HeldCase{"cosine", PhasorFilter::Cosine, 50, 1000, false},
-                      HeldCase{"half_cycle_with_a_gap", PhasorFilter::HalfCycle, 50, 1000, true},
-                      HeldCase{"interpolated_7678_48_hz", PhasorFilter::FullCycle, 60, 7678.48,
-                               false},
-                      HeldCase{"line_opened_long_after_the_fault", PhasorFilter::FullCycle, 50,
-                               1000, false, true}),
+    ::testing::Values(
+        HeldCase{"full_cycle", PhasorFilter::FullCycle, 50, 1000, false},
+        HeldCase{"cosine", PhasorFilter::Cosine, 50, 1000, false},
+        HeldCase{"half_cycle_with_a_gap", PhasorFilter::HalfCycle, 50, 1000, true},
+        HeldCase{"interpolated_7678_48_hz", PhasorFilter::FullCycle, 60, 7678.48, false},
+        HeldCase{"line_opened_long_after_the_fault", PhasorFilter::FullCycle, 50, 1000, false,
+                 true},
+        HeldCase{"51_hz_in_a_50_hz_record", PhasorFilter::FullCycle, 51, 1000, false, false, 50},
+        HeldCase{"cosine_at_59_5_hz_in_a_60_hz_record", PhasorFilter::Cosine, 59.5, 1920, false,
+                 false, 60},
+        HeldCase{"half_cycle_at_49_hz_with_a_gap", PhasorFilter::HalfCycle, 49, 1000, true, false,
+                 50}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HeldWindows, EveryStrideFollowsTheSamples) {
@@ -184,6 +203,10 @@ protected:
         analysis_.emplace(source_, settings);
     }
 
+    static std::string endOf(const std::string& row, std::size_t bytes) {
+        return row.substr(row.size() - std::min(bytes, row.size()));
+    }
+
     std::string rowOf(const GroupWindow& window, RowFormat format, int decimals) const {
         const WindowRows rows(format, *analysis_, decimals);
         std::string out;
@@ -205,18 +228,24 @@ TEST_F(WindowTable, RowsCarryTheBatchColumnsAfterTimeGroupAndPhases) {
               "c_angle_deg,i0_magnitude,i0_angle_deg,i1_magnitude,i1_angle_deg,i2_magnitude,"
               "i2_angle_deg,unbalance,unbalance_percent,iec_vuf_percent,i0_i1_percent,"
               "nema_lvur_percent,ieee_pvur_percent,3i0_magnitude,3i0_angle_deg,3i2_magnitude,"
-              "3i2_angle_deg,rotation\n");
+              "3i2_angle_deg,rotation,frequency_hz\n");
     GroupWindow window;
     window.seconds = 0.125;
     window.values =
         componentsOf({{{10.0, 0.0}, {10.0, -120.0}, {10.0, 120.0}}}, PhaseRotation::ABC);
+    window.frequency.hz = 50.0004;
     EXPECT_EQ(rowOf(window, RowFormat::Csv, 2),
               "0.125000,I,10.00,0.00,10.00,-120.00,10.00,120.00,0.00,0.00,10.00,"
-              "0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,abc\n");
+              "0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,abc,50.000\n")
+        << "the frequency to a millihertz, whatever the places asked for";
+    EXPECT_EQ(endOf(rowOf(window, RowFormat::Text, 2), 14), "       50.000\n");
 
     window.values.reset();
-    EXPECT_EQ(rowOf(window, RowFormat::Csv, 2), "0.125000,I,,,,,,,,,,,,,,,,,,,,,,,abc\n")
-        << "a gap holds no numbers";
+    EXPECT_EQ(rowOf(window, RowFormat::Csv, 2), "0.125000,I,,,,,,,,,,,,,,,,,,,,,,,abc,50.000\n")
+        << "a gap holds no numbers but its frequency";
+    window.frequency.hz.reset();
+    EXPECT_EQ(rowOf(window, RowFormat::Csv, 2), "0.125000,I,,,,,,,,,,,,,,,,,,,,,,,abc,\n");
+    EXPECT_EQ(endOf(rowOf(window, RowFormat::Text, 2), 14), "            -\n");
     EXPECT_EQ(rowOf(window, RowFormat::Json, 2),
               "{\"time_s\":0.125000,\"group\":\"I\",\"a_magnitude\":null,"
               "\"a_angle_deg\":null,\"b_magnitude\":null,\"b_angle_deg\":null,"
@@ -226,12 +255,15 @@ TEST_F(WindowTable, RowsCarryTheBatchColumnsAfterTimeGroupAndPhases) {
               "\"unbalance_percent\":null,\"iec_vuf_percent\":null,\"i0_i1_percent\":null,"
               "\"nema_lvur_percent\":null,\"ieee_pvur_percent\":null,\"3i0_magnitude\":null,"
               "\"3i0_angle_deg\":null,\"3i2_magnitude\":null,\"3i2_angle_deg\":null,"
-              "\"rotation\":\"abc\"}\n");
+              "\"rotation\":\"abc\",\"frequency_hz\":null}\n");
 
     window.values = componentsOf({{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}}}, PhaseRotation::ABC);
+    window.frequency.hz = 49.9996;
     EXPECT_EQ(rowOf(window, RowFormat::Csv, 1),
               "0.125000,I,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,"
-              "Invalid,Invalid,Invalid,Invalid,Invalid,Invalid,0.0,0.0,0.0,0.0,abc\n");
+              "Invalid,Invalid,Invalid,Invalid,Invalid,Invalid,0.0,0.0,0.0,0.0,abc,50.000\n");
+    EXPECT_EQ(endOf(rowOf(window, RowFormat::Json, 1), 40),
+              "\"rotation\":\"abc\",\"frequency_hz\":50.000}\n");
 }
 
 }  // namespace

@@ -497,10 +497,30 @@ std::vector<SineChannel> unbalancedCurrents() {
 WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequency,
                         const std::vector<double>& times, comtrade::DataFormat format,
                         double steps) {
+    DriftingTone tone;
+    tone.frequency = frequency;
+    return toneRecord(channels, tone, times, format, steps);
+}
+
+std::vector<SineChannel> balancedVoltagesAndCurrents() {
+    std::vector<SineChannel> channels;
+    for (const auto& [name, phase, angle] :
+         {std::tuple{"VA", "A", 0.0}, {"VB", "B", -120.0}, {"VC", "C", 120.0}}) {
+        channels.push_back({{name, phase, "V"}, {63.5, angle}});
+    }
+    for (const SineChannel& c : unbalancedCurrents()) {
+        channels.push_back(c);
+    }
+    return channels;
+}
+
+WriterRecord toneRecord(const std::vector<SineChannel>& channels, const DriftingTone& tone,
+                        const std::vector<double>& times, comtrade::DataFormat format,
+                        double steps) {
     WriterRecord record;
     double peak = 0.0;
     for (const SineChannel& c : channels) {
-        peak = std::max(peak, c.phasor.magnitude * std::sqrt(2.0));
+        peak = std::max(peak, c.phasor.magnitude * std::sqrt(2.0) * (1.0 + tone.harmonicShare));
     }
     for (const SineChannel& c : channels) {
         WriterChannel channel = c.channel;
@@ -513,7 +533,7 @@ WriterRecord sineRecord(const std::vector<SineChannel>& channels, double frequen
     for (const double t : times) {
         std::vector<double> sample;
         for (const SineChannel& c : channels) {
-            sample.push_back(instantaneous(c.phasor, frequency, t + c.lateSeconds));
+            sample.push_back(instantaneous(c.phasor, tone, t + c.lateSeconds));
         }
         record.values.push_back(std::move(sample));
         record.statusValues.emplace_back();

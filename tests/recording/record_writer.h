@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -198,6 +199,55 @@ std::function<double(double)> tonesOf(std::vector<Tone> tones);
 
 /// `count` times `1 / rate` apart from 0.
 std::vector<double> evenTimes(double rate, std::size_t count);
+
+/// How a record's sines run where they do not keep to one frequency: a
+/// frequency that ramps, one harmonic, an envelope that decays.
+struct DriftingTone {
+    double frequency = 50.0;       ///< Hz at t = 0
+    double rampHzPerSecond = 0.0;  ///< the frequency's steady change
+    double rampFromSeconds = 0.0;  ///< when it starts
+    int harmonic = 0;              ///< the harmonic's order; 0: none
+    double harmonicShare = 0.0;    ///< its RMS as a share of the fundamental's
+    double decaySeconds = 0.0;     ///< the envelope's time constant; 0: steady
+
+    /// Hz at `t`.
+    double hzAt(double t) const {
+        return frequency + rampHzPerSecond * std::max(t - rampFromSeconds, 0.0);
+    }
+    /// The envelope at `t`, 1 at 0.
+    double envelopeAt(double t) const {
+        return decaySeconds > 0.0 ? std::exp(-t / decaySeconds) : 1.0;
+    }
+    /// The fundamental's phase at `t`, from 0 at 0 (radians).
+    double phaseAt(double t) const {
+        constexpr double pi = 3.141592653589793;
+        const double ramped = std::max(t - rampFromSeconds, 0.0);
+        return 2.0 * pi * frequency * t + pi * rampHzPerSecond * ramped * ramped;
+    }
+};
+
+/// The waveform of the RMS phasor `p` under `tone`: the fundamental at
+/// √2·|p|·cos(θ(t) + angle), the harmonic n at n times its phase, as a
+/// balanced set's harmonics turn.
+inline double instantaneous(const Phasor& p, const DriftingTone& tone, double t) {
+    constexpr double pi = 3.141592653589793;
+    const double angle = p.angleDegrees * pi / 180.0;
+    const double theta = tone.phaseAt(t);
+    double x = std::cos(theta + angle);
+    if (tone.harmonic > 0) {
+        x += tone.harmonicShare * std::cos(tone.harmonic * (theta + angle));
+    }
+    return std::sqrt(2.0) * p.magnitude * tone.envelopeAt(t) * x;
+}
+
+/// As sineRecord, the sines running as `tone` says.
+WriterRecord toneRecord(const std::vector<SineChannel>& channels, const DriftingTone& tone,
+                        const std::vector<double>& times, comtrade::DataFormat format,
+                        double steps = 30000.0);
+
+/// VA, VB, VC of 63.5 V, a balanced A-B-C set, and the feeder currents the
+/// tests know (unbalancedCurrents).
+std::vector<SineChannel> balancedVoltagesAndCurrents();
 
 /// The RMS phasor value of `p` as the waveform √2·|p|·cos(ωt + angle).
 inline double instantaneous(const Phasor& p, double frequency, double t) {

@@ -374,5 +374,38 @@ TEST_F(SessionTest, TheSequenceSeriesShowAGapWhereSamplesAreMissing) {
     EXPECT_TRUE(session.atCursor()[0].values.has_value());
 }
 
+// A record that runs at 51 Hz where it declares 50: the series holds each
+// window's measured frequency, from three cycles of the declared 50 Hz on
+// (the first reading's), and the frequency each is estimated at, as the
+// cursor's window has them.
+TEST_F(SessionTest, TheFrequencySeriesFollowsWhatEachWindowMeasures) {
+    FaultScenario scenario;
+    scenario.frequency = 51.0;
+    scenario.seconds = 0.3;
+    scenario.faultAt = 1.0;
+    testing::WriterRecord record = testing::faultRecord(scenario, comtrade::DataFormat::Binary32);
+    testing::WriterOptions options;
+    options.rates = {{scenario.rate, record.values.size()}};
+    RecordingSession session(testing::writeRecord(dir.path(), "fast", record, options));
+
+    const FrequencySeries& series = session.frequencySeries();
+    ASSERT_EQ(series.seconds.size(), session.sequence(0).seconds.size());
+    std::size_t measured = 0;
+    for (std::size_t i = 0; i < series.seconds.size(); ++i) {
+        const double t = series.seconds[i];
+        EXPECT_EQ(std::isnan(series.measuredHz[i]), t < 3.0 / 50.0 - 1e-9) << "t=" << t;
+        if (!std::isnan(series.measuredHz[i])) {
+            EXPECT_NEAR(series.measuredHz[i], 51.0, 1e-3) << "t=" << t;
+            EXPECT_EQ(series.estimatedHz[i], series.measuredHz[i]) << "t=" << t;
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 100U);
+
+    session.setCursor(session.sampleNearest(0.2));
+    ASSERT_TRUE(session.atCursor()[0].frequency.hz);
+    EXPECT_NEAR(*session.atCursor()[0].frequency.hz, 51.0, 1e-3);
+}
+
 }  // namespace
 }  // namespace trivane::recording

@@ -142,7 +142,10 @@ TEST_F(RecordingCli, CsvRowsGiveTheRecordedPhasorsAndLeaveGapsEmpty) {
     EXPECT_NEAR(value(lastCurrent, "i2_angle_deg"), after.components.negative.angleDegrees, 1e-4);
     EXPECT_NEAR(value(lastCurrent, "nema_lvur_percent"), *after.lineVoltageUnbalance * 100, 1e-4);
     EXPECT_NEAR(value(lastCurrent, "3i2_magnitude"), after.threeI2.magnitude, 1e-4);
-    EXPECT_EQ(lastCurrent.back(), "abc");
+    EXPECT_EQ(lastCurrent.at(column.at("rotation")), "abc");
+    // The record runs at its declared 50 Hz; its last column says so.
+    EXPECT_EQ(header.back(), "frequency_hz");
+    EXPECT_EQ(lastCurrent.back(), "50.000");
 }
 
 TEST_F(RecordingCli, JsonLinesHoldTheSameFieldsWithNullInAGap) {
@@ -460,6 +463,12 @@ rt::Scene scene(void (*change)(rt::Scene&)) {
     return s;
 }
 
+// An opened line's currents, in a record of no voltages, are dead: the
+// windows after it have no frequency, and standard error says so once.
+const std::string kOpenedLineHasNoFrequency =
+    "scene.cfg: 2 windows from 0.182812 s on have no frequency: no group has a positive "
+    "sequence strong enough to measure\n";
+
 // The window ending at 0.2 s as a CSV row: the phases, then I0, I1, I2 and
 // the unbalance of the truth.
 const std::string kTruthRow =
@@ -554,14 +563,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--from", "0.18", "--to", "0.2", "-f", "csv"},
                       0,
                       {",\u2014,\u2014,\u2014,\u2014,\u2014,\u2014,"},
-                      {}},
+                      {kOpenedLineHasNoFrequency}},
         // A dash of three bytes fills one column of the table.
         RecordRunCase{"opened_line_in_text",
                       scene([](rt::Scene& s) { s.openAt = 0.1; }),
                       {"--from", "0.18", "--to", "0.2"},
                       0,
                       {"   0.00           \u2014           \u2014           \u2014"},
-                      {}},
+                      {kOpenedLineHasNoFrequency}},
         RecordRunCase{"opened_line_at_a_time",
                       scene([](rt::Scene& s) { s.openAt = 0.1; }),
                       {"--at", "0.2"},
@@ -668,7 +677,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--at", "0.05", "-f", "json"},
                       0,
                       {"\"group\":\"I13332\","},
-                      {},
+                      // A step of 1 A at four samples a cycle cannot resolve
+                      // a frequency to a few millihertz.
+                      {"many.cfg: the frequency is not measured in the first 0.0625 s: no group "
+                       "has a positive sequence strong enough to measure; the windows are "
+                       "estimated at the declared 60 Hz\n"},
                       nullptr,
                       manyChannels,
                       "ulimit -v 600000; "}),

@@ -251,7 +251,7 @@ TEST_F(SummaryCli, ChannelsLeftOutOfEveryGroupAreNamedWithWhy) {
     EXPECT_NE(text.out.find("Warning              " + warning), std::string::npos) << text.out;
     const ProcessRun rows = run({"--recording", path, "-f", "csv"});
     ASSERT_EQ(rows.code, 0) << rows.err;
-    EXPECT_EQ(rows.err, "trivane-cli: warning: " + warning + "\n");
+    EXPECT_EQ(rows.err, "trivane-cli: warning: " + path + ": " + warning + "\n");
 }
 
 TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
@@ -274,8 +274,8 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     const ProcessRun json = run({"--recording", path, "--summary", "-f", "json"});
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out,
-              "{\"frequency\":{\"nominal_hz\":50.000,\"measured_hz\":null,\"used_hz\":50.000,"
-              "\"channel\":null},\"warnings\":[],\"trigger_s\":0.100000,"
+              "{\"frequency\":{\"nominal_hz\":50.000,\"measured_hz\":50.000,\"used_hz\":50.000,"
+              "\"channel\":\"V\"},\"warnings\":[],\"trigger_s\":0.100000,"
               "\"faults_looked_for_from_s\":0.040000,\"faults\":[],\"sags\":[]}\n");
 
     // Two cycles hold no quiet cycle before a fault could start: nothing is

@@ -141,7 +141,9 @@ constexpr const char* kFooter =
     "Records (--recording FILE.cfg or FILE.cff, COMTRADE 1991, 1999 or 2013):\n"
     "  one row per window and three-phase group: time_s (seconds from the first\n"
     "  sample, at the window's end), group, a_magnitude, a_angle_deg, b_..., c_...\n"
-    "  (RMS, degrees from the reference channel), then the fields of batch rows.\n"
+    "  (RMS, degrees from the reference channel), then the fields of batch rows,\n"
+    "  then frequency_hz, the frequency measured in the window (empty, null in\n"
+    "  JSON, \"-\" in text, where none is).\n"
     "  A window that touches missing data is a gap: every value empty (null in\n"
     "  JSON, \"-\" in text), and the rows go on. A component below 1e-9 of its\n"
     "  group's largest phase is zero (--snap does not apply). The text report\n"
@@ -170,6 +172,18 @@ constexpr const char* kFooter =
     "  channel that has, and standard error says which and from when.\n"
     "  Each channel's skew is applied: a channel sampled late has its phasor\n"
     "  turned back by 360 * f * skew degrees.\n"
+    "  Frequency: each window's is measured from the turn of a group's positive\n"
+    "  sequence (voltages first) from cycle to cycle over the three cycles\n"
+    "  before its end, and stands for the middle of its cycle; none where the\n"
+    "  group is dead (below a tenth of its largest so far), where it changes\n"
+    "  within the three cycles (an event's onset), or lies further than a\n"
+    "  quarter from the declared frequency. A window whose frequency departs\n"
+    "  from the declared one by more than the filter holds its bound over\n"
+    "  (about 0.1 Hz at 50 Hz for the full and half cycle, 0.039 Hz cosine) is\n"
+    "  estimated at its own. The record's first second gives its frequency: where\n"
+    "  that departs so, every window is estimated at it or at its own, and a\n"
+    "  warning says so; where the rate and a frequency beyond that quarter\n"
+    "  disagree, the record is refused. --frequency fixes every window at it.\n"
     "  What a record gets wrong in fields no number needs (a blank time, a date\n"
     "  in the other order, a blank P/S flag, a 0:0 ratio, padding after binary\n"
     "  data) is read past and named as a warning on standard error.\n"
@@ -618,7 +632,8 @@ int main(int argc, char** argv) {
         ->type_name("CHANNEL")
         ->needs(recording);
     app.add_option("--frequency", settings.frequencyHz,
-                   "The system frequency in Hz, where the record gives none or to override it")
+                   "The system frequency in Hz, where the record gives none or to override it: "
+                   "every window is estimated at it, whatever is measured")
         ->check(CLI::PositiveNumber)
         ->type_name("HZ")
         ->needs(recording);

@@ -11,6 +11,7 @@
 #include "comtrade/record_error.h"
 #include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
+#include "formats/frequency_text.h"
 #include "formats/phasor_diagram.h"
 #include "formats/record_header.h"
 #include "formats/set_report.h"
@@ -77,7 +78,14 @@ std::string windowHeading(const GroupWindow& window, const EstimateRun& analysis
     std::string out = "Group " + visibleText(group.name) + " (" +
                       std::string(quantityName(group.quantity)) + "), the window ending at ";
     appendResultNumber(out, static_cast<long double>(window.seconds), recording::kTimeDecimals);
-    out += " s\nPhases (angles from channel ";
+    out += " s";
+    if (window.frequency.hz) {
+        out += ", ";
+        appendResultNumber(out, static_cast<long double>(*window.frequency.hz),
+                           recording::kFrequencyDecimals);
+        out += " Hz measured in it";
+    }
+    out += "\nPhases (angles from channel ";
     out += visibleText(analysis.source().config.analog[window.reference].name);
     out += ", rotation ";
     out += rotationName(analysis.settings().rotation);
@@ -86,14 +94,20 @@ std::string windowHeading(const GroupWindow& window, const EstimateRun& analysis
 }
 
 // What a report says once, after its rows, about windows that are not what
-// they seem: gaps for a reason beyond missing data, and the channel the
-// angles are measured from where the reference has no signal.
+// they seem: gaps for a reason beyond missing data, the channel the angles
+// are measured from where the reference has no signal, windows estimated at
+// their own frequency where the run's warnings have not said so, and windows
+// of a record whose frequency is measured that have none (the onset of an
+// event, a line gone dead).
 class WindowNotes {
 public:
     WindowNotes(const EstimateRun& analysis) : analysis_(analysis) {}
 
     void take(const GroupWindow& window) {
         estimated_ = estimated_ || window.values.has_value();
+        if (window.group == 0) {
+            takeFrequency(window);
+        }
         if (window.gap == recording::GapReason::TooFewSamples ||
             window.gap == recording::GapReason::SharedInstant) {
             Gap& gap = gaps_[static_cast<std::size_t>(window.gap)];
@@ -121,6 +135,25 @@ public:
     bool anyEstimated() const { return estimated_; }
 
     void write(std::FILE* errors, const std::string& file) const {
+        const recording::FrequencyChoice& frequency = analysis_.frequency();
+        if (own_.count > 0) {
+            std::fprintf(errors,
+                         "trivane-cli: %s: %llu windows from %s s on are estimated at the "
+                         "frequency measured in them (frequency tracking): %s\n",
+                         file.c_str(), static_cast<unsigned long long>(own_.count),
+                         recording::secondsText(own_.first.seconds).c_str(),
+                         recording::followingText(frequency).c_str());
+        }
+        for (std::size_t g = 0; g < unmeasured_.size(); ++g) {
+            const Gap& gap = unmeasured_[g];
+            if (gap.count > 0) {
+                std::fprintf(errors,
+                             "trivane-cli: %s: %llu windows from %s s on have no frequency: %s\n",
+                             file.c_str(), static_cast<unsigned long long>(gap.count),
+                             recording::secondsText(gap.first.seconds).c_str(),
+                             recording::frequencyGapText(gap.first.frequency.gap).c_str());
+            }
+        }
         for (const Gap& gap : gaps_) {
             if (gap.count > 0) {
                 std::fprintf(errors, "trivane-cli: %s: %llu windows from %s s on are gaps: %s\n",
@@ -148,10 +181,33 @@ private:
     struct Gap {
         std::uint64_t count = 0;
         GroupWindow first;
+
+        void take(const GroupWindow& window) {
+            if (count++ == 0) {
+                first = window;
+            }
+        }
     };
+
+    void takeFrequency(const GroupWindow& window) {
+        const recording::FrequencyChoice& frequency = analysis_.frequency();
+        // Where the record as a whole runs off its declared frequency, the
+        // run's warning has said that its windows follow it.
+        if (window.estimatedHz > 0.0 && window.estimatedHz != frequency.usedHz &&
+            frequency.usedHz == frequency.nominalHz) {
+            own_.take(window);
+        }
+        const recording::FrequencyGap gap = window.frequency.gap;
+        if (frequency.measuredHz && !window.frequency.hz && window.estimatedHz > 0.0 &&
+            gap != recording::FrequencyGap::TooEarly) {
+            unmeasured_[static_cast<std::size_t>(gap)].take(window);
+        }
+    }
 
     const EstimateRun& analysis_;
     std::array<Gap, 4> gaps_{};
+    Gap own_;
+    std::array<Gap, 8> unmeasured_{};
     std::size_t reference_ = analysis_.referenceChannel();
     std::uint64_t changes_ = 0;
     std::string text_;
@@ -164,10 +220,12 @@ void writeWarnings(const RecordSource& source, std::FILE* errors) {
     }
 }
 
-// What the run met, beside the rows; the summary carries it in its report.
+// What the run met, after what the reader met; the summary's report holds
+// them itself.
 void writeWarnings(const EstimateRun& analysis, std::FILE* errors) {
     for (const std::string& warning : analysis.warnings()) {
-        std::fprintf(errors, "trivane-cli: warning: %s\n", warning.c_str());
+        std::fprintf(errors, "trivane-cli: warning: %s: %s\n", analysis.source().configFile.c_str(),
+                     warning.c_str());
     }
 }
 
