@@ -134,6 +134,17 @@ void TracePlot::resizeEvent(QResizeEvent* /*event*/) {
     pictureStale_ = true;
 }
 
+bool timeJumpsBefore(const std::vector<double>& seconds, std::size_t i) {
+    constexpr double kJump = 4.0;
+    const std::vector<double>& t = seconds;
+    const double step = t[i] - t[i - 1];
+    // At either end of the record only the one side there is can tell.
+    const bool afterKnown = i + 1 < t.size();
+    const double before = i >= 2 ? t[i - 1] - t[i - 2] : (afterKnown ? t[i + 1] - t[i] : step);
+    const double after = afterKnown ? t[i + 1] - t[i] : before;
+    return step > kJump * before && step > kJump * after;
+}
+
 void TracePlot::drawTrace(QPainter& painter, const Trace& trace, const Scale& scale) const {
     const std::vector<double>& t = *trace.seconds;
     const std::vector<double>& v = *trace.values;
@@ -191,6 +202,10 @@ void TracePlot::drawTrace(QPainter& painter, const Trace& trace, const Scale& sc
             flush();  // a gap in the record breaks the line
             drawLine();
             continue;
+        }
+        if (i > begin && timeJumpsBefore(t, i)) {
+            flush();  // so does a jump in time between the record's segments
+            drawLine();
         }
         const int x = static_cast<int>(std::lround(xOf(t[i])));
         if (x != column) {

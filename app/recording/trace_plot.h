@@ -27,6 +27,12 @@ struct Trace {
     bool rightAxis = false;
 };
 
+/// Whether the time from sample `i` - 1 to `i` (from 1) is a jump, as where a
+/// record's segments meet: far longer than the steps on either side of it. A
+/// change of sampling rate is no jump, for the steps after it are as long. A
+/// trace's line breaks there, so that no line is drawn over time not recorded.
+bool timeJumpsBefore(const std::vector<double>& seconds, std::size_t i);
+
 /// Traces against the record's time axis, with the cursor and its estimate
 /// window shaded. Drawn with QPainter: each
 /// pixel column draws the least and greatest value it covers, so a record of

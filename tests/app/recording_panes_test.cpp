@@ -240,3 +240,26 @@ TEST(PrintingModule, IsBuiltBesideTheProgramWithItsEntryPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TraceLines, BreakOnlyWhereTimeJumpsBetweenSegments) {
+    const struct {
+        const char* name;
+        std::vector<double> seconds;
+        std::size_t at;
+        bool jumps;
+    } rows[] = {
+        {"even_steps", {0.000, 0.001, 0.002, 0.003}, 2, false},
+        {"segments_meet", {0.000, 0.001, 3.281, 3.282}, 2, true},
+        {"rate_falls_tenfold", {0.0000, 0.0001, 0.0011, 0.0021}, 2, false},
+        {"rate_rises_tenfold", {0.000, 0.001, 0.0011, 0.0012}, 2, false},
+        {"jump_at_the_second_sample", {0.000, 3.000, 3.001}, 1, true},
+        {"jump_at_the_last_sample", {0.000, 0.001, 0.002, 5.0}, 3, true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(trivane::app::timeJumpsBefore(row.seconds, row.at), row.jumps) << row.name;
+    }
+}
+
+}  // namespace
