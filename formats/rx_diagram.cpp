@@ -251,6 +251,32 @@ struct Entry {
 };
 
 constexpr std::string_view kMarkNameColour = "#424242";
+constexpr std::string_view kOffPlotNote = "a line that leaves the plot runs on to points beyond it";
+
+// `text` in lines no wider than `width` where its words allow, broken at
+// spaces: a narrow page keeps its notes on it.
+std::vector<std::string> wrapped(std::string_view text, double size, double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        const std::string longer =
+            line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && textWidth(longer, size, false) > width) {
+            lines.push_back(line);
+            line = std::string(word);
+        } else {
+            line = longer;
+        }
+        at = end + 1;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 // Where everything but the plane's contents goes on the page.
 struct Layout {
@@ -268,7 +294,8 @@ Layout layOut(const RxPicture& picture, const RxRoom& room) {
     const double u = t / 12.0;
     const double margin = 16.0 * u;
     Layout layout;
-    double y = margin + 1.4 * t;
+    // A window may show the title and subtitle above the page instead.
+    double y = margin + (picture.title.empty() ? 0.0 : 1.4 * t);
     if (!picture.subtitle.empty()) {
         y += 1.5 * 1.05 * t;
     }
@@ -311,7 +338,12 @@ Layout layOut(const RxPicture& picture, const RxRoom& room) {
         entryX += width + 24.0 * u;
     }
     const double scaleBelow = 3.2 * t;  // the R scale's numbers and name
-    layout.legendHeight = (entries.empty() ? 0.0 : layout.entryRows + rowStep) + 2 * 1.4 * t;
+    // Room for the note and for the one that a line off the plot adds.
+    const std::size_t noteLines =
+        std::max<std::size_t>(1, wrapped(picture.note, 0.9 * t, usable).size()) +
+        wrapped(kOffPlotNote, 0.9 * t, usable).size();
+    layout.legendHeight = (entries.empty() ? 0.0 : layout.entryRows + rowStep) +
+                          static_cast<double>(noteLines) * 1.4 * t;
     const double roomForPlot =
         room.height > 0.0 ? room.height - layout.plotTop - scaleBelow - layout.legendHeight - margin
                           : usable;
@@ -441,9 +473,12 @@ Drawing rxDiagram(const RxPicture& picture, const RxRoom& room) {
     // and under it the legend and the notes.
     const double titleSize = 1.4 * t;
     const double subtitleSize = 1.05 * t;
-    double y = margin + titleSize;
-    page.text(placeText(room.width / 2, y, Anchor::Middle, picture.title, titleSize, true),
-              picture.title, titleSize, true);
+    double y = margin;
+    if (!picture.title.empty()) {
+        y += titleSize;
+        page.text(placeText(room.width / 2, y, Anchor::Middle, picture.title, titleSize, true),
+                  picture.title, titleSize, true);
+    }
     if (!picture.subtitle.empty()) {
         y += 1.5 * subtitleSize;
         page.text(
@@ -646,13 +681,12 @@ Drawing rxDiagram(const RxPicture& picture, const RxRoom& room) {
                   entry.text, t);
     }
     double ly = layout.legendTop + (layout.entries.empty() ? 0.0 : layout.entryRows + 1.6 * t);
-    for (const std::string& note :
-         {picture.note, offPlot
-                            ? std::string("a line that leaves the plot runs on to points beyond it")
-                            : std::string()}) {
-        if (!note.empty()) {
-            page.text(placeText(plot.left, ly + 0.35 * t, Anchor::Start, note, 0.9 * t, false),
-                      note, 0.9 * t);
+    const double noteWidth = room.width - plot.left - margin;
+    for (const std::string_view note :
+         {std::string_view(picture.note), offPlot ? kOffPlotNote : std::string_view()}) {
+        for (const std::string& line : wrapped(note, 0.9 * t, noteWidth)) {
+            page.text(placeText(plot.left, ly + 0.35 * t, Anchor::Start, line, 0.9 * t, false),
+                      line, 0.9 * t);
             ly += 1.4 * t;
         }
     }

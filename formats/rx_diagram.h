@@ -45,6 +45,8 @@ struct RxMark {
 };
 
 struct RxPicture {
+    /// Either may be empty, for a window that shows them above the page:
+    /// the page then gives them no room.
     std::string title;
     std::string subtitle;
     std::string unit = "\u03A9";  ///< of R and X: ohms, or the record's own units' ratio
