@@ -56,6 +56,17 @@ std::optional<double> fieldOf(const QString& text, const QString& field, QString
     return value;
 }
 
+QString loopsWord(ZoneLoops loops) {
+    return loops == ZoneLoops::Ground  ? QStringLiteral("ground")
+           : loops == ZoneLoops::Phase ? QStringLiteral("phase")
+                                       : QStringLiteral("both");
+}
+
+// A zone's problems are named as the zones' own checks name theirs.
+QString where(const ZoneTexts& texts, const QString& name) {
+    return QStringLiteral("zone %1 (%2): ").arg(name, loopsWord(texts.loops));
+}
+
 std::optional<analysis::ZoneCharacteristic> characteristicOf(const ZoneTexts& texts,
                                                              const QString& name,
                                                              QString& problem) {
@@ -69,6 +80,7 @@ std::optional<analysis::ZoneCharacteristic> characteristicOf(const ZoneTexts& te
         const auto angle = fieldOf(texts.angle, QStringLiteral("the line angle"), problem);
         const auto tilt = fieldOf(texts.tilt, QStringLiteral("the tilt"), problem, 0.0);
         if (!problem.isEmpty()) {
+            problem = where(texts, name) + problem;
             return std::nullopt;
         }
         zone.shape = analysis::QuadrilateralShape{*reach, *resistive, *angle, *tilt};
@@ -77,11 +89,12 @@ std::optional<analysis::ZoneCharacteristic> characteristicOf(const ZoneTexts& te
         const auto angle = fieldOf(texts.angle, QStringLiteral("the angle"), problem);
         const auto offset = fieldOf(texts.offset, QStringLiteral("the offset"), problem, 0.0);
         if (!problem.isEmpty()) {
+            problem = where(texts, name) + problem;
             return std::nullopt;
         }
         zone.shape = analysis::MhoShape{*reach, *angle, *offset};
     }
-    // Alone first, so that a setting no relay could hold is named with its row.
+    // Alone first, so that a setting no relay could hold is named with its zone.
     try {
         const analysis::ZoneSettings alone({zone});
     } catch (const analysis::ZoneError& error) {
@@ -121,12 +134,6 @@ std::optional<analysis::GroundCompensation> givenK0(const K0Texts& texts, QStrin
 
 constexpr QChar kFieldSeparator = QLatin1Char('\t');
 
-QString loopsWord(ZoneLoops loops) {
-    return loops == ZoneLoops::Ground  ? QStringLiteral("ground")
-           : loops == ZoneLoops::Phase ? QStringLiteral("phase")
-                                       : QStringLiteral("both");
-}
-
 ZoneLoops loopsOf(const QString& word) {
     return word == QLatin1String("ground")  ? ZoneLoops::Ground
            : word == QLatin1String("phase") ? ZoneLoops::Phase
@@ -155,11 +162,9 @@ DistanceReading readDistance(const DistanceTexts& texts) {
         const ZoneTexts& zone = texts.zones[row];
         const QString name = zone.name.trimmed().isEmpty() ? QStringLiteral("Z%1").arg(row + 1)
                                                            : zone.name.trimmed();
-        QString problem;
-        if (auto characteristic = characteristicOf(zone, name, problem)) {
+        if (auto characteristic = characteristicOf(zone, name, reading.problem)) {
             zones.push_back(std::move(*characteristic));
         } else {
-            reading.problem = QStringLiteral("%1: %2").arg(name, problem);
             return reading;
         }
     }
