@@ -287,7 +287,27 @@ struct Layout {
     double legendTop = 0.0;
     double legendHeight = 0.0;
     double height = 0.0;
+    // Where the notes go: under the legend, below the plot or beside it.
+    double notesLeft = 0.0;
+    double notesTop = 0.0;
+    double notesWidth = 0.0;
 };
+
+RxFrame frameIn(const RxPicture& picture, const RxRoom& room, const Box& plot);
+
+// Whether a way runs to points beyond the part of the plane shown, which
+// the notes then say; the plot's size on the page does not change that.
+bool wayLeavesPlot(const RxPicture& picture, const RxFrame& frame) {
+    for (const RxTrajectory& trajectory : picture.trajectories) {
+        for (const auto& z : trajectory.points) {
+            if (z && (z->real() < frame.left || z->real() > frame.left + frame.span ||
+                      z->imag() < frame.bottom || z->imag() > frame.bottom + frame.span)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 Layout layOut(const RxPicture& picture, const RxRoom& room) {
     const double t = room.textSize;
@@ -327,9 +347,22 @@ Layout layOut(const RxPicture& picture, const RxRoom& room) {
     const double usable = room.width - plotLeft - margin;
     const double sample = 28.0 * u;
     const double rowStep = 1.6 * t;
+    const double scaleBelow = 3.2 * t;  // the R scale's numbers and name
+    const double noteStep = 1.4 * t;
+    const bool offPlot = wayLeavesPlot(picture, frameIn(picture, room, Box{0.0, 0.0, 1.0, 1.0}));
+    const auto noteLines = [&](double width) {
+        // The note, and the one that a line off the plot adds.
+        return static_cast<double>(
+            wrapped(picture.note, 0.9 * t, width).size() +
+            (offPlot ? wrapped(kOffPlotNote, 0.9 * t, width).size() : std::size_t{0}));
+    };
+
+    // The legend's entries flow into rows under the plot.
     double entryX = 0.0;
+    double widest = 0.0;
     for (Entry& entry : entries) {
         const double width = sample + 8.0 * u + textWidth(entry.text, t, false);
+        widest = std::max(widest, width);
         if (entryX > 0.0 && entryX + width > usable) {
             entryX = 0.0;
             layout.entryRows += rowStep;
@@ -337,19 +370,41 @@ Layout layOut(const RxPicture& picture, const RxRoom& room) {
         entry.at = {plotLeft + entryX, layout.entryRows};
         entryX += width + 24.0 * u;
     }
-    const double scaleBelow = 3.2 * t;  // the R scale's numbers and name
-    // Room for the note and for the one that a line off the plot adds.
-    const std::size_t noteLines =
-        std::max<std::size_t>(1, wrapped(picture.note, 0.9 * t, usable).size()) +
-        wrapped(kOffPlotNote, 0.9 * t, usable).size();
-    layout.legendHeight = (entries.empty() ? 0.0 : layout.entryRows + rowStep) +
-                          static_cast<double>(noteLines) * 1.4 * t;
+    layout.legendHeight =
+        (entries.empty() ? 0.0 : layout.entryRows + rowStep) + noteLines(usable) * noteStep;
     const double roomForPlot =
         room.height > 0.0 ? room.height - layout.plotTop - scaleBelow - layout.legendHeight - margin
                           : usable;
-    const double side = std::max(100.0 * u, std::min(usable, roomForPlot));
+    double side = std::max(100.0 * u, std::min(usable, roomForPlot));
+    layout.notesLeft = plotLeft;
+    layout.notesWidth = usable;
+
+    // A room wider than it is tall may hold the plot larger with the legend
+    // in a column beside it.
+    const double gap = 1.5 * t;
+    const double column = std::max(widest, 12.0 * t);
+    const double besideSide =
+        std::min(usable - gap - column, room.height - layout.plotTop - scaleBelow - margin);
+    const double columnLeft = plotLeft + besideSide + gap;
+    const double columnWidth = room.width - margin - columnLeft;
+    const bool beside =
+        room.height > 0.0 && besideSide > side &&
+        static_cast<double>(entries.size()) * rowStep + noteLines(columnWidth) * noteStep <=
+            room.height - layout.plotTop - margin;
+    if (beside) {
+        side = besideSide;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            entries[i].at = {columnLeft, static_cast<double>(i) * rowStep};
+        }
+        layout.entryRows =
+            entries.empty() ? 0.0 : static_cast<double>(entries.size() - 1) * rowStep;
+        layout.notesLeft = columnLeft;
+        layout.notesWidth = columnWidth;
+    }
     layout.plot = {plotLeft, layout.plotTop, plotLeft + side, layout.plotTop + side};
-    layout.legendTop = layout.plot.bottom + scaleBelow + 0.5 * t;
+    layout.legendTop =
+        beside ? layout.plotTop + 0.5 * t : layout.plot.bottom + scaleBelow + 0.5 * t;
+    layout.notesTop = layout.legendTop + (entries.empty() ? 0.0 : layout.entryRows + rowStep);
     layout.height = room.height > 0.0 ? room.height
                                       : std::ceil(layout.legendTop + layout.legendHeight + margin);
     return layout;
@@ -605,7 +660,7 @@ Drawing rxDiagram(const RxPicture& picture, const RxRoom& room) {
     page.add(GroupEnd{});
 
     // Each loop's way, one mark per window, and its fault window named.
-    bool offPlot = false;
+    const bool offPlot = wayLeavesPlot(picture, frame);
     for (std::size_t k = 0; k < picture.trajectories.size(); ++k) {
         const RxTrajectory& trajectory = picture.trajectories[k];
         page.add(GroupStart{"trajectory-" + std::to_string(k + 1), "trajectory"});
@@ -617,7 +672,6 @@ Drawing rxDiagram(const RxPicture& picture, const RxRoom& room) {
                 continue;
             }
             const Point p = at(*z);
-            offPlot = offPlot || !inside(p, plot);
             if (i + 1 < trajectory.points.size() && trajectory.points[i + 1]) {
                 if (const auto seen = clipped(p, at(*trajectory.points[i + 1]), plot)) {
                     page.add(LineShape{"path", seen->first, seen->second, line});
@@ -680,13 +734,13 @@ Drawing rxDiagram(const RxPicture& picture, const RxRoom& room) {
                             t, false),
                   entry.text, t);
     }
-    double ly = layout.legendTop + (layout.entries.empty() ? 0.0 : layout.entryRows + 1.6 * t);
-    const double noteWidth = room.width - plot.left - margin;
+    double ly = layout.notesTop;
     for (const std::string_view note :
          {std::string_view(picture.note), offPlot ? kOffPlotNote : std::string_view()}) {
-        for (const std::string& line : wrapped(note, 0.9 * t, noteWidth)) {
-            page.text(placeText(plot.left, ly + 0.35 * t, Anchor::Start, line, 0.9 * t, false),
-                      line, 0.9 * t);
+        for (const std::string& line : wrapped(note, 0.9 * t, layout.notesWidth)) {
+            page.text(
+                placeText(layout.notesLeft, ly + 0.35 * t, Anchor::Start, line, 0.9 * t, false),
+                line, 0.9 * t);
             ly += 1.4 * t;
         }
     }

@@ -68,17 +68,15 @@ RxPanel::RxPanel(RecordView& record, platform::Desktop& desktop, QWidget* parent
       notes_(new QLabel(this)),
       entries_(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("rxPanel"));
+    // The plot takes the panel's whole height, which a tab has little of;
+    // the title and subtitle head the column beside it, where they wrap.
     auto* layout = new QHBoxLayout(this);
-    // The title and subtitle above the page, where they wrap to its width.
-    auto* diagram = new QVBoxLayout;
-    heading_->setObjectName(QStringLiteral("rxHeading"));
-    heading_->setWordWrap(true);
-    heading_->setAlignment(Qt::AlignHCenter);
-    diagram->addWidget(heading_);
-    diagram->addWidget(plot_, 1);
-    layout->addLayout(diagram, 1);
+    layout->addWidget(plot_, 1);
     auto* side = new QVBoxLayout;
     layout->addLayout(side);
+    heading_->setObjectName(QStringLiteral("rxHeading"));
+    heading_->setWordWrap(true);
+    side->addWidget(heading_);
 
     auto* loops = new QHBoxLayout;
     loops->setSpacing(2);
@@ -145,6 +143,7 @@ RxPanel::RxPanel(RecordView& record, platform::Desktop& desktop, QWidget* parent
     });
     side->addWidget(entries_, 1);
     const int sideWidth = fontMetrics().averageCharWidth() * kSideColumns;
+    heading_->setMaximumWidth(sideWidth);
     cursor_->setMaximumWidth(sideWidth);
     notes_->setMaximumWidth(sideWidth);
     entries_->setMaximumWidth(sideWidth);

@@ -175,6 +175,24 @@ TEST(RxDiagram, MarksEachLoopWhereItStandsAndPointsToOneBeyondThePlot) {
     EXPECT_NE(std::find(legend.begin(), legend.end(), "at the cursor"), legend.end());
 }
 
+// A window's room wider than tall: the legend goes beside the plot, which
+// is then larger than with the legend under it, and stays clear of it.
+TEST(RxDiagram, AWideRoomHasItsLegendBesideTheLargerPlot) {
+    RxPicture picture = lineAndZone();
+    picture.note = "one mark per window, the windows 5.00 ms apart";
+    const RxRoom wide{700.0, 360.0, 12.0, std::nullopt};
+    const RxRoom square{360.0, 360.0, 12.0, std::nullopt};
+    const Box besides = rxFrame(picture, wide).plot;
+    const Box under = rxFrame(picture, square).plot;
+    EXPECT_GT(besides.right - besides.left, under.right - under.left);
+    const Drawing drawing = rxDiagram(picture, wide);
+    for (const TextShape& text : shapesOf<TextShape>(groupOf(drawing, "legend"))) {
+        EXPECT_GT(text.place.box.left, besides.right) << text.text;
+        EXPECT_LE(text.place.box.right, wide.width) << text.text;
+        EXPECT_LE(text.place.box.bottom, wide.height) << text.text;
+    }
+}
+
 // Every number on the page with the separator the window writes beside it.
 TEST(RxDiagram, WritesItsNumbersWithTheDecimalPointGiven) {
     RxPicture picture = lineAndZone();
