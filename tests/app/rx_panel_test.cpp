@@ -204,6 +204,29 @@ TEST_F(RxPanelTest, TheFaultedLoopsWayAndItsPointFollowTheCursor) {
     EXPECT_EQ(plot.picture().marks.size(), 2U);
 }
 
+// Also run where the separator is a comma (see CMakeLists.txt): the
+// panel's figures, the diagram's labels and the zone entries are written as
+// the figures beside them are.
+TEST_F(RxPanelTest, WritesItsNumbersWithTheUsersDecimalSeparator) {
+    RecordingWindow& window = openShown(writeFault());
+    const RxPanel& panel = window.panel<RxPanel>();
+    moveTo(window, kSteadyFault);
+    const auto inUserLocale = [](const char* text) {
+        return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    };
+    EXPECT_TRUE(panel.cursorText().contains(inUserLocale("BG: 1.60 + j16.00 \u03A9")))
+        << panel.cursorText().toStdString();
+    bool lineLabelled = false;
+    for (const trivane::Shape& shape : panel.plot().shownDrawing().shapes) {
+        if (const auto* text = std::get_if<trivane::TextShape>(&shape)) {
+            lineLabelled =
+                lineLabelled ||
+                QString::fromStdString(text->text).startsWith(inUserLocale("line 4.00 + j40.00"));
+        }
+    }
+    EXPECT_TRUE(lineLabelled);
+}
+
 TEST_F(RxPanelTest, WithoutAK0TheGroundLoopsHaveNoPointAndThePanelSaysWhy) {
     RecordingWindow& window = openShown(writeFault(), false);
     const RxPanel& panel = window.panel<RxPanel>();
