@@ -185,9 +185,10 @@ void RxPanel::takeRoom() {
         }
         splitter = nullptr;
     }
-    if (splitter == nullptr || height() >= wanted) {
+    if (tookRoom_ || splitter == nullptr || height() >= wanted) {
         return;
     }
+    tookRoom_ = true;
     const int ours = splitter->indexOf(within);
     QList<int> sizes = splitter->sizes();
     int total = 0;

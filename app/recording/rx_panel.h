@@ -61,8 +61,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Where the panel is shorter than its diagram needs, its share of the
-    /// splitter it lies in grows, the others keeping what they need.
+    /// Where the panel is shorter than its diagram needs when first shown,
+    /// its share of the splitter it lies in grows, the others keeping what
+    /// they need; after that the seam is the user's.
     void takeRoom();
     /// The record's loops followed again, now if shown, else once it is.
     void followAgain();
@@ -92,6 +93,7 @@ private:
     std::optional<analysis::FollowedLoops> followed_;
     QString followFailed_;
     bool stale_ = true;
+    bool tookRoom_ = false;
     /// The loops the user chose; empty: the faulted ones.
     std::optional<std::array<bool, 6>> chosen_;
 };

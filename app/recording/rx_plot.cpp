@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/rx_plot.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -96,6 +97,13 @@ void RxPlot::changed() {
 void RxPlot::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     paintDrawing(painter, shownDrawing(), QRectF(rect()));
+}
+
+void RxPlot::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        changed();  // laid out again at the new text size
+    }
 }
 
 void RxPlot::wheelEvent(QWheelEvent* event) {

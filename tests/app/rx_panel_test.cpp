@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -225,6 +226,23 @@ TEST_F(RxPanelTest, WritesItsNumbersWithTheUsersDecimalSeparator) {
         }
     }
     EXPECT_TRUE(lineLabelled);
+}
+
+// The tabs under the phasor diagram are a few lines high at first: the R-X
+// tab, chosen, takes what its diagram needs, leaving the diagram above a
+// third of the side.
+TEST_F(RxPanelTest, TakesTheRoomItsDiagramNeedsWhenFirstShown) {
+    RecordingWindow* window = openRecording(writeFault());
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("texts"));
+    auto* split = window->findChild<QSplitter*>(QStringLiteral("diagramAndTexts"));
+    ASSERT_NE(split, nullptr);
+    const int before = tabs->height();
+    tabs->setCurrentWidget(&window->panel<RxPanel>());
+    QCoreApplication::processEvents();
+    const QList<int> sizes = split->sizes();
+    EXPECT_GT(tabs->height(), before);
+    EXPECT_GE(sizes[0], (sizes[0] + sizes[1]) / 3 - 2);
 }
 
 TEST_F(RxPanelTest, WithoutAK0TheGroundLoopsHaveNoPointAndThePanelSaysWhy) {
