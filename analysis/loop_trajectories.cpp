@@ -17,7 +17,7 @@ recording::WindowStep followingStep(const recording::EstimateRun& analysis) {
 
 TrajectoryCollector::TrajectoryCollector(const EventSummary& summary,
                                          const std::vector<LoopSource>& sources,
-                                         double periodSeconds) {
+                                         double periodSeconds, TrajectoryLoops followed) {
     // Rounding of sample times must not drop the window that ends on a bound.
     const double slack = 1e-6 * periodSeconds;
     for (std::size_t f = 0; f < summary.faults.size(); ++f) {
@@ -36,7 +36,10 @@ TrajectoryCollector::TrajectoryCollector(const EventSummary& summary,
                                    : d.inceptionSeconds + kUnclearedCycles * periodSeconds) +
                     slack,
                 d.fault.seconds + slack};
-            for (const Loop loop : faultedLoops(*finding.kind)) {
+            const std::vector<Loop> loops = followed == TrajectoryLoops::Faulted
+                                                ? faultedLoops(*finding.kind)
+                                                : std::vector<Loop>(kLoops.begin(), kLoops.end());
+            for (const Loop loop : loops) {
                 trajectories_.push_back({f, s, loop, {}, {}, std::nullopt});
                 spans_.push_back(span);
             }

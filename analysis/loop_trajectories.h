@@ -36,13 +36,16 @@ struct LoopTrajectory {
     std::optional<std::size_t> faultWindow;
 };
 
+/// Which of a fault's loops are followed.
+enum class TrajectoryLoops { Faulted, Every };
+
 class TrajectoryCollector {
 public:
-    /// The faulted loops (faultedLoops) of each fault of `summary` whose
-    /// group is one of `sources`' and whose type is known; `periodSeconds`
-    /// is a cycle.
+    /// The loops of each fault of `summary` whose group is one of `sources`'
+    /// and whose type is known: its faulted loops (faultedLoops), or all six
+    /// for a window that lets its user choose; `periodSeconds` is a cycle.
     TrajectoryCollector(const EventSummary& summary, const std::vector<LoopSource>& sources,
-                        double periodSeconds);
+                        double periodSeconds, TrajectoryLoops followed = TrajectoryLoops::Faulted);
 
     void take(const LoopWindow& window);
 

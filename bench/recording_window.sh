@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The recording window's open and cursor-step times (median of 20, offscreen;
-# the step also in CPU time)
+# the step also in CPU time, and the step with the R-X diagram's tab shown)
 # on a 1 MB relay-style record (8 channels, BINARY, 4800 Hz) and on the
 # largest of the sample records. Run after `cmake --build --preset dev`.
 set -euo pipefail

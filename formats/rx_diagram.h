@@ -36,7 +36,17 @@ struct RxTrajectory {
     std::optional<std::size_t> labelled;
 };
 
+/// Where one loop stands at one moment, marked apart from the ways: the
+/// window a cursor stands on, say.
+struct RxMark {
+    analysis::Loop loop = analysis::Loop::AG;
+    std::string name;  ///< the legend's, for a loop that has no way drawn
+    std::complex<double> at;
+};
+
 struct RxPicture {
+    /// Either may be empty, for a window that shows them above the page:
+    /// the page then gives them no room.
     std::string title;
     std::string subtitle;
     std::string unit = "\u03A9";  ///< of R and X: ohms, or the record's own units' ratio
@@ -45,7 +55,19 @@ struct RxPicture {
     std::vector<analysis::ZoneCharacteristic> zones;
     std::vector<RxTrajectory> trajectories;
     int decimals = 2;  ///< of the labels' numbers
+    /// Written in place of the point in every number, as the numbers beside
+    /// the diagram are.
+    std::string decimalPoint = ".";
     std::string note;  ///< under the legend: how far apart the windows are
+    std::vector<RxMark> marks;
+    /// What the marks are, for the legend: "at the cursor, 0.1200 s".
+    std::string marksName;
+};
+
+/// The part of the plane a plot shows, where its user zoomed or panned.
+struct RxView {
+    std::complex<double> centre;
+    double span = 1.0;  ///< ohms across the square plot
 };
 
 /// The room the diagram is laid out in, in its own units (pixels).
@@ -54,7 +76,27 @@ struct RxRoom {
     /// 0: as tall as the square plot, its scale and its legend need.
     double height = 0.0;
     double textSize = 12.0;  ///< the legend's and the labels' size
+    /// Empty: the part of the plane that holds the line, the zones and the
+    /// labelled points, and the trajectories near them, to round ticks.
+    std::optional<RxView> view;
 };
+
+/// Where the plane lies on the page.
+struct RxFrame {
+    Box plot;
+    double left = 0.0;    ///< R at the plot's left edge
+    double bottom = 0.0;  ///< X at its bottom edge
+    double span = 1.0;    ///< ohms across it, in R and X alike
+    double step = 1.0;    ///< between ticks
+
+    Point at(std::complex<double> z) const;
+    std::complex<double> planeAt(Point p) const;
+    /// The part of the plane shown, as a view.
+    RxView view() const;
+};
+
+/// The frame rxDiagram(picture, room) draws in.
+RxFrame rxFrame(const RxPicture& picture, const RxRoom& room);
 
 /// The diagram on a page the size of `room`, the legend under the plot. The
 /// plot takes in the origin,
@@ -70,6 +112,7 @@ struct RxSettings {
     /// How the ground loops were compensated; empty: they were not.
     std::optional<analysis::GroundCompensation> compensation;
     int decimals = 2;
+    std::string decimalPoint = ".";
     /// How far apart the trajectories' windows lie.
     double stepSeconds = 0.0;
 };

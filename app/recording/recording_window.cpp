@@ -25,6 +25,7 @@
 #include "app/recording/record_header_panel.h"
 #include "app/recording/record_texts.h"
 #include "app/recording/record_view.h"
+#include "app/recording/rx_panel.h"
 #include "app/recording/samples_panel.h"
 #include "app/recording/sequence_pane.h"
 #include "app/recording/settings_bar.h"
@@ -120,6 +121,7 @@ QWidget* RecordingWindow::buildSide(TGUI_F& calculator) {
     tabs->addTab(scrolled(figures->table(), tabs), QStringLiteral("Figures"));
     tabs->addTab(new WhatHappenedPanel(*record_, tabs), QStringLiteral("What Happened"));
     tabs->addTab(new SamplesPanel(*record_, tabs), QStringLiteral("Samples at the Cursor"));
+    tabs->addTab(new RxPanel(*record_, desktop_, tabs), QStringLiteral("R-X Diagram"));
     addCompanionTabs(*tabs, comtrade::companionTexts(record_->session().source().configFile));
     tabs->setMinimumHeight(tabs->fontMetrics().lineSpacing() * 5);
     texts->addWidget(tabs);
@@ -197,6 +199,8 @@ void RecordingWindow::buildRecordMenu(QMenuBar& bar) {
         }
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     add(QStringLiteral("&Line Data..."), QStringLiteral("lineData"), [this] { editLine(); });
+    add(QStringLiteral("Distance &Zones..."), QStringLiteral("distanceZones"),
+        [this] { panel<RxPanel>().editZones(); });
     add(QStringLiteral("&Form Group..."), QStringLiteral("formGroup"), [this] { editGroup(); });
     add(QStringLiteral("Transformer Ra&tios..."), QStringLiteral("transformerRatios"), [this] {
         if (editRatios() == nullptr) {

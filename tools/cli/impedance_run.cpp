@@ -66,21 +66,10 @@ std::optional<analysis::GroundCompensation> compensationOf(const RecordingRunOpt
 
 FollowedLoops followLoops(const comtrade::RecordSource& source, const RecordingRunOptions& options,
                           const analysis::EventSummary& summary) {
-    recording::EstimateSettings settings = options.settings;
-    settings.fromSeconds.reset();
-    settings.toSeconds.reset();
-    const EstimateRun stepped(source, settings);
-    settings.step = analysis::followingStep(stepped);
-    const EstimateRun analysis(source, settings);
-    const double period = 1.0 / analysis.frequencyHz();
-
-    FollowedLoops followed;
-    followed.sources = analysis::loopSources(analysis);
-    followed.stepSeconds =
-        settings.step.kind == recording::WindowStep::Kind::Samples
-            ? static_cast<double>(settings.step.samples) / (analysis.samplesPerCycle() / period)
-            : period / 2;
     const auto compensation = compensationOf(options);
+    FollowedLoops followed{analysis::followLoops(source, options.settings, summary, compensation,
+                                                 options.zones ? &*options.zones : nullptr),
+                           {}};
     if (followed.sources.empty()) {
         followed.notes.push_back(noLoopsText());
         return followed;
@@ -88,9 +77,8 @@ FollowedLoops followLoops(const comtrade::RecordSource& source, const RecordingR
     if (!compensation) {
         followed.notes.push_back(noCompensationText());
     }
-    std::optional<analysis::ZoneTimer> timer;
     if (options.zones) {
-        timer.emplace(*options.zones, followed.sources.size());
+        const EstimateRun analysis(source, options.settings);
         for (const LoopSource& s : followed.sources) {
             if (!s.inOhms) {
                 followed.notes.push_back(notOhmsText(analysis, s) +
@@ -98,17 +86,6 @@ FollowedLoops followLoops(const comtrade::RecordSource& source, const RecordingR
             }
         }
     }
-    analysis::TrajectoryCollector collector(summary, followed.sources, period);
-    analysis::runLoopImpedances(analysis, compensation, [&](const analysis::LoopWindow& window) {
-        if (timer && followed.sources[window.source].inOhms) {
-            timer->take(window);
-        }
-        collector.take(window);
-    });
-    if (timer) {
-        followed.entries = timer->entries();
-    }
-    followed.trajectories = collector.trajectories();
     return followed;
 }
 

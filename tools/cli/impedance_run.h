@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/event_summary.h"
+#include "analysis/followed_loops.h"
 #include "analysis/loop_impedance.h"
 #include "analysis/loop_trajectories.h"
 #include "analysis/zones.h"
@@ -27,13 +28,7 @@ std::optional<analysis::GroundCompensation> compensationOf(const RecordingRunOpt
 
 /// What following every loop through the record found, on windows
 /// analysis::followingStep apart.
-struct FollowedLoops {
-    std::vector<analysis::LoopSource> sources;
-    double stepSeconds = 0.0;
-    /// Each loop's first entry into each zone (with options.zones).
-    std::vector<analysis::ZoneEntry> entries;
-    /// Each fault's loops, from its pre-fault window to past its clearing.
-    std::vector<analysis::LoopTrajectory> trajectories;
+struct FollowedLoops : analysis::FollowedLoops {
     /// Sentences on what could not be followed, and why.
     std::vector<std::string> notes;
 };
