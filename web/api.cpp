@@ -414,6 +414,17 @@ std::optional<double> recordSeconds(const comtrade::RecordConfig& config) {
     return seconds > 0 ? std::optional<double>(seconds) : std::nullopt;
 }
 
+// What the reader and the run met, as the command line's warnings say it on
+// standard error: the reader's first, then the run's, named by the file.
+std::vector<std::string> warningsOf(const recording::EstimateRun& analysis) {
+    const comtrade::RecordSource& source = analysis.source();
+    std::vector<std::string> warnings = source.config.warnings;
+    for (const std::string& warning : analysis.warnings()) {
+        warnings.push_back(source.configFile + ": " + warning);
+    }
+    return warnings;
+}
+
 char* describe(const char* path, const Options& options) {
     const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const recording::EstimateRun analysis(source, analysisSettings(options));
@@ -439,9 +450,7 @@ char* describe(const char* path, const Options& options) {
     for (const comtrade::AnalogChannel& channel : source.config.analog) {
         analog.push_back(channel.name);
     }
-    // What the reader and the run met, as the command line's warnings say it.
-    std::vector<std::string> warnings = source.config.warnings;
-    warnings.insert(warnings.end(), analysis.warnings().begin(), analysis.warnings().end());
+    const std::vector<std::string> warnings = warningsOf(analysis);
     return released(JsonObject()
                         .raw("ok", "true")
                         .string("header", recording::describeRecord(recording::summarize(analysis)))
@@ -464,16 +473,18 @@ RowFormat rowFormat(const Options& options) {
 char* table(const char* path, const Options& options) {
     const comtrade::RecordSource source = comtrade::openRecord(path, options.textOptions());
     const recording::EstimateSettings settings = analysisSettings(options);
-    const recording::EstimateRun analysis(source, settings);
+    std::optional<recording::EstimateRun> run;
+    try {
+        run.emplace(source, settings);
+    } catch (const comtrade::RecordError& error) {
+        // What the reader met is said before a record that cannot be estimated.
+        return failure(error.what(), std::nullopt, jsonStrings(source.config.warnings));
+    }
+    const recording::EstimateRun& analysis = *run;
     const RowFormat format = rowFormat(options);
     const recording::WindowRows rows(format, analysis, options.precision());
     const std::optional<double> seconds = recordSeconds(source.config);
-    // What the run met, as the command line names it on standard error.
-    std::vector<std::string> named;
-    for (const std::string& warning : analysis.warnings()) {
-        named.push_back(source.configFile + ": " + warning);
-    }
-    const std::string warnings = jsonStrings(named);
+    const std::string warnings = jsonStrings(warningsOf(analysis));
 
     std::string out;
     // Room for a chunk and the row that passes its end, so that it never moves.

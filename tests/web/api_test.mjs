@@ -78,12 +78,6 @@ function tableOf(config, options, entry = 'trivane_record_table') {
   }
 }
 
-// The run's warnings as the CLI writes them on standard error, before its
-// message.
-function warningsOf(result) {
-  return (result.warnings ?? []).map((warning) => `trivane-cli: warning: ${warning}\n`).join('');
-}
-
 function cliArgsOf(options) {
   const args = [];
   for (const [key, value] of Object.entries(options)) {
@@ -225,9 +219,8 @@ describe('records', () => {
         assert.equal(result.ok, true, result.error);
         assert.equal(bytes.toString(), run.stdout.toString());
         assert.ok(bytes.equals(run.stdout), 'byte for byte');
-        const cliWarnings = run.stderr.split('\n').filter((line) => line.startsWith('trivane-cli: warning: '));
-        assert.equal(warningsOf(result), cliWarnings.map((line) => `${line}\n`).join(''),
-                     'the run\'s warnings, as the CLI gives them');
+        assert.deepEqual(result.warnings ?? [], run.warnings,
+                         'the reader\'s and the run\'s warnings, as the CLI gives them');
         assert.equal(progress[progress.length - 1], 1);
         assert.ok(progress.every((p, i) => i === 0 || p >= progress[i - 1]), 'progress goes on');
       });
@@ -282,7 +275,8 @@ describe('records', () => {
       const run = runCli(['--recording', config, '-f', 'csv']);
       assert.equal(run.status, status, run.stderr);
       assert.equal(result.ok, false);
-      assert.equal(warningsOf(result) + `trivane-cli: ${result.error}\n`, run.stderr);
+      assert.equal(`trivane-cli: ${result.error}\n`, run.stderr);
+      assert.deepEqual(result.warnings ?? [], run.warnings);
       assert.ok(bytes.equals(run.stdout), 'the same header, or nothing');
     });
   }
@@ -307,7 +301,8 @@ describe('records', () => {
         const run = runCli(['--recording', config, '-f', 'csv']);
         assert.equal(run.status, status, `${name}: ${run.stderr}`);
         assert.equal(result.ok, false);
-        assert.equal(warningsOf(result) + `trivane-cli: ${result.error}\n`, run.stderr);
+        assert.equal(`trivane-cli: ${result.error}\n`, run.stderr);
+        assert.deepEqual(result.warnings ?? [], run.warnings);
         assert.ok(bytes.equals(run.stdout), `${name}: the rows before the damage`);
       }
     } finally {
