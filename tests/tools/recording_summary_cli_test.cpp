@@ -217,7 +217,7 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     const ProcessRun text = run({"--recording", path, "--summary"});
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_NE(
-        text.out.find("Faults               no fault found in I (looked for from 0.040000 s)"),
+        text.out.find("Faults               no fault found in I (looked for from 0.020000 s)"),
         std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("Sags and swells      none in V"), std::string::npos) << text.out;
@@ -225,12 +225,16 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out,
               "{\"frequency\":{\"nominal_hz\":50.000,\"measured_hz\":null,\"used_hz\":50.000,"
-              "\"channel\":null},\"warnings\":[],\"trigger_s\":0.100000,"
-              "\"faults_looked_for_from_s\":0.040000,\"faults\":[],\"sags\":[]}\n");
+              "\"channel\":null},\"warnings\":[],\"rotation\":{\"used\":\"abc\",\"found\":"
+              "\"abc\",\"given\":false},\"trigger_s\":0.100000,"
+              "\"faults_looked_for_from_s\":0.020000,\"faults\":[],\"disturbances\":[],"
+              "\"sags\":[],\"voltage_references\":[{\"group\":\"V\",\"reference\":65.88,"
+              "\"source\":\"pre-event\",\"note\":\"65.88, the voltage before the first "
+              "event\"}]}\n");
 
-    // Two cycles hold no quiet cycle before a fault could start: nothing is
+    // Under a cycle holds nothing to compare a cycle later with: nothing is
     // looked for, and the summary says so rather than "no fault".
-    s.seconds = 0.04;
+    s.seconds = 0.015;
     record = rt::waveRecord(s, DataFormat::Binary32);
     options.rates = {{1000.0, record.values.size()}};
     const std::string brief = rt::writeRecord(dir_.string(), "brief", record, options);

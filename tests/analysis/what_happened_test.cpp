@@ -1,0 +1,732 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What happened in a record, where it is not a plain fault on a loaded line:
+// changes that are not faults (and what they are instead), and faults at the
+// edges of what the windows can support — at the record's start, after a
+// load change, through pole openings and CT saturation, evolving, with the
+// earth carrying almost nothing, seen by several groups, in an A-C-B
+// system, beyond the line's end, shorter than a window. Every record is
+// written from the solved two-source network, bent where the case needs it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/event_summary.h"
+#include "comtrade/record.h"
+#include "fault_network.h"
+#include "record_writer.h"
+#include "temp_dir.h"
+
+namespace trivane::analysis {
+namespace {
+
+namespace rt = recording::testing;
+using rt::Complex;
+using rt::FaultCase;
+using rt::Network;
+using rt::WaveGroup;
+using rt::WaveScenario;
+
+constexpr double kRate = 1000.0;
+constexpr double kSample = 1.0 / kRate;
+constexpr double kPeriod = 0.02;
+constexpr double kChange = 0.103;
+constexpr double kClearing = 0.183;
+constexpr double kLineKm = 80.0;
+
+using PhaseSet = std::array<Phasor, 3>;
+
+PhaseSet balanced(double magnitude, double angle = 0.0) {
+    return {{{magnitude, angle}, {magnitude, angle - 120.0}, {magnitude, angle + 120.0}}};
+}
+
+PhaseSet scaled(PhaseSet set, double factor, double turn = 0.0) {
+    for (Phasor& p : set) {
+        p.magnitude *= factor;
+        p.angleDegrees += turn;
+    }
+    return set;
+}
+
+Complex rect(const Phasor& p) {
+    return std::polar(p.magnitude, p.angleDegrees * std::numbers::pi / 180.0);
+}
+
+Phasor polar(Complex x) {
+    return {std::abs(x), std::arg(x) * 180.0 / std::numbers::pi};
+}
+
+Network loaded() {
+    Network network;
+    network.loadAngleDegrees = 20.0;
+    return network;
+}
+
+LineModel lineOf(const Network& network, double share = 1.0) {
+    return {network.lineZ1 * share, network.lineZ0 * share, kLineKm * share, "km"};
+}
+
+struct Case {
+    WaveScenario wave;
+    EventSummarySettings settings;
+};
+
+struct Summarised {
+    EventSummary summary;
+    std::vector<recording::ChannelGroup> groups;
+};
+
+Summarised summarise(const Case& c) {
+    rt::TempDir dir;
+    rt::WriterRecord record = rt::waveRecord(c.wave, comtrade::DataFormat::Binary32);
+    rt::WriterOptions options;
+    options.format = comtrade::DataFormat::Binary32;
+    options.frequency = c.wave.frequency;
+    options.rates = {{c.wave.rate, record.values.size()}};
+    const std::string path = rt::writeRecord(dir.path(), "happened", record, options);
+    const comtrade::RecordSource source = comtrade::openRecord(path);
+    const recording::EstimateRun analysis(source, {});
+    return {summariseEvents(analysis, c.settings), analysis.groups()};
+}
+
+// The network's sending end: before the fault, during it, and after its
+// breaker has opened (the bus voltage back at the source's, no current).
+WaveScenario faultWave(const Network& network, const FaultCase& fault, double from = kChange,
+                       double to = kClearing, double offsetTau = 0.0) {
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.rate = kRate;
+    s.offsetTau = offsetTau;
+    s.stretches = {{0.0, false}, {from, offsetTau > 0}, {to, false}};
+    const auto before = rt::beforeFault(network);
+    const auto during = rt::duringFault(network, fault);
+    s.groups = {WaveGroup{"",
+                          true,
+                          {before.voltage, during.voltage,
+                           balanced(network.sourceKv, network.loadAngleDegrees)}},
+                WaveGroup{"", false, {before.current, during.current, PhaseSet{}}}};
+    return s;
+}
+
+// Voltage channels rated 115 kV / 115 V between phases: 66.4 kV to neutral.
+void rate(WaveScenario& s) {
+    for (WaveGroup& g : s.groups) {
+        if (g.voltage) {
+            g.primary = 115000.0;
+            g.secondary = 115.0;
+        }
+    }
+}
+
+// --- what the summary must show ---------------------------------------------
+
+struct Expected {
+    /// The faults' types in order; empty: no fault.
+    std::vector<const char*> faults{};
+    /// A disturbance of this kind is reported; empty: none at all.
+    std::optional<DisturbanceKind> disturbance{};
+    /// Of the first fault, where given.
+    std::optional<double> inception{};
+    double inceptionTolerance = 1.0 / 1000.0 + 1e-9;
+    bool presentAtStart = false;
+    bool energised = false;
+    std::optional<double> clearing{};
+    double clearingTolerance = 1.0 / 1000.0 + 1e-9;
+    /// The place in per unit of the line given; empty: no place.
+    std::optional<double> perUnit{};
+    double perUnitTolerance = 0.005;
+    std::optional<LocationMethod> method{};
+    std::vector<FaultWarningKind> warnings{};
+    /// The stages' types and starts, where more than one.
+    std::vector<std::pair<const char*, double>> stages{};
+    /// The groups that saw the first fault, by name, where given.
+    std::vector<const char*> groups{};
+};
+
+struct Row {
+    const char* name;
+    std::function<Case()> make;
+    Expected expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << row.name;
+}
+
+class WhatHappened : public ::testing::TestWithParam<Row> {};
+
+TEST_P(WhatHappened, IsReportedForWhatItIs) {
+    const Row& row = GetParam();
+    const Case c = row.make();
+    const Summarised result = summarise(c);
+    const EventSummary& summary = result.summary;
+    const Expected& want = row.expected;
+
+    ASSERT_EQ(summary.faults.size(), want.faults.size());
+    for (std::size_t i = 0; i < want.faults.size(); ++i) {
+        ASSERT_TRUE(summary.faults[i].kind.has_value()) << i;
+        EXPECT_EQ(summary.faults[i].kind->name(), want.faults[i]) << i;
+    }
+    if (want.disturbance) {
+        EXPECT_TRUE(
+            std::any_of(summary.disturbances.begin(), summary.disturbances.end(),
+                        [&](const DisturbanceFinding& d) { return d.kind == *want.disturbance; }))
+            << "no " << disturbanceName(*want.disturbance) << " among "
+            << summary.disturbances.size();
+    } else {
+        EXPECT_TRUE(summary.disturbances.empty())
+            << disturbanceName(summary.disturbances.front().kind);
+    }
+    if (want.faults.empty()) {
+        return;
+    }
+    const FaultFinding& fault = summary.faults.front();
+    EXPECT_EQ(fault.presentAtStart, want.presentAtStart);
+    EXPECT_EQ(fault.inceptionSeconds.has_value(), !want.presentAtStart);
+    if (want.inception) {
+        ASSERT_TRUE(fault.inceptionSeconds.has_value());
+        EXPECT_NEAR(*fault.inceptionSeconds, *want.inception, want.inceptionTolerance);
+    }
+    EXPECT_EQ(fault.energisedIntoFault, want.energised);
+    if (want.clearing) {
+        ASSERT_TRUE(fault.clearingSeconds.has_value());
+        EXPECT_NEAR(*fault.clearingSeconds, *want.clearing, want.clearingTolerance);
+    }
+    if (c.settings.line) {
+        EXPECT_EQ(fault.location.has_value(), want.perUnit.has_value());
+        if (fault.location && want.perUnit) {
+            EXPECT_NEAR(fault.location->perUnit, *want.perUnit, want.perUnitTolerance);
+            if (want.method) {
+                EXPECT_EQ(locationMethodName(fault.location->method),
+                          locationMethodName(*want.method));
+            }
+        }
+    }
+    for (const FaultWarningKind kind : want.warnings) {
+        EXPECT_TRUE(std::any_of(fault.warnings.begin(), fault.warnings.end(),
+                                [&](const FaultWarning& w) { return w.kind == kind; }))
+            << "warning " << static_cast<int>(kind) << " missing";
+    }
+    if (!want.stages.empty()) {
+        ASSERT_EQ(fault.stages.size(), want.stages.size());
+        for (std::size_t i = 0; i < want.stages.size(); ++i) {
+            ASSERT_TRUE(fault.stages[i].kind.has_value()) << i;
+            EXPECT_EQ(fault.stages[i].kind->name(), want.stages[i].first) << i;
+            EXPECT_NEAR(fault.stages[i].fromSeconds, want.stages[i].second, kSample + 1e-9) << i;
+        }
+    }
+    if (!want.groups.empty()) {
+        ASSERT_EQ(fault.groups.size(), want.groups.size());
+        for (std::size_t i = 0; i < want.groups.size(); ++i) {
+            EXPECT_EQ(result.groups[fault.groups[i]].name, want.groups[i]) << i;
+        }
+    }
+}
+
+// --- changes that are not faults --------------------------------------------
+
+// Balanced load 40 % higher from kChange, the voltages down by half a percent.
+Case loadStep(bool withLine) {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kChange, false}};
+    s.groups = {WaveGroup{"", true, {before.voltage, scaled(before.voltage, 0.995, -0.2)}},
+                WaveGroup{"", false, {before.current, scaled(before.current, 1.4, -3.0)}}};
+    Case c{s, {}};
+    if (withLine) {
+        c.settings.line = lineOf(network);
+    }
+    return c;
+}
+
+// A transformer energised at kChange from its bus: unipolar lobes in A,
+// negative ones in B (second harmonic about 35 % and 25 %), little in C,
+// decaying slowly; the bus voltage dips by 3 %.
+Case inrush() {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    WaveScenario s;
+    s.seconds = 0.4;
+    s.stretches = {{0.0, false}, {kChange, false}};
+    s.groups = {WaveGroup{"", true, {before.voltage, scaled(before.voltage, 0.97)}},
+                WaveGroup{"", false, {PhaseSet{}, PhaseSet{}}}};
+    s.bend = [](std::size_t group, std::size_t phase, double t, double value) {
+        if (group != 1 || t < kChange) {
+            return value;
+        }
+        const double theta = 2.0 * std::numbers::pi * 50.0 * (t - kChange);
+        const double decay = std::exp(-(t - kChange) / 0.5);
+        const auto lobe = [&](double shift, double halfWidthDegrees) {
+            const double edge = std::cos(halfWidthDegrees * std::numbers::pi / 180.0);
+            return std::max(0.0, std::cos(theta - shift) - edge) / (1.0 - edge);
+        };
+        switch (phase) {
+            case 0:
+                return 1.2 * decay * lobe(0.0, 98.0);
+            case 1:
+                return -0.8 * decay * lobe(2.0, 110.0);
+            default:
+                return 0.05 * decay * std::cos(theta + 2.0);
+        }
+    };
+    Case c{s, {}};
+    c.settings.line = LineModel{{3.0, 30.0}, {9.0, 90.0}, 100.0, "km"};
+    return c;
+}
+
+// A motor started at kChange: a balanced rise to six times the load at a
+// power factor of 0.2, the voltage down to 88 %; on a 10 km feeder whose
+// impedance the motor's apparent impedance exceeds by a quarter.
+Case motorStart() {
+    const PhaseSet volts = balanced(6.35);
+    const PhaseSet load = balanced(0.3, -18.2);
+    const PhaseSet started = balanced(1.8, -78.5 - 1.0);
+    WaveScenario s;
+    s.seconds = 0.4;
+    s.stretches = {{0.0, false}, {kChange, true}};
+    s.offsetTau = 0.04;
+    s.groups = {WaveGroup{"", true, {volts, scaled(volts, 0.88, -1.0)}},
+                WaveGroup{"", false, {load, started}}};
+    Case c{s, {}};
+    const double motorOhms = 0.88 * 6350.0 / 1800.0;
+    c.settings.line =
+        LineModel{std::polar(motorOhms / 1.275, 78.0 * std::numbers::pi / 180.0),
+                  std::polar(3.0 * motorOhms / 1.275, 75.0 * std::numbers::pi / 180.0), 10.0, "km"};
+    return c;
+}
+
+// A capacitor bank's breaker closed at kChange: its feeder's current rises
+// from nothing to a leading current with a decaying 500 Hz ring, the bus
+// voltage notched and ringing.
+Case capacitorEnergised() {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kChange, false}};
+    s.groups = {WaveGroup{"", true, {before.voltage, before.voltage}},
+                WaveGroup{"", false, {PhaseSet{}, balanced(0.2, 90.0)}}};
+    const PhaseSet volts = before.voltage;
+    s.bend = [volts](std::size_t group, std::size_t phase, double t, double value) {
+        if (t < kChange) {
+            return value;
+        }
+        const double at = rt::instantaneous(volts[phase], 50.0, kChange);
+        const double ring = std::exp(-(t - kChange) / 0.004) *
+                            std::cos(2.0 * std::numbers::pi * 500.0 * (t - kChange));
+        return group == 0 ? value - 0.4 * at * ring : value + 0.02 * at * ring;
+    };
+    Case c{s, {}};
+    c.settings.line = lineOf(network);
+    return c;
+}
+
+// A capacitor switched on elsewhere on the bus: a loaded feeder's current
+// and the voltage ring at 700 Hz for a few milliseconds, then go on as they
+// were.
+Case switchingElsewhere() {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.groups = {WaveGroup{"", true, {before.voltage}}, WaveGroup{"", false, {before.current}}};
+    const double load = before.current[0].magnitude * std::numbers::sqrt2;
+    s.bend = [load](std::size_t group, std::size_t phase, double t, double value) {
+        if (t < kChange) {
+            return value;
+        }
+        const double ring = std::exp(-(t - kChange) / 0.004) *
+                            std::sin(2.0 * std::numbers::pi * 700.0 * (t - kChange) +
+                                     2.0 * std::numbers::pi * static_cast<double>(phase) / 3.0);
+        return group == 0 ? value + 15.0 * ring : value + 4.0 * load * ring;
+    };
+    return {s, {}};
+}
+
+// A record triggered by command: 1.6 A of load, noise and 16-bit steps,
+// nothing else.
+Case steadyTrigger() {
+    WaveScenario s;
+    s.seconds = 0.5;
+    s.groups = {WaveGroup{"", true, {balanced(0.0635)}},
+                WaveGroup{"", false, {balanced(0.0016, -25.0)}}};
+    auto noise = std::make_shared<std::mt19937>(7U);
+    s.bend = [noise](std::size_t group, std::size_t, double, double value) {
+        std::normal_distribution<double> spread(0.0, group == 0 ? 2e-4 : 2e-5);
+        const double step = group == 0 ? 1e-4 : 5e-6;
+        return std::round((value + spread(*noise)) / step) * step;
+    };
+    return {s, {}};
+}
+
+// --- faults at the edges ----------------------------------------------------
+
+// The far end's load rising by 40 % `lead` seconds before a fault: this
+// end's voltage moves by the source's drop alone (2 %), and the fault comes
+// on top of the new load.
+Case loadChangeBeforeFault(const char* type, double lead, double resistance) {
+    const Network network = loaded();
+    Network stepped = network;
+    stepped.receivingAngleDegrees = -8.0;
+    const auto before = rt::beforeFault(network);
+    const auto afterStep = rt::beforeFault(stepped);
+    const auto during = rt::duringFault(stepped, {type, 0.4, resistance});
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kChange - lead, false}, {kChange, false}, {kClearing, false}};
+    s.groups = {
+        WaveGroup{
+            "",
+            true,
+            {before.voltage, afterStep.voltage, during.voltage, balanced(network.sourceKv, 20.0)}},
+        WaveGroup{"", false, {before.current, afterStep.current, during.current, PhaseSet{}}}};
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// A fault already there at the first sample, cleared at 83 ms; its voltage
+// channels rated, so that its sag has a reference.
+Case faultAtFirstSample() {
+    const Network network = loaded();
+    const auto during = rt::duringFault(network, {"AG", 0.4, 0.0});
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {0.083, false}};
+    s.groups = {WaveGroup{"", true, {during.voltage, balanced(network.sourceKv, 20.0)}},
+                WaveGroup{"", false, {during.current, PhaseSet{}}}};
+    rate(s);
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+Case faultAt(double seconds) {
+    const Network network = loaded();
+    WaveScenario s = faultWave(network, {"AG", 0.4, 0.0}, seconds, seconds + 0.08);
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// A dead line closed onto a B-to-ground fault at kChange: no voltage and no
+// current before (the VTs on the line side), the fault fed from this end
+// alone, cleared 60 ms later.
+Case deadLineOntoFault(bool rated) {
+    Network network;
+    network.receivingZ1 = {1e4, 0.0};
+    network.receivingZ0 = {1e4, 0.0};
+    const auto during = rt::duringFault(network, {"BG", 0.3, 0.0});
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kChange, true}, {kChange + 0.06, false}};
+    s.offsetTau = 0.03;
+    s.groups = {WaveGroup{"", true, {PhaseSet{}, during.voltage, PhaseSet{}}},
+                WaveGroup{"", false, {PhaseSet{}, during.current, PhaseSet{}}}};
+    if (rated) {
+        rate(s);
+    }
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// An ABC fault 75 % down the line whose poles open one by one: A at
+// kClearing, then B and C 3.3 and 6.7 ms later; `firstOpening` moves A's.
+Case staggeredPoles(double firstOpening, double offsetTau) {
+    const Network network = loaded();
+    const auto during = rt::duringFault(network, {"ABC", 0.75, 0.0});
+    PhaseSet aOpen = during.current;
+    aOpen[0] = {};
+    PhaseSet bOpen = aOpen;
+    bOpen[1] = {};
+    const double second = std::max(firstOpening, kClearing) + 0.0033;
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false},
+                   {kChange, offsetTau > 0},
+                   {firstOpening, false},
+                   {second, false},
+                   {second + 0.0034, false}};
+    s.offsetTau = offsetTau;
+    const auto before = rt::beforeFault(network);
+    s.groups = {WaveGroup{"",
+                          true,
+                          {before.voltage, during.voltage, during.voltage, during.voltage,
+                           balanced(network.sourceKv, 20.0)}},
+                WaveGroup{"", false, {before.current, during.current, aOpen, bOpen, PhaseSet{}}}};
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// A fault whose phase A CT saturates 1.5 cycles after inception, the current
+// offset driving its flux; at `share` of a 100 km line.
+Case saturatingCt(const char* type, double share) {
+    const Network network = loaded();
+    WaveScenario s = faultWave(network, {type, share, 0.0}, kChange, kChange + 0.12, 0.05);
+    auto ct = std::make_shared<rt::SaturatingCt>(kChange, kChange + 1.5 * kPeriod, kSample);
+    s.bend = [ct](std::size_t group, std::size_t phase, double t, double value) {
+        return group == 1 && phase == 0 ? ct->pass(t, value) : value;
+    };
+    LineModel line = lineOf(network);
+    line.length = 100.0;
+    return {s, {line, {}, {}, false}};
+}
+
+// AG becoming ABG two cycles on.
+Case evolving() {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    const auto ag = rt::duringFault(network, {"AG", 0.4, 0.0});
+    const auto abg = rt::duringFault(network, {"ABG", 0.4, 0.0});
+    WaveScenario s;
+    s.seconds = 0.35;
+    s.stretches = {{0.0, false}, {kChange, true}, {kChange + 2 * kPeriod, true}, {0.243, false}};
+    s.offsetTau = 0.03;
+    s.groups = {
+        WaveGroup{
+            "", true, {before.voltage, ag.voltage, abg.voltage, balanced(network.sourceKv, 20.0)}},
+        WaveGroup{"", false, {before.current, ag.current, abg.current, PhaseSet{}}}};
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// A phase-A-to-ground fault where both sources are ungrounded (their zero
+// sequence the lines' capacitance): the neutral shifts, the earth carries a
+// few amperes.
+Case ungrounded() {
+    Network network = loaded();
+    network.sendingZ0 = {0.0, -40000.0};
+    network.receivingZ0 = {0.0, -40000.0};
+    // The arc goes out by itself: the load goes on.
+    WaveScenario s = faultWave(network, {"AG", 0.5, 0.0});
+    const auto before = rt::beforeFault(network);
+    s.groups[0].phasors.back() = before.voltage;
+    s.groups[1].phasors.back() = before.current;
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// One fault seen by this end's currents (with its voltages), by the far
+// end's currents (sent over a channel) and by their sum.
+Case severalGroups() {
+    const Network network = loaded();
+    WaveScenario s = faultWave(network, {"BC", 0.3, 0.0});
+    s.groups[0].prefix = "L ";
+    s.groups[1].prefix = "L ";
+    WaveGroup remote{"R ", false, {}};
+    WaveGroup total{"T ", false, {}};
+    remote.circuit = "REMOTE";
+    total.circuit = "TOTAL";
+    for (const PhaseSet& local : s.groups[1].phasors) {
+        PhaseSet far{};
+        PhaseSet sum{};
+        for (std::size_t p = 0; p < 3; ++p) {
+            far[p] = polar(-0.6 * rect(local[p]) * std::polar(1.0, 0.2));
+            sum[p] = polar(rect(local[p]) + rect(far[p]));
+        }
+        remote.phasors.push_back(far);
+        total.phasors.push_back(sum);
+    }
+    // The far end adds to the fault current: it rises there as it does here.
+    remote.phasors[0] = scaled(s.groups[1].phasors[0], 1.0, 180.0);
+    total.phasors[0] = PhaseSet{};
+    s.groups.push_back(remote);
+    s.groups.push_back(total);
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+// The system's B to ground in a record whose B and C channels hold the
+// system's C and B: the record's phase C, in an A-C-B record.
+Case acbRecord(bool rotationGiven) {
+    const Network network = loaded();
+    WaveScenario s = faultWave(network, {"BG", 0.4, 0.0});
+    for (WaveGroup& g : s.groups) {
+        for (PhaseSet& set : g.phasors) {
+            std::swap(set[1], set[2]);
+        }
+    }
+    Case c{s, {lineOf(network), {}, {}, rotationGiven}};
+    return c;
+}
+
+// A fault at 90 % of the network's line, located on a line given as only
+// 60 % of it: at 1.5 of the line given.
+Case beyondTheFarEnd() {
+    const Network network = loaded();
+    return {faultWave(network, {"AG", 0.9, 0.0}), {lineOf(network, 0.6), {}, {}, false}};
+}
+
+// The currents' polarity reversed, as a fault behind the relay shows them.
+Case behindTheRelay() {
+    const Network network = loaded();
+    WaveScenario s = faultWave(network, {"AG", 0.4, 0.0});
+    for (PhaseSet& set : s.groups[1].phasors) {
+        set = scaled(set, 1.0, 180.0);
+    }
+    return {s, {lineOf(network), {}, {}, false}};
+}
+
+Case selfClearing() {
+    const Network network = loaded();
+    return {faultWave(network, {"CA", 0.4, 0.0}, kChange, kChange + 0.01),
+            {lineOf(network), {}, {}, false}};
+}
+
+using K = FaultWarningKind;
+
+constexpr double kOneSample = kSample + 1e-9;
+
+const Row kRows[] = {
+    // Not faults, each named for what it is.
+    {"load_step_is_a_load_change",
+     [] { return loadStep(false); },
+     {.disturbance = DisturbanceKind::LoadChange}},
+    {"load_step_on_a_given_line_is_a_load_change",
+     [] { return loadStep(true); },
+     {.disturbance = DisturbanceKind::LoadChange}},
+    {"transformer_inrush", inrush, {.disturbance = DisturbanceKind::Inrush}},
+    {"motor_start", motorStart, {.disturbance = DisturbanceKind::MotorStart}},
+    {"capacitor_energisation", capacitorEnergised, {.disturbance = DisturbanceKind::Energisation}},
+    {"switching_elsewhere", switchingElsewhere, {.disturbance = DisturbanceKind::Switching}},
+    {"steady_trigger_by_command", steadyTrigger, {}},
+    // The fault's own times and windows.
+    {"load_change_a_cycle_before_the_fault",
+     [] { return loadChangeBeforeFault("AG", kPeriod, 5.0); },
+     {.faults = {"AG"},
+      .disturbance = DisturbanceKind::LoadChange,
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = 0.4,
+      .method = LocationMethod::Takagi,
+      .warnings = {K::LoadChangeBefore}}},
+    {"load_change_under_a_cycle_before_the_fault",
+     [] { return loadChangeBeforeFault("CG", 0.016, 5.0); },
+     {.faults = {"CG"},
+      .disturbance = DisturbanceKind::LoadChange,
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = 0.4,
+      .perUnitTolerance = 0.01,
+      .method = LocationMethod::ZeroSequence,
+      .warnings = {K::LoadChangeNoCleanCycle}}},
+    {"fault_at_the_first_sample",
+     faultAtFirstSample,
+     {.faults = {"AG"},
+      .presentAtStart = true,
+      .clearing = 0.083,
+      .perUnit = 0.4,
+      .method = LocationMethod::ZeroSequence,
+      .warnings = {K::PresentAtStart}}},
+    {"fault_1_08_cycles_in",
+     [] { return faultAt(0.0216); },
+     {.faults = {"AG"},
+      .inception = 0.0216,
+      .clearing = 0.1016,
+      .perUnit = 0.4,
+      .method = LocationMethod::Takagi}},
+    {"fault_0_6_cycles_in",
+     [] { return faultAt(0.012); },
+     {.faults = {"AG"},
+      .inception = 0.012,
+      .clearing = 0.092,
+      .perUnit = 0.4,
+      .method = LocationMethod::ZeroSequence,
+      .warnings = {K::StartsInFirstCycle}}},
+    {"dead_line_closed_onto_a_fault",
+     [] { return deadLineOntoFault(false); },
+     {.faults = {"BG"},
+      .inception = kChange,
+      .energised = true,
+      .clearing = kChange + 0.06,
+      .perUnit = 0.3,
+      .method = LocationMethod::Takagi,
+      .warnings = {K::EnergisedIntoFault}}},
+    {"poles_opening_one_by_one",
+     [] { return staggeredPoles(kClearing, 0.03); },
+     {.faults = {"ABC"},
+      .inception = kChange,
+      .clearing = kClearing + 0.0067,
+      .perUnit = 0.75,
+      .method = LocationMethod::Takagi,
+      .warnings = {K::PoleOpened}}},
+    {"a_pole_opening_before_a_whole_window",
+     [] { return staggeredPoles(kChange + 0.012, 0.0); },
+     {.faults = {"ABC"}, .inception = kChange, .warnings = {K::NoWindowBeforeOpening}}},
+    {"ct_saturating_10_km_in",
+     [] { return saturatingCt("AG", 0.1); },
+     {.faults = {"AG"},
+      .inception = kChange,
+      .perUnit = 0.1,
+      .perUnitTolerance = 0.01,
+      .warnings = {K::CtSaturation}}},
+    {"ct_saturating_50_km_in",
+     [] { return saturatingCt("AG", 0.5); },
+     {.faults = {"AG"},
+      .inception = kChange,
+      .perUnit = 0.5,
+      .perUnitTolerance = 0.01,
+      .warnings = {K::CtSaturation}}},
+    {"ct_saturating_in_an_abc_fault",
+     [] { return saturatingCt("ABC", 0.5); },
+     {.faults = {"ABC"},
+      .inception = kChange,
+      .perUnit = 0.5,
+      .perUnitTolerance = 0.01,
+      .warnings = {K::CtSaturation}}},
+    {"evolving_ag_to_abg",
+     evolving,
+     {.faults = {"ABG"},
+      .inception = kChange,
+      .clearing = 0.243,
+      .perUnit = 0.4,
+      .method = LocationMethod::Takagi,
+      .stages = {{"AG", kChange}, {"ABG", kChange + 2 * kPeriod}}}},
+    {"ungrounded_ground_fault",
+     ungrounded,
+     {.faults = {"AG"},
+      .inception = kChange,
+      .inceptionTolerance = 0.004,
+      .clearing = kClearing,
+      .clearingTolerance = 0.006,
+      .warnings = {K::EarthCarriesLittle}}},
+    {"one_fault_in_several_groups",
+     severalGroups,
+     {.faults = {"BC"},
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = 0.3,
+      .method = LocationMethod::Takagi,
+      .warnings = {K::SeenInOtherGroups, K::OtherGroupsNotLocated},
+      .groups = {"L I", "R I", "T I"}}},
+    {"acb_record_found_and_used",
+     [] { return acbRecord(false); },
+     {.faults = {"CG"}, .inception = kChange, .clearing = kClearing, .perUnit = 0.4}},
+    {"beyond_the_far_end",
+     beyondTheFarEnd,
+     {.faults = {"AG"},
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = 1.5,
+      .perUnitTolerance = 0.01,
+      .method = LocationMethod::Takagi,
+      .warnings = {K::BeyondFarEnd}}},
+    {"behind_the_relay",
+     behindTheRelay,
+     {.faults = {"AG"},
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = -0.4,
+      .perUnitTolerance = 0.2,
+      .warnings = {K::BehindRelay}}},
+    {"half_cycle_self_clearing",
+     selfClearing,
+     {.faults = {"CA"},
+      .inception = kChange,
+      .clearing = kChange + 0.01,
+      .warnings = {K::ShorterThanWindow}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WhatHappened, ::testing::ValuesIn(kRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace trivane::analysis
