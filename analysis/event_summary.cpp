@@ -97,34 +97,15 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (groups[g].quantity == recording::Quantity::Current) {
-            DetectorSettings detector;
-            detector.currentSlots = groupSlots_[g];
-            if (pairs_[g]) {
-                detector.voltageSlots = groupSlots_[*pairs_[g]];
-            }
-            detector.frequencyHz = analysis.frequencyHz();
-            detector.windowSeconds = estimator_.windowSeconds();
-            detector.floor = floors_[g];
-            detector.removeOffset =
-                analysis.settings().filter == recording::PhasorFilter::FullCycle;
-            detector.rotation = rotation_.used;
-            faultDetectors_.emplace_back(
-                g, FaultDetector(
-                       detector,
-                       [this](double seconds) {
-                           return windowEndingAt(seconds, analysis_.settings().filter);
-                       },
-                       [this](double seconds) {
-                           return windowEndingAt(seconds, recording::PhasorFilter::HalfCycle);
-                       }));
+            faultDetectors_.emplace_back(g, detectorOf(g));
         } else {
             const std::optional<double> fixed =
                 settings_.referenceVoltage ? settings_.referenceVoltage : nominals_[g];
             voltageWatches_.push_back(
                 {g, SagDetector(std::nullopt, floors_[g]),
                  fixed ? std::optional(SagDetector(fixed, floors_[g])) : std::nullopt,
-                 EarthFaultVoltages(groupSlots_[g], analysis.frequencyHz(), floors_[g]), false,
-                 0.0});
+                 EarthFaultVoltages(groupSlots_[g], analysis.frequencyHz(), floors_[g]), false, 0.0,
+                 std::nullopt});
         }
     }
     row_.resize(channels_.size());
@@ -132,6 +113,52 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
     columns_.resize(channels_.size());
     run_.resize(channels_.size());
     snapshot_.phasors.resize(channels_.size());
+}
+
+FaultDetector EventSummaryBuilder::detectorOf(std::size_t group) const {
+    DetectorSettings detector;
+    detector.currentSlots = groupSlots_[group];
+    if (pairs_[group]) {
+        detector.voltageSlots = groupSlots_[*pairs_[group]];
+    }
+    detector.frequencyHz = analysis_.frequencyHz();
+    detector.windowSeconds = estimator_.windowSeconds();
+    detector.floor = floors_[group];
+    detector.removeOffset = analysis_.settings().filter == recording::PhasorFilter::FullCycle;
+    detector.rotation = rotation_.used;
+    return FaultDetector(
+        detector,
+        [this](double seconds) { return windowEndingAt(seconds, analysis_.settings().filter); },
+        [this](double seconds) {
+            return windowEndingAt(seconds, recording::PhasorFilter::HalfCycle);
+        });
+}
+
+// Timestamps that jump by more than a cycle: the record is of separate
+// segments, and each is followed on its own, as if it were a record.
+void EventSummaryBuilder::startSegment() {
+    for (std::size_t i = 0; i < faultDetectors_.size(); ++i) {
+        auto& [group, detector] = faultDetectors_[i];
+        for (DetectedEvent& event : detector.finish(ring_)) {
+            segmentEvents_.emplace_back(group, std::move(event));
+        }
+        if (const auto from = detector.armedFrom()) {
+            armedFrom_ = std::min(armedFrom_.value_or(*from), *from);
+        }
+        detector = detectorOf(group);
+    }
+    for (VoltageWatch& watch : voltageWatches_) {
+        for (const VoltageEarthFault& earth : watch.earth.finish()) {
+            segmentEarthFaults_.emplace_back(watch.group, earth);
+        }
+        watch.earth = EarthFaultVoltages(groupSlots_[watch.group], analysis_.frequencyHz(),
+                                         floors_[watch.group]);
+    }
+    ring_ = recording::SampleRing(channels_.size(), kRingCycles * period_);
+    estimator_ = recording::PhasorEstimator(analysis_.settings().filter, analysis_.frequencyHz(),
+                                            channels_.size(), analysis_.samplesPerCycle());
+    started_ = false;
+    ticks_ = 0;
 }
 
 void EventSummaryBuilder::appendToEstimator(const double* seconds, std::size_t from,
@@ -158,6 +185,11 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
     std::size_t pushed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = seconds[i];
+        if (started_ && t - ring_.time(ring_.newest()) > period_) {
+            appendToEstimator(seconds, pushed, i);
+            pushed = i;
+            startSegment();
+        }
         for (std::size_t k = 0; k < channels_.size(); ++k) {
             row_[k] = columns_[k][i];
         }
@@ -165,7 +197,10 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
         const std::uint64_t index = ring_.newest();
         if (!started_) {
             started_ = true;
-            firstSeconds_ = t;
+            if (!anySample_) {
+                firstSeconds_ = t;
+                anySample_ = true;
+            }
             nextTick_ = t + period_;
             backIndex_ = index;
         }
@@ -268,6 +303,9 @@ void EventSummaryBuilder::tick(double seconds) {
         watch.fromBefore.add(seconds - period_, seconds, rms);
         if (watch.fixed) {
             watch.fixed->add(seconds - period_, seconds, rms);
+        }
+        if (!watch.first) {
+            watch.first = std::max({rms[0], rms[1], rms[2]});
         }
         for (std::size_t p = 0; p < 3; ++p) {
             if (!std::isfinite(rms[p])) {
@@ -399,8 +437,8 @@ void EventSummaryBuilder::judge(std::size_t group, const DetectedEvent& event,
             if (verdict.fault) {
                 DetectedEvent atStart = event;
                 atStart.start = EventStart::AtFirstSample;
-                atStart.inceptionSeconds = firstSeconds_;
-                atStart.changeSeconds = firstSeconds_;
+                atStart.inceptionSeconds = event.firstSampleSeconds;
+                atStart.changeSeconds = event.firstSampleSeconds;
                 atStart.fault = *event.prefault;
                 atStart.prefault.reset();
                 atStart.window = FaultWindow::Steady;
@@ -656,7 +694,16 @@ void EventSummaryBuilder::addVoltageFaults(EventSummary& summary) {
                 break;
             }
         }
+        std::vector<VoltageEarthFault> earthFaults;
+        for (const auto& [group, earth] : segmentEarthFaults_) {
+            if (group == watch.group) {
+                earthFaults.push_back(earth);
+            }
+        }
         for (const VoltageEarthFault& earth : watch.earth.finish()) {
+            earthFaults.push_back(earth);
+        }
+        for (const VoltageEarthFault& earth : earthFaults) {
             const double end = earth.endSeconds.value_or(1e300);
             const bool seen = std::any_of(
                 summary.faults.begin(), summary.faults.end(), [&](const FaultFinding& f) {
@@ -816,7 +863,9 @@ void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
             } else if (!before) {
                 reference.problem = PreEventProblem::NoValues;
             } else if (!(*before > floors_[watch.group]) ||
-                       *before < kDeadReferenceShare * watch.largest) {
+                       *before < kDeadReferenceShare * watch.largest ||
+                       !(watch.first.value_or(0.0) >
+                         std::max(floors_[watch.group], kDeadReferenceShare * watch.largest))) {
                 reference.problem = PreEventProblem::DeadBefore;
             }
             if (reference.problem == PreEventProblem::None) {
@@ -845,6 +894,10 @@ void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
 EventSummary EventSummaryBuilder::finish() {
     EventSummary summary;
     summary.triggerSeconds = triggerSeconds(analysis_.source().config);
+    summary.searchedFromSeconds = armedFrom_;
+    for (const auto& [group, event] : segmentEvents_) {
+        judge(group, event, summary);
+    }
     for (auto& [group, detector] : faultDetectors_) {
         for (const DetectedEvent& event : detector.finish(ring_)) {
             judge(group, event, summary);

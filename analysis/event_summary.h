@@ -195,8 +195,12 @@ private:
         EarthFaultVoltages earth;
         bool signal = false;
         double largest = 0.0;
+        /// The largest phase of the first cycle's values.
+        std::optional<double> first;
     };
 
+    FaultDetector detectorOf(std::size_t group) const;
+    void startSegment();
     std::optional<WindowSnapshot> windowEndingAt(double seconds,
                                                  recording::PhasorFilter filter) const;
     std::optional<recording::WindowValues> valuesOf(const WindowSnapshot& window,
@@ -232,7 +236,12 @@ private:
     std::vector<VoltageWatch> voltageWatches_;
 
     bool started_ = false;
+    bool anySample_ = false;
     double firstSeconds_ = 0.0;
+    // What the segments before the one being followed held.
+    std::vector<std::pair<std::size_t, DetectedEvent>> segmentEvents_;
+    std::vector<std::pair<std::size_t, VoltageEarthFault>> segmentEarthFaults_;
+    std::optional<double> armedFrom_;
     double nextTick_ = 0.0;
     std::uint64_t ticks_ = 0;
     std::uint64_t backIndex_ = 0;

@@ -141,6 +141,9 @@ bool FaultDetector::armed() const {
 
 void FaultDetector::addSample(const recording::SampleRing& ring, std::uint64_t index,
                               const CycleBack& back) {
+    if (!firstSeen_) {
+        firstSeen_ = ring.time(index);
+    }
     if (!back.valid) {
         // The first cycle: its peak is the load until a window gives it.
         for (const std::size_t s : settings_.currentSlots) {
@@ -943,6 +946,7 @@ void FaultDetector::close(const recording::SampleRing& ring, std::optional<doubl
         // A dip that came back is no fall.
         event.fell = chosen->largest < beforeLargest && !event.returnedSoon;
         event.firstInGroup = events_.empty() && closed_ == 0;
+        event.firstSampleSeconds = firstSeen_.value_or(inception_);
         event.transient = superimposed < threshold_ / 2;
         if (!event.transient || event.returnedSoon) {
             events_.push_back(std::move(event));

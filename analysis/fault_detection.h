@@ -142,6 +142,9 @@ struct DetectedEvent {
     bool transient = false;
     /// The group had no change before this one.
     bool firstInGroup = false;
+    /// The first sample the group was followed from: the record's, or its
+    /// segment's where the timestamps jump.
+    double firstSampleSeconds = 0.0;
 };
 
 /// The window ending at the last sample at or before a time, made from the
@@ -280,6 +283,7 @@ private:
     bool earlyWatch_ = false;
     bool earlyDecided_ = false;
     bool anyEvent_ = false;
+    std::optional<double> firstSeen_;
 
     Confirmation trigger_;
 

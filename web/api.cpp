@@ -528,6 +528,8 @@ char* summary(const char* path, const Options& options) {
         settings.line = *line.model;
     }
     settings.referenceVoltage = options.number("reference_voltage");
+    // As the command line's --rotation: asked for, it replaces the record's own.
+    settings.rotationGiven = !options.text("rotation").empty();
     if (settings.referenceVoltage && !(*settings.referenceVoltage > 0)) {
         throw std::invalid_argument("reference voltage: a positive number");
     }

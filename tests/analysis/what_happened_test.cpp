@@ -76,6 +76,9 @@ LineModel lineOf(const Network& network, double share = 1.0) {
 struct Case {
     WaveScenario wave;
     EventSummarySettings settings;
+    /// Where the timestamps jump (from this sample on, by these seconds): a
+    /// record of separate segments, timed by its timestamps alone.
+    std::vector<std::pair<std::size_t, double>> jumps{};
 };
 
 struct Summarised {
@@ -90,6 +93,12 @@ Summarised summarise(const Case& c) {
     options.format = comtrade::DataFormat::Binary32;
     options.frequency = c.wave.frequency;
     options.rates = {{c.wave.rate, record.values.size()}};
+    for (const auto& [from, seconds] : c.jumps) {
+        options.rates.clear();
+        for (std::size_t n = from; n < record.timestamps.size(); ++n) {
+            record.timestamps[n] += std::llround(seconds * 1e6);
+        }
+    }
     const std::string path = rt::writeRecord(dir.path(), "happened", record, options);
     const comtrade::RecordSource source = comtrade::openRecord(path);
     const recording::EstimateRun analysis(source, {});
@@ -123,6 +132,20 @@ void rate(WaveScenario& s) {
             g.secondary = 115.0;
         }
     }
+}
+
+std::string referenceSourceOf(ReferenceSource source) {
+    switch (source) {
+        case ReferenceSource::PreEvent:
+            return "pre-event";
+        case ReferenceSource::Given:
+            return "given";
+        case ReferenceSource::Nominal:
+            return "nominal";
+        case ReferenceSource::None:
+            break;
+    }
+    return "none";
 }
 
 // --- what the summary must show ---------------------------------------------
@@ -571,6 +594,27 @@ Case selfClearing() {
             {lineOf(network), {}, {}, false}};
 }
 
+// Two segments of one record, 3 s apart by their timestamps: in the first a
+// BG fault at kChange, in the second (which starts 0.2 s of samples on) a
+// CA fault 50 ms into it.
+Case segments() {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    const auto bg = rt::duringFault(network, {"BG", 0.4, 0.0});
+    const auto ca = rt::duringFault(network, {"CA", 0.4, 0.0});
+    WaveScenario s;
+    s.seconds = 0.4;
+    s.stretches = {{0.0, false}, {kChange, false}, {0.133, false}, {0.25, false}, {0.29, false}};
+    s.groups = {
+        WaveGroup{
+            "", true, {before.voltage, bg.voltage, before.voltage, ca.voltage, before.voltage}},
+        WaveGroup{
+            "", false, {before.current, bg.current, before.current, ca.current, before.current}}};
+    Case c{s, {lineOf(network), {}, {}, false}};
+    c.jumps = {{200, 3.0}};
+    return c;
+}
+
 using K = FaultWarningKind;
 
 constexpr double kOneSample = kSample + 1e-9;
@@ -717,6 +761,9 @@ const Row kRows[] = {
       .perUnit = -0.4,
       .perUnitTolerance = 0.2,
       .warnings = {K::BehindRelay}}},
+    {"segments_each_followed_on_their_own",
+     segments,
+     {.faults = {"BG", "CA"}, .inception = kChange, .clearing = 0.133, .perUnit = 0.4}},
     {"half_cycle_self_clearing",
      selfClearing,
      {.faults = {"CA"},
@@ -726,6 +773,105 @@ const Row kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WhatHappened, ::testing::ValuesIn(kRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- what sags are measured against ----------------------------------------
+
+struct ReferenceRow {
+    const char* name;
+    std::function<Case()> make;
+    ReferenceSource source;
+    PreEventProblem problem;
+    /// The reference, where there is one.
+    std::optional<double> reference;
+    /// The lowest sag's residual over the reference, where one is measured.
+    std::optional<double> residualShare;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReferenceRow& row) {
+    return out << row.name;
+}
+
+class SagReferences : public ::testing::TestWithParam<ReferenceRow> {};
+
+TEST_P(SagReferences, AreOnlyVoltagesThatAreOne) {
+    const ReferenceRow& row = GetParam();
+    const Summarised result = summarise(row.make());
+    ASSERT_EQ(result.summary.references.size(), 1U);
+    const VoltageReference& reference = result.summary.references.front();
+    EXPECT_EQ(referenceSourceOf(reference.source), referenceSourceOf(row.source));
+    EXPECT_EQ(static_cast<int>(reference.problem), static_cast<int>(row.problem));
+    EXPECT_EQ(reference.value.has_value(), row.reference.has_value());
+    if (reference.value && row.reference) {
+        EXPECT_NEAR(*reference.value, *row.reference, 1e-3 * *row.reference);
+    }
+    if (!row.residualShare) {
+        EXPECT_TRUE(result.summary.sags.empty());
+        return;
+    }
+    // Only the sag the fault made: no swell where the voltage came back.
+    ASSERT_EQ(result.summary.sags.size(), 1U);
+    const VoltageEvent& sag = result.summary.sags.front().event;
+    EXPECT_EQ(sag.kind, VoltageEvent::Kind::Sag);
+    EXPECT_NEAR(sag.extreme / sag.reference, *row.residualShare, 2e-3);
+}
+
+// A group carrying nothing but noise, its currents as well.
+Case noSignal() {
+    WaveScenario s;
+    s.seconds = 0.2;
+    s.groups = {WaveGroup{"", true, {PhaseSet{}}}, WaveGroup{"", false, {PhaseSet{}}}};
+    rate(s);
+    auto noise = std::make_shared<std::mt19937>(11U);
+    s.bend = [noise](std::size_t, std::size_t, double, double value) {
+        std::uniform_real_distribution<double> spread(-3e-5, 3e-5);
+        return value + spread(*noise);
+    };
+    return {s, {}};
+}
+
+Case givenReference(Case c, double volts) {
+    c.settings.referenceVoltage = volts;
+    return c;
+}
+
+// The A voltage of the fault at the first sample, over the rating.
+double faultedShare() {
+    return rt::duringFault(loaded(), {"AG", 0.4, 0.0}).voltage[0].magnitude /
+           (115.0 / std::sqrt(3.0));
+}
+
+double deadLineShare() {
+    Network network;
+    network.receivingZ1 = {1e4, 0.0};
+    network.receivingZ0 = {1e4, 0.0};
+    return rt::duringFault(network, {"BG", 0.3, 0.0}).voltage[1].magnitude / 66.4;
+}
+
+const ReferenceRow kReferenceRows[] = {
+    {"pre_event_voltage",
+     [] {
+         return Case{faultWave(loaded(), {"AG", 0.4, 0.0}), {}};
+     },
+     ReferenceSource::PreEvent, PreEventProblem::None,
+     rt::beforeFault(loaded()).voltage[0].magnitude,
+     rt::duringFault(loaded(), {"AG", 0.4, 0.0}).voltage[0].magnitude /
+         rt::beforeFault(loaded()).voltage[0].magnitude},
+    {"fault_at_the_first_sample_against_the_rating", faultAtFirstSample, ReferenceSource::Nominal,
+     PreEventProblem::StartsInFault, 115.0 / std::sqrt(3.0), faultedShare()},
+    {"dead_line_with_no_rating", [] { return deadLineOntoFault(false); }, ReferenceSource::None,
+     PreEventProblem::DeadBefore, std::nullopt, std::nullopt},
+    {"dead_line_against_its_rating", [] { return deadLineOntoFault(true); },
+     ReferenceSource::Nominal, PreEventProblem::DeadBefore, 115.0 / std::sqrt(3.0),
+     deadLineShare() * 66.4 / (115.0 / std::sqrt(3.0))},
+    {"dead_line_against_a_given_reference",
+     [] { return givenReference(deadLineOntoFault(false), 66.4); }, ReferenceSource::Given,
+     PreEventProblem::None, 66.4, deadLineShare()},
+    {"no_signal_at_all", noSignal, ReferenceSource::None, PreEventProblem::NoSignal, std::nullopt,
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SagReferences, ::testing::ValuesIn(kReferenceRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -329,11 +329,13 @@ int main(int argc, char** argv) {
     input->excludes(phasors)->type_name("FILE");
     const std::map<std::string, trivane::PhaseRotation> rotations{
         {"abc", trivane::PhaseRotation::ABC}, {"acb", trivane::PhaseRotation::ACB}};
-    app.add_option("--rotation", line.rotation,
-                   "Phase rotation, abc (the default) or acb; acb swaps I1 and I2")
-        ->transform(CLI::CheckedTransformer(rotations).description(""))
-        ->transform(CLI::IsMember({"abc", "acb"}))
-        ->type_name("ORDER");
+    auto* rotation =
+        app.add_option("--rotation", line.rotation,
+                       "Phase rotation, abc (the default) or acb; acb swaps I1 and I2; with "
+                       "--summary, in place of the rotation the record's data run in")
+            ->transform(CLI::CheckedTransformer(rotations).description(""))
+            ->transform(CLI::IsMember({"abc", "acb"}))
+            ->type_name("ORDER");
     // The option parser's own range check would write its bounds with all
     // three hundred digits.
     const CLI::Validator snapRange(
@@ -575,6 +577,7 @@ int main(int argc, char** argv) {
         }
         line.record.summary.line = *lineModel.model;
     }
+    line.record.summary.rotationGiven = rotation->count() > 0;
     if (primaryBasis) {
         settings.basis = trivane::comtrade::ValueBasis::Primary;
     } else if (secondaryBasis) {
