@@ -592,7 +592,8 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedEve
     } else if (shortWindow(event.window) && !event.saturationSeconds) {
         warnings.push_back({FaultWarningKind::ShorterThanWindow, {}, {}, {}});
     }
-    if (verdict.phaseFromVoltages && finding.kind && finding.voltageGroup) {
+    if (verdict.phaseFromVoltages && !verdict.outsideObject && finding.kind &&
+        finding.voltageGroup) {
         warnings.push_back({FaultWarningKind::PhaseFromVoltages,
                             {},
                             {},

@@ -26,6 +26,7 @@ constexpr double kSineShare = 0.5;            // fundamental over RMS: a cycle t
 constexpr double kKinkShare = 0.25;           // of (ω·Δt)² times the change: a kink
 constexpr double kCarryingShare = 0.25;       // of the largest phase: a phase carrying current
 constexpr std::size_t kSaturatedWindows = 3;  // running, to tell saturation from a change
+constexpr double kSaturatedShare = 0.4;       // of the clean fundamental a saturated CT keeps
 constexpr std::size_t kRecentWindows = 12;    // three cycles of quarter-cycle windows
 constexpr std::size_t kLoadWindows = 3;
 constexpr double kOffsetShare = 1e-3;  // of a cycle's samples, an offset worth removing
@@ -573,6 +574,10 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
             continue;
         }
         const PhaseFit& clean = *fits_[p];
+        // A current that has all but gone has ended, not saturated its CT.
+        if (!(std::abs(candidate.window.phasors[s]) >= kSaturatedShare * std::abs(clean.fit.phasor))) {
+            continue;
+        }
         const std::uint64_t from = clean.first + clean.count;
         if (from > *end || from < ring.oldest()) {
             continue;

@@ -171,6 +171,10 @@ struct Expected {
     std::vector<std::pair<const char*, double>> stages{};
     /// The groups that saw the first fault, by name, where given.
     std::vector<const char*> groups{};
+    bool outsideObject = false;
+    /// The rotation the summary used, and the one it found, where given.
+    std::optional<PhaseRotation> rotationUsed{};
+    std::optional<PhaseRotation> rotationFound{};
 };
 
 struct Row {
@@ -207,10 +211,16 @@ TEST_P(WhatHappened, IsReportedForWhatItIs) {
         EXPECT_TRUE(summary.disturbances.empty())
             << disturbanceName(summary.disturbances.front().kind);
     }
+    if (want.rotationUsed) {
+        EXPECT_EQ(summary.rotation.used, *want.rotationUsed);
+        ASSERT_TRUE(summary.rotation.found.has_value());
+        EXPECT_EQ(*summary.rotation.found, *want.rotationFound);
+    }
     if (want.faults.empty()) {
         return;
     }
     const FaultFinding& fault = summary.faults.front();
+    EXPECT_EQ(fault.outsideObject, want.outsideObject);
     EXPECT_EQ(fault.presentAtStart, want.presentAtStart);
     EXPECT_EQ(fault.inceptionSeconds.has_value(), !want.presentAtStart);
     if (want.inception) {
@@ -557,11 +567,11 @@ Case severalGroups() {
     return {s, {lineOf(network), {}, {}, false}};
 }
 
-// The system's B to ground in a record whose B and C channels hold the
-// system's C and B: the record's phase C, in an A-C-B record.
-Case acbRecord(bool rotationGiven) {
+// A fault in a record whose B and C channels hold the system's C and B: in
+// the record's names, an A-C-B record (the system's AB is the record's CA).
+Case acbRecord(const char* systemType, bool rotationGiven) {
     const Network network = loaded();
-    WaveScenario s = faultWave(network, {"BG", 0.4, 0.0});
+    WaveScenario s = faultWave(network, {systemType, 0.4, 0.0});
     for (WaveGroup& g : s.groups) {
         for (PhaseSet& set : g.phasors) {
             std::swap(set[1], set[2]);
@@ -569,6 +579,25 @@ Case acbRecord(bool rotationGiven) {
     }
     Case c{s, {lineOf(network), {}, {}, rotationGiven}};
     return c;
+}
+
+// A transformer's grounded winding feeding a ground fault outside it: the
+// three phase currents rise equally and in phase (zero sequence only) while
+// the A voltage collapses.
+Case zeroSequenceInfeed() {
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    const auto during = rt::duringFault(network, {"AG", 0.1, 0.0});
+    PhaseSet infeed;
+    for (std::size_t p = 0; p < 3; ++p) {
+        infeed[p] = polar(rect(before.current[p]) + std::polar(0.9, -1.4));
+    }
+    WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kChange, false}, {kClearing, false}};
+    s.groups = {WaveGroup{"", true, {before.voltage, during.voltage, before.voltage}},
+                WaveGroup{"", false, {before.current, infeed, before.current}}};
+    return {s, {lineOf(network), {}, {}, false}};
 }
 
 // A fault at 90 % of the network's line, located on a line given as only
@@ -742,8 +771,28 @@ const Row kRows[] = {
       .warnings = {K::SeenInOtherGroups, K::OtherGroupsNotLocated},
       .groups = {"L I", "R I", "T I"}}},
     {"acb_record_found_and_used",
-     [] { return acbRecord(false); },
-     {.faults = {"CG"}, .inception = kChange, .clearing = kClearing, .perUnit = 0.4}},
+     [] { return acbRecord("AB", false); },
+     {.faults = {"CA"},
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = 0.4,
+      .rotationUsed = PhaseRotation::ACB,
+      .rotationFound = PhaseRotation::ACB}},
+    {"acb_record_with_abc_asked_for",
+     [] { return acbRecord("BG", true); },
+     {.faults = {"CG"},
+      .inception = kChange,
+      .clearing = kClearing,
+      .perUnit = 0.4,
+      .rotationUsed = PhaseRotation::ABC,
+      .rotationFound = PhaseRotation::ACB}},
+    {"zero_sequence_infeed_outside_the_object",
+     zeroSequenceInfeed,
+     {.faults = {"AG"},
+      .inception = kChange,
+      .clearing = kClearing,
+      .warnings = {K::OutsideObject},
+      .outsideObject = true}},
     {"beyond_the_far_end",
      beyondTheFarEnd,
      {.faults = {"AG"},

@@ -246,6 +246,70 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     EXPECT_TRUE(nlohmann::json::parse(shortJson.out).at("faults_looked_for_from_s").is_null());
 }
 
+TEST_F(SummaryCli, WarningsAndWhatIsNotAFaultReadAlikeInJsonAndText) {
+    // The fault 30 % down the network's line, on a line given as a quarter
+    // of it: beyond the far end. And a record of a load step alone.
+    const std::string fault = writeFault();
+    const auto polar = [](std::complex<double> z) {
+        return std::to_string(std::abs(z)) + "@" +
+               std::to_string(std::arg(z) * 180.0 / 3.141592653589793);
+    };
+    const std::vector<std::string> shortLine = {"--line-z1",     polar(network_.lineZ1 * 0.25),
+                                                "--line-z0",     polar(network_.lineZ0 * 0.25),
+                                                "--line-length", "20 km"};
+    std::vector<std::string> json{"--recording", fault, "--summary", "-f", "json"};
+    std::vector<std::string> text{"--recording", fault, "--summary"};
+    json.insert(json.end(), shortLine.begin(), shortLine.end());
+    text.insert(text.end(), shortLine.begin(), shortLine.end());
+    const ProcessRun jsonRun = run(json);
+    const ProcessRun textRun = run(text);
+    ASSERT_EQ(jsonRun.code, 0) << jsonRun.err;
+    ASSERT_EQ(textRun.code, 0) << textRun.err;
+    const auto found = nlohmann::json::parse(jsonRun.out).at("faults").at(0);
+    EXPECT_EQ(found.at("location_outside"), "beyond the far end");
+    EXPECT_NEAR(found.at("location_per_unit").get<double>(), 1.2, 0.01);
+    ASSERT_FALSE(found.at("warnings").empty());
+    for (const auto& warning : found.at("warnings")) {
+        const std::string line = "Warning            " + warning.get<std::string>();
+        EXPECT_NE(textRun.out.find(line), std::string::npos) << line << "\n" << textRun.out;
+    }
+    EXPECT_NE(found.at("warnings")[0].get<std::string>().find("beyond the line's far end"),
+              std::string::npos);
+
+    const auto before = rt::beforeFault(network_);
+    rt::WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kInception, false}};
+    std::array<trivane::Phasor, 3> stepped = before.current;
+    for (auto& p : stepped) {
+        p.magnitude *= 1.4;
+    }
+    s.groups = {{"", true, {before.voltage, before.voltage}},
+                {"", false, {before.current, stepped}}};
+    rt::WriterRecord record = rt::waveRecord(s, DataFormat::Binary32);
+    rt::WriterOptions options;
+    options.rates = {{1000.0, record.values.size()}};
+    const std::string step = rt::writeRecord(dir_.string(), "step", record, options);
+    const ProcessRun stepJson = run({"--recording", step, "--summary", "-f", "json"});
+    const ProcessRun stepText = run({"--recording", step, "--summary"});
+    ASSERT_EQ(stepJson.code, 0) << stepJson.err;
+    const auto summary = nlohmann::json::parse(stepJson.out);
+    EXPECT_TRUE(summary.at("faults").empty());
+    ASSERT_EQ(summary.at("disturbances").size(), 1U);
+    const auto& change = summary.at("disturbances")[0];
+    EXPECT_EQ(change.at("kind"), "load change");
+    EXPECT_EQ(change.at("group"), "I");
+    EXPECT_NEAR(change.at("start_s").get<double>(), kInception, 1.5e-3);
+    EXPECT_TRUE(change.at("end_s").is_null());
+    EXPECT_NE(stepText.out.find("Disturbance 1 in group I: load change, not a fault"),
+              std::string::npos)
+        << stepText.out;
+    EXPECT_NE(
+        stepText.out.find("Seen               " + change.at("description").get<std::string>()),
+        std::string::npos)
+        << stepText.out;
+}
+
 TEST_F(SummaryCli, LineAndModeOptionsAreCheckedBeforeTheRecordIsRead) {
     const struct {
         std::vector<std::string> arguments;
