@@ -575,7 +575,8 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
         }
         const PhaseFit& clean = *fits_[p];
         // A current that has all but gone has ended, not saturated its CT.
-        if (!(std::abs(candidate.window.phasors[s]) >= kSaturatedShare * std::abs(clean.fit.phasor))) {
+        if (!(std::abs(candidate.window.phasors[s]) >=
+              kSaturatedShare * std::abs(clean.fit.phasor))) {
             continue;
         }
         const std::uint64_t from = clean.first + clean.count;
