@@ -9,7 +9,8 @@ namespace trivane::analysis {
 namespace {
 
 constexpr double kFaultedPhase = 0.8;       // of the reference, at most
-constexpr double kSoundPhase = 1.1;         // of the reference, at least
+constexpr double kSoundPhase = 1.05;        // of the reference, at least, both
+constexpr double kRisenPhase = 1.1;         // of the reference, at least, one of them
 constexpr double kReach = 1.5;              // cycles searched back for the first sample
 constexpr double kBalancedSpread = 0.1;     // of the mean: a balanced window's phases
 constexpr double kBalancedResidual = 0.05;  // of the mean: a balanced window's V0
@@ -44,9 +45,12 @@ void EarthFaultVoltages::add(const recording::SampleRing& ring, const WindowSnap
         bool shifted = reference_ && *reference_ > floor_ &&
                        residual >= kResidualVoltageShare * *reference_ &&
                        magnitude[low] <= kFaultedPhase * *reference_;
+        bool risen = false;
         for (std::size_t p = 0; p < 3 && shifted; ++p) {
             shifted = p == low || magnitude[p] >= kSoundPhase * *reference_;
+            risen = risen || (p != low && magnitude[p] >= kRisenPhase * *reference_);
         }
+        shifted = shifted && risen;
         if (!shifted) {
             // Only a balanced window is the reference: not one within
             // another event, nor one that straddles a change.

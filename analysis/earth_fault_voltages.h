@@ -16,12 +16,12 @@
 // other two rise towards the line-to-line level and a residual voltage V0
 // appears, near 1 pu for a solid fault. A window is such a fault's where V0
 // reaches a fifth of the reference, the lowest phase is at 80 % of it or
-// less and the other two at 110 % or more, and two windows running (a cycle
-// apart... half a cycle apart, the second wholly past the change) must show
-// it; the fault lasts from the first
+// less and the other two at 105 % or more, one of them at 110 %; two windows
+// running (half a cycle apart) must show it. The fault lasts from the first
 // sample where the instantaneous residual voltage passes a tenth of the
 // reference's peak (3·v0) to the last, until a window's V0 is back under a
-// tenth. The reference is the mean phase voltage of the last window before.
+// tenth. The reference is the mean phase voltage of the last balanced window
+// before.
 
 namespace trivane::analysis {
 

@@ -27,11 +27,11 @@
 // off nominal). It must hold for at least half of the following half cycle,
 // so that a spike is not a change, and its start is then traced back to where
 // the superimposed current left a quarter of the threshold. Changes are
-// looked for from a cycle after the first sample where that cycle carries a
-// clean sine or nothing, else once a whole cycle of superimposed current has
-// been seen; a change already under way then is traced into the first cycle
-// by the kinks it puts into the waveform, and one there from the first sample
-// is present at the start of the record.
+// looked for from a cycle after the first sample where that cycle is a sine
+// (or nothing) rather than noise, else once a whole cycle of superimposed
+// current has been seen. A change under way when it can first be seen is
+// traced into the first cycle by the kink it puts into the waveform; one
+// that bends the first samples already was there from the first sample.
 //
 // The fault's signature: a residual current, or a voltage measured with the
 // currents moving by 8 % of its peak or more, each against a cycle earlier.
@@ -47,16 +47,22 @@
 // pre-fault value, or down to a fifth of its level in the event, and stays so
 // for a cycle. Each phase's end is the sample after the last one that still
 // differs from the sample a cycle later by more than the threshold (or 5 % of
-// the event's peak); a phase whose fundamental is then dead has had its pole
-// opened.
+// the event's peak). A phase that carried the event's current and goes dead
+// while the others go on has had its pole opened, at the sample after its
+// last one above the dead level; so has a phase whose fundamental is dead
+// after the end.
 //
-// Each window that starts within the event is fitted to a sine and one
-// decaying offset: a fit that leaves more than kSaturationShare of a phase's
-// fundamental marks its CT saturated, from the first sample that departs
-// from the last clean window's fit. Each is also classified: a different
-// fault in two windows running, with a newly involved phase (or the
-// residual) rising in the samples between, starts a new stage. The second
-// harmonic is measured in the windows of the first cycles.
+// Each window that starts within the event (within its first ten cycles) is
+// fitted to a sine and one decaying offset, what a CT passes while it is not
+// saturated: where the fit leaves more than kSaturationShare of a phase's
+// fundamental in three windows running, the current keeping 40 % of the last
+// clean window's and falling short of that window's fit, the CT saturates
+// from the first sample that departs from it. (A change of the fault also
+// spoils the fit, but of two windows only, and a fault that ends takes its
+// current away.) The second harmonic is measured on the same fit, less the
+// offset. Each window is also classified: a different fault in two windows
+// running, with a newly involved phase (or the residual) drawing more current
+// and no phase falling away, starts a new stage.
 //
 // The event's figures come from the window with the largest phase current
 // among those that start at least a cycle after the last stage began (when
@@ -64,9 +70,9 @@
 // the first pole opening, the first sign of saturation and the end; failing
 // that, from the last window wholly within; failing that, from the
 // half-cycle window ending at its last sample, where it lasts that long;
-// failing that, from the whole window ending there. With full-cycle windows of evenly spaced
-// samples, the currents' decaying offset is taken out of each window's
-// phasors.
+// failing that, from the whole window ending there. With full-cycle windows
+// of evenly spaced samples, the currents' decaying offset is taken out of
+// each window's phasors.
 
 namespace trivane::analysis {
 
