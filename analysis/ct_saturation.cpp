@@ -78,11 +78,11 @@ std::optional<CycleFit> fitCycle(const double* cycle, std::size_t count) {
 }
 
 std::optional<std::size_t> firstDeparture(const CycleFit& fit, std::size_t count,
-                                          const double* later, std::size_t laterCount,
-                                          double share) {
+                                          std::size_t offset, const double* later,
+                                          std::size_t laterCount, double share) {
     const double limit = share * std::numbers::sqrt2 * std::abs(fit.phasor);
     for (std::size_t j = 0; j < laterCount; ++j) {
-        if (std::abs(later[j] - fit.predicted(count + j, count)) > limit) {
+        if (std::abs(later[j] - fit.predicted(offset + j, count)) > limit) {
             return j;
         }
     }

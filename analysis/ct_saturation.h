@@ -41,10 +41,11 @@ struct CycleFit {
 /// finite.
 std::optional<CycleFit> fitCycle(const double* cycle, std::size_t count);
 
-/// The first of `laterCount` samples that follow the fitted cycle (`count`
-/// samples) to depart from the fit by more than `share` of its peak.
+/// The first of `laterCount` samples, the first of them sample `offset`
+/// from the fitted cycle's (of `count` samples) first, to depart from the
+/// fit by more than `share` of its peak.
 std::optional<std::size_t> firstDeparture(const CycleFit& fit, std::size_t count,
-                                          const double* later, std::size_t laterCount,
-                                          double share);
+                                          std::size_t offset, const double* later,
+                                          std::size_t laterCount, double share);
 
 }  // namespace trivane::analysis

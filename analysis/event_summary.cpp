@@ -522,7 +522,7 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedEve
         finding.inceptionSeconds = event.inceptionSeconds;
     }
     finding.energisedIntoFault =
-        verdict.deadBefore && event.start == EventStart::Seen && event.prefault.has_value();
+        verdict.lineDeadBefore && event.start == EventStart::Seen && event.prefault.has_value();
     finding.stages = event.stages;
     if (finding.stages.empty()) {
         finding.stages.push_back({finding.kind, event.inceptionSeconds});
@@ -537,12 +537,16 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedEve
     }
     finding.clearingSeconds = clearing ? clearing : event.clearingSeconds;
     std::array<bool, 3> opened{};
+    // The first of the faulted phases' poles to open: a sound phase's small
+    // current ends where it passes zero, which says little.
     std::optional<double> firstOpening;
     for (std::size_t p = 0; p < 3; ++p) {
         if (event.deadAfter[p] && event.phaseEnds[p]) {
             finding.poleOpenings.push_back({p, *event.phaseEnds[p]});
-            firstOpening =
-                std::min(firstOpening.value_or(*event.phaseEnds[p]), *event.phaseEnds[p]);
+            if (!finding.kind || finding.kind->phases[p]) {
+                firstOpening =
+                    std::min(firstOpening.value_or(*event.phaseEnds[p]), *event.phaseEnds[p]);
+            }
         }
     }
     std::sort(finding.poleOpenings.begin(), finding.poleOpenings.end(),
@@ -569,8 +573,12 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedEve
                             {},
                             {}});
     }
-    if (firstOpening && finding.clearingSeconds &&
-        *firstOpening < *finding.clearingSeconds - 0.1 * period_) {
+    // What cut the fault's windows short, and what its figures then are.
+    const bool poleFirst = firstOpening && finding.clearingSeconds &&
+                           *firstOpening < *finding.clearingSeconds - 0.1 * period_;
+    const bool afterSaturation =
+        event.saturationSeconds && event.fault.seconds > *event.saturationSeconds;
+    if (poleFirst) {
         for (const PoleOpening& opening : finding.poleOpenings) {
             opened[opening.phase] = opening.seconds <= *firstOpening;
         }
@@ -581,16 +589,19 @@ FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedEve
                             namesOf(group, opened)});
     }
     if (event.saturationSeconds) {
-        warnings.push_back({shortWindow(event.window) ? FaultWarningKind::NoWindowBeforeSaturation
-                                                      : FaultWarningKind::CtSaturation,
+        warnings.push_back({shortWindow(event.window) || afterSaturation
+                                ? FaultWarningKind::NoWindowBeforeSaturation
+                                : FaultWarningKind::CtSaturation,
                             event.saturationSeconds,
                             {},
                             namesOf(group, event.saturated)});
     }
-    if (event.window == FaultWindow::Whole) {
-        warnings.push_back({FaultWarningKind::FirstCycleFigures, {}, {}, {}});
-    } else if (shortWindow(event.window) && !event.saturationSeconds) {
-        warnings.push_back({FaultWarningKind::ShorterThanWindow, {}, {}, {}});
+    if (!poleFirst && !event.saturationSeconds) {
+        if (event.window == FaultWindow::Whole) {
+            warnings.push_back({FaultWarningKind::FirstCycleFigures, {}, {}, {}});
+        } else if (shortWindow(event.window)) {
+            warnings.push_back({FaultWarningKind::ShorterThanWindow, {}, {}, {}});
+        }
     }
     if (verdict.phaseFromVoltages && !verdict.outsideObject && finding.kind &&
         finding.voltageGroup) {
@@ -641,7 +652,8 @@ void EventSummaryBuilder::locate(FaultFinding& finding) const {
         return;
     }
     const DetectedEvent& event = finding.detection;
-    if (shortWindow(event.window)) {
+    if (shortWindow(event.window) ||
+        (event.saturationSeconds && event.fault.seconds > *event.saturationSeconds)) {
         finding.noLocation = NoLocation::NoWindow;
         return;
     }

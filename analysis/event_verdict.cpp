@@ -188,6 +188,8 @@ EventVerdict judgeEvent(const EventEvidence& e, PhaseRotation rotation) {
     verdict.outsideObject = residual && !verdict.kind;
 
     const bool hasVoltages = e.voltagesDuring.has_value();
+    verdict.lineDeadBefore = verdict.deadBefore && hasVoltages && e.voltagesBefore &&
+                             !live(e.voltagesBefore, *e.voltagesDuring);
     bool collapse = false;
     if (hasVoltages) {
         const Phases& v = *e.voltagesDuring;

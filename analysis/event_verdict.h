@@ -83,6 +83,10 @@ struct EventVerdict {
     DisturbanceKind disturbance = DisturbanceKind::LoadChange;
     /// The group carried no current before.
     bool deadBefore = false;
+    /// Its voltages were dead before too: the line itself was dead (an
+    /// unloaded line, or a dead one behind bus-side voltages, would carry no
+    /// current either).
+    bool lineDeadBefore = false;
     /// The phase was taken from the voltages.
     bool phaseFromVoltages = false;
     /// Zero-sequence currents only: the fault is outside the object.

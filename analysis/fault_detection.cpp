@@ -18,6 +18,7 @@ constexpr double kVoltageTraceShare = 0.5;    // of the voltage's: what a load c
 constexpr double kFaultShare = 0.05;          // of the event's current: dead, or the same
 constexpr double kBackShare = 0.10;           // of the load: back at the pre-fault value
 constexpr double kEndShare = 0.20;            // of a phase's level in the event: it has ended
+constexpr double kFallAwayShare = 0.5;        // of a phase\'s level in a stage: falling away
 constexpr double kSignatureLead = 0.25;       // of a cycle: a signature after another change
 constexpr double kPendingPeriods = 4.5;       // windows held until no end can come before them
 constexpr double kExamineCycles = 10.0;       // the cycles of an event fitted and measured
@@ -334,6 +335,7 @@ void FaultDetector::confirm(const recording::SampleRing& ring) {
     steady_.reset();
     whole_.reset();
     partial_.reset();
+    firstInside_.reset();
     faultPeak_ = 0.0;
     phaseLevels_ = {};
     clearSeen_ = false;
@@ -346,6 +348,7 @@ void FaultDetector::confirm(const recording::SampleRing& ring) {
     saturationSeen_ = {};
     saturationAt_ = {kNever, kNever, kNever};
     stages_.clear();
+    previous_.reset();
     pendingKind_.reset();
     stageKnown_ = false;
     phaseEnds_ = {};
@@ -418,7 +421,7 @@ void FaultDetector::signatureSeen(const recording::SampleRing& ring, std::uint64
     secondHarmonic_ = 0.0;
     phaseLevels_ = {};
     clearSeen_ = false;
-    restartWindows(at);
+    restartWindows(at, false);
 }
 
 void FaultDetector::addTick(const recording::SampleRing& ring, double seconds,
@@ -500,15 +503,16 @@ bool FaultDetector::removeOffsets(const recording::SampleRing& ring, WindowSnaps
     return changed;
 }
 
+FaultWindow FaultDetector::categoryOf(const WindowSnapshot& window) const {
+    const double start = window.seconds - settings_.windowSeconds;
+    return start >= stageFrom_ + period_ - tolerance_ ? FaultWindow::Steady
+           : start >= stageFrom_ - tolerance_         ? FaultWindow::Whole
+                                                      : FaultWindow::Partial;
+}
+
 FaultDetector::Candidate FaultDetector::candidateOf(const recording::SampleRing& ring,
                                                     const WindowSnapshot& window) {
-    const double start = window.seconds - settings_.windowSeconds;
-    Candidate candidate{window, FaultWindow::Partial, 0.0};
-    if (start >= stageFrom_ + period_ - tolerance_) {
-        candidate.kind = FaultWindow::Steady;
-    } else if (start >= stageFrom_ - tolerance_) {
-        candidate.kind = FaultWindow::Whole;
-    }
+    Candidate candidate{window, categoryOf(window), 0.0};
     const bool changed = removeOffsets(ring, candidate.window);
     // An offset only decays: once a window wholly within the fault no longer
     // shows one, the later windows need no search.
@@ -563,14 +567,20 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
             continue;
         }
         if (fit->residualShare <= kSaturationShare) {
-            fits_[p] = PhaseFit{*fit, first, n};
+            // The stage's first clean cycle: what the CT passed before any
+            // saturation, a sine and an offset that go on as they were.
+            if (!fits_[p]) {
+                fits_[p] = PhaseFit{*fit, first, n};
+            }
             saturationSeen_[p] = 0;
             saturationAt_[p] = kNever;
             continue;
         }
-        // The CT no longer follows: where the samples first fall short of
-        // the last clean cycle's fit, if they do for long enough.
         if (!fits_[p]) {
+            // Not one clean cycle since the stage began: a CT saturated
+            // within it, if the windows stay so.
+            saturationAt_[p] = std::min(saturationAt_[p], stageFrom_);
+            confirmSaturation(p);
             continue;
         }
         const PhaseFit& clean = *fits_[p];
@@ -579,8 +589,8 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
               kSaturatedShare * std::abs(clean.fit.phasor))) {
             continue;
         }
-        const std::uint64_t from = clean.first + clean.count;
-        if (from > *end || from < ring.oldest()) {
+        const std::uint64_t from = std::max(clean.first + clean.count, ring.oldest());
+        if (from > *end) {
             continue;
         }
         cycle_.resize(static_cast<std::size_t>(*end - from + 1));
@@ -588,7 +598,8 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
             cycle_[static_cast<std::size_t>(k - from)] = ring.value(s, k);
         }
         const auto departs =
-            firstDeparture(clean.fit, clean.count, cycle_.data(), cycle_.size(), kSaturationShare);
+            firstDeparture(clean.fit, clean.count, static_cast<std::size_t>(from - clean.first),
+                           cycle_.data(), cycle_.size(), kSaturationShare);
         cycle_.resize(n);
         if (!departs) {
             continue;
@@ -599,15 +610,19 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
         if (!(std::abs(ring.value(s, at)) < std::abs(predicted))) {
             continue;
         }
-        // Kept to count the windows that show it: saturation lasts, a change
-        // of the fault passes through two windows and is clean after.
-        saturationSeen_[p] = saturationSeen_[p] + 1;
         saturationAt_[p] = std::min(saturationAt_[p], ring.time(at));
-        if (saturationSeen_[p] >= kSaturatedWindows) {
-            saturation_ = saturationAt_[p];
-            saturated_[p] = true;
-            windowLimit_ = std::min(windowLimit_, *saturation_ - tolerance_);
-        }
+        confirmSaturation(p);
+    }
+}
+
+// Saturation lasts; a change of the fault spoils two windows and is clean
+// after: only windows running that show it confirm it.
+void FaultDetector::confirmSaturation(std::size_t phase) {
+    saturationSeen_[phase] = saturationSeen_[phase] + 1;
+    if (saturationSeen_[phase] >= kSaturatedWindows) {
+        saturation_ = saturationAt_[phase];
+        saturated_[phase] = true;
+        windowLimit_ = std::min(windowLimit_, *saturation_ - tolerance_);
     }
 }
 
@@ -655,7 +670,7 @@ void FaultDetector::followStage(const recording::SampleRing& ring, const Candida
     const double rise = threshold_ / std::numbers::sqrt2;
     for (std::size_t p = 0; p < 3; ++p) {
         // A phase that falls away is a pole opening, not a new stage.
-        if (levels[p] < kEndShare * stageLevels_[p] && stageLevels_[p] > rise) {
+        if (levels[p] < kFallAwayShare * stageLevels_[p] && stageLevels_[p] > rise) {
             return;
         }
     }
@@ -694,7 +709,7 @@ void FaultDetector::followStage(const recording::SampleRing& ring, const Candida
         rises = rises || (groundAdded && std::abs(residual) > residualThreshold_);
         if (rises) {
             stages_.push_back({kind, t});
-            restartWindows(t);
+            restartWindows(t, true);
             lastStageWindow_ = candidate.window.seconds;
             return;
         }
@@ -702,21 +717,29 @@ void FaultDetector::followStage(const recording::SampleRing& ring, const Candida
 }
 
 // Windows are judged anew from `from`, where the fault (or its stage) began.
-void FaultDetector::restartWindows(double from) {
+void FaultDetector::restartWindows(double from, bool newStage) {
+    if (newStage) {
+        // The stage before keeps its windows: a pole opening found later
+        // may show this one to be no stage.
+        for (const Candidate& c : pending_) {
+            if (c.window.seconds < from) {
+                commit(c);
+            }
+        }
+        previous_ = StageWindows{stageFrom_, steady_, whole_, partial_, firstInside_};
+    }
     stageFrom_ = from;
     steady_.reset();
     whole_.reset();
     partial_.reset();
+    firstInside_.reset();
     offsetGone_ = false;
     std::deque<Candidate> kept;
     for (Candidate& c : pending_) {
         if (c.window.seconds < from) {
             continue;
         }
-        const double start = c.window.seconds - settings_.windowSeconds;
-        c.kind = start >= from + period_ - tolerance_ ? FaultWindow::Steady
-                 : start >= from - tolerance_         ? FaultWindow::Whole
-                                                      : FaultWindow::Partial;
+        c.kind = categoryOf(c.window);
         kept.push_back(std::move(c));
     }
     pending_ = std::move(kept);
@@ -729,12 +752,17 @@ void FaultDetector::followFault(const recording::SampleRing& ring, double second
         Candidate candidate = candidateOf(ring, *window);
         examine(ring, candidate);
         followStage(ring, candidate);
+        // A stage this window began is the one it is judged in.
+        candidate.kind = categoryOf(candidate.window);
         faultPeak_ = std::max(faultPeak_, candidate.largest);
         for (std::size_t p = 0; p < 3; ++p) {
             phaseLevels_[p] = std::max(
                 phaseLevels_[p], std::abs(candidate.window.phasors[settings_.currentSlots[p]]));
         }
         if (candidate.window.seconds >= stageFrom_) {
+            if (!firstInside_ && candidate.kind != FaultWindow::Partial) {
+                firstInside_ = candidate;
+            }
             pending_.push_back(std::move(candidate));
         }
     }
@@ -804,11 +832,15 @@ void FaultDetector::watchPoles(const recording::SampleRing& ring, double seconds
 }
 
 void FaultDetector::commit(const Candidate& candidate) {
-    if (candidate.window.seconds > windowLimit_ || candidate.window.seconds < stageFrom_) {
+    if (candidate.window.seconds < stageFrom_) {
         return;
     }
+    // Whatever cut the figures' windows short, the harmonic is the event's.
     if (candidate.kind == FaultWindow::Steady || candidate.kind == FaultWindow::Whole) {
         secondHarmonic_ = std::max(secondHarmonic_, candidate.secondHarmonic);
+    }
+    if (candidate.window.seconds > windowLimit_) {
+        return;
     }
     switch (candidate.kind) {
         case FaultWindow::Steady:
@@ -892,6 +924,25 @@ void FaultDetector::close(const recording::SampleRing& ring, std::optional<doubl
             finiteWindow(*window, settings_.currentSlots)) {
             commit(candidateOf(ring, *window));
         }
+    }
+    // A stage that began where a pole opened (or the CT saturated) was that,
+    // not a change of the fault: the stage before is the fault's last.
+    if (stages_.size() > 1 && previous_ &&
+        stages_.back().fromSeconds >= windowLimit_ - period_ / 2) {
+        stages_.pop_back();
+        stageFrom_ = previous_->from;
+        const auto kept = [this](const std::optional<Candidate>& c) {
+            return c && c->window.seconds <= windowLimit_ ? c : std::nullopt;
+        };
+        steady_ = kept(previous_->steady);
+        whole_ = kept(previous_->whole);
+        partial_ = kept(previous_->partial);
+        firstInside_ = previous_->firstInside;
+    }
+    // A CT saturated before any clean window: the first window within the
+    // fault still tells what the fault is, though not where.
+    if (!steady_ && !whole_ && saturation_ && firstInside_) {
+        whole_ = firstInside_;
     }
     // Shorter than a whole window: its last half cycle, where it lasts one.
     const auto carries = [this](const WindowSnapshot& window) {

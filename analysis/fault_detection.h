@@ -245,11 +245,13 @@ private:
     void signatureSeen(const recording::SampleRing& ring, std::uint64_t first);
     bool evenCycle(const recording::SampleRing& ring, std::uint64_t end, std::size_t& n) const;
     bool removeOffsets(const recording::SampleRing& ring, WindowSnapshot& window) const;
+    FaultWindow categoryOf(const WindowSnapshot& window) const;
     Candidate candidateOf(const recording::SampleRing& ring, const WindowSnapshot& window);
     void examine(const recording::SampleRing& ring, Candidate& candidate);
+    void confirmSaturation(std::size_t phase);
     void followStage(const recording::SampleRing& ring, const Candidate& candidate);
     std::array<std::complex<double>, 3> superimposedOf(const WindowSnapshot& window) const;
-    void restartWindows(double from);
+    void restartWindows(double from, bool newStage);
     void followFault(const recording::SampleRing& ring, double seconds,
                      const WindowSnapshot* window);
     void watchPoles(const recording::SampleRing& ring, double seconds, double dead);
@@ -306,6 +308,16 @@ private:
     std::optional<Candidate> steady_;
     std::optional<Candidate> whole_;
     std::optional<Candidate> partial_;
+    std::optional<Candidate> firstInside_;  ///< the stage's first window wholly within
+    // The stage before the last one's windows.
+    struct StageWindows {
+        double from = 0.0;
+        std::optional<Candidate> steady;
+        std::optional<Candidate> whole;
+        std::optional<Candidate> partial;
+        std::optional<Candidate> firstInside;
+    };
+    std::optional<StageWindows> previous_;
     double faultPeak_ = 0.0;
     std::array<double, 3> phaseLevels_{};
     bool clearSeen_ = false;

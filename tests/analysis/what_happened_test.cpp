@@ -11,11 +11,13 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/event_summary.h"
@@ -831,10 +833,13 @@ struct ReferenceRow {
     std::function<Case()> make;
     ReferenceSource source;
     PreEventProblem problem;
-    /// The reference, where there is one.
-    std::optional<double> reference;
-    /// The lowest sag's residual over the reference, where one is measured.
-    std::optional<double> residualShare;
+    /// The reference, where there is one, and the lowest sag's residual over
+    /// it, where one is measured; worked out from the network when the row
+    /// runs.
+    std::function<std::optional<double>()> reference;
+    std::function<std::optional<double>()> residualShare;
+    /// Where the group is first live.
+    double energisedAt = 0.0;
 };
 
 std::ostream& operator<<(std::ostream& out, const ReferenceRow& row) {
@@ -845,24 +850,28 @@ class SagReferences : public ::testing::TestWithParam<ReferenceRow> {};
 
 TEST_P(SagReferences, AreOnlyVoltagesThatAreOne) {
     const ReferenceRow& row = GetParam();
+    const std::optional<double> wantReference = row.reference();
+    const std::optional<double> wantShare = row.residualShare();
     const Summarised result = summarise(row.make());
     ASSERT_EQ(result.summary.references.size(), 1U);
     const VoltageReference& reference = result.summary.references.front();
     EXPECT_EQ(referenceSourceOf(reference.source), referenceSourceOf(row.source));
     EXPECT_EQ(static_cast<int>(reference.problem), static_cast<int>(row.problem));
-    EXPECT_EQ(reference.value.has_value(), row.reference.has_value());
-    if (reference.value && row.reference) {
-        EXPECT_NEAR(*reference.value, *row.reference, 1e-3 * *row.reference);
+    EXPECT_EQ(reference.value.has_value(), wantReference.has_value());
+    if (reference.value && wantReference) {
+        EXPECT_NEAR(*reference.value, *wantReference, 1e-3 * *wantReference);
     }
-    if (!row.residualShare) {
+    if (!wantShare) {
         EXPECT_TRUE(result.summary.sags.empty());
         return;
     }
-    // Only the sag the fault made: no swell where the voltage came back.
+    // Only the sag the fault made, from when the voltage was first there: no
+    // swell where the voltage came back, no sag while a line was dead.
     ASSERT_EQ(result.summary.sags.size(), 1U);
     const VoltageEvent& sag = result.summary.sags.front().event;
     EXPECT_EQ(sag.kind, VoltageEvent::Kind::Sag);
-    EXPECT_NEAR(sag.extreme / sag.reference, *row.residualShare, 2e-3);
+    EXPECT_GE(sag.startSeconds, row.energisedAt - kPeriod);
+    EXPECT_NEAR(sag.extreme / sag.reference, *wantShare, 2e-3);
 }
 
 // A group carrying nothing but noise, its currents as well.
@@ -890,11 +899,19 @@ double faultedShare() {
            (115.0 / std::sqrt(3.0));
 }
 
-double deadLineShare() {
-    Network network;
-    network.receivingZ1 = {1e4, 0.0};
-    network.receivingZ0 = {1e4, 0.0};
-    return rt::duringFault(network, {"BG", 0.3, 0.0}).voltage[1].magnitude / 66.4;
+
+std::optional<double> none() {
+    return std::nullopt;
+}
+
+std::optional<double> rating() {
+    return 115.0 / std::sqrt(3.0);
+}
+
+// The dead line closed onto a fault and opened again: one event from the
+// close, the line dead at its end.
+std::optional<double> interruption() {
+    return 0.0;
 }
 
 const ReferenceRow kReferenceRows[] = {
@@ -903,25 +920,177 @@ const ReferenceRow kReferenceRows[] = {
          return Case{faultWave(loaded(), {"AG", 0.4, 0.0}), {}};
      },
      ReferenceSource::PreEvent, PreEventProblem::None,
-     rt::beforeFault(loaded()).voltage[0].magnitude,
-     rt::duringFault(loaded(), {"AG", 0.4, 0.0}).voltage[0].magnitude /
-         rt::beforeFault(loaded()).voltage[0].magnitude},
+     [] { return std::optional(rt::beforeFault(loaded()).voltage[0].magnitude); },
+     [] {
+         return std::optional(rt::duringFault(loaded(), {"AG", 0.4, 0.0}).voltage[0].magnitude /
+                              rt::beforeFault(loaded()).voltage[0].magnitude);
+     }},
     {"fault_at_the_first_sample_against_the_rating", faultAtFirstSample, ReferenceSource::Nominal,
-     PreEventProblem::StartsInFault, 115.0 / std::sqrt(3.0), faultedShare()},
+     PreEventProblem::StartsInFault, rating, [] { return std::optional(faultedShare()); }},
     {"dead_line_with_no_rating", [] { return deadLineOntoFault(false); }, ReferenceSource::None,
-     PreEventProblem::DeadBefore, std::nullopt, std::nullopt},
+     PreEventProblem::DeadBefore, none, none},
     {"dead_line_against_its_rating", [] { return deadLineOntoFault(true); },
-     ReferenceSource::Nominal, PreEventProblem::DeadBefore, 115.0 / std::sqrt(3.0),
-     deadLineShare() * 66.4 / (115.0 / std::sqrt(3.0))},
+     ReferenceSource::Nominal, PreEventProblem::DeadBefore, rating, interruption, kChange},
     {"dead_line_against_a_given_reference",
      [] { return givenReference(deadLineOntoFault(false), 66.4); }, ReferenceSource::Given,
-     PreEventProblem::None, 66.4, deadLineShare()},
-    {"no_signal_at_all", noSignal, ReferenceSource::None, PreEventProblem::NoSignal, std::nullopt,
-     std::nullopt},
+     PreEventProblem::None, [] { return std::optional(66.4); }, interruption, kChange},
+    {"no_signal_at_all", noSignal, ReferenceSource::None, PreEventProblem::NoSignal, none, none},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SagReferences, ::testing::ValuesIn(kReferenceRows),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// --- the same over a grid ----------------------------------------------------
+
+Summarised summariseOnTheLine(WaveScenario s, const Network& network) {
+    return summarise({std::move(s), {lineOf(network), {}, {}, false}});
+}
+
+PhaseSet sourceVoltages(const Network& network) {
+    return balanced(network.sourceKv, network.loadAngleDegrees);
+}
+
+using PoleGrid = std::tuple<const char*, double, double, double>;
+
+class ThroughStaggeredPoles : public ::testing::TestWithParam<PoleGrid> {};
+
+// Every type at five places, with and without load, its poles opening
+// together or 3.3 and 6.7 ms apart (the faulted phases' first, each keeping
+// the fault's current until it opens): the figures come from before the
+// first, and place the fault within 1 % of the line.
+TEST_P(ThroughStaggeredPoles, LocateFromTheWindowBeforeTheFirst) {
+    const auto [type, place, stagger, loadAngle] = GetParam();
+    Network network;
+    network.loadAngleDegrees = loadAngle;
+    const auto before = rt::beforeFault(network);
+    const auto during = rt::duringFault(network, {type, place, 2.0});
+    std::vector<std::size_t> order;
+    for (const bool faulted : {true, false}) {
+        for (std::size_t p = 0; p < 3; ++p) {
+            if ((std::string(type).find(static_cast<char>('A' + p)) != std::string::npos) ==
+                faulted) {
+                order.push_back(p);
+            }
+        }
+    }
+    PhaseSet aOpen = during.current;
+    aOpen[order[0]] = {};
+    PhaseSet bOpen = aOpen;
+    bOpen[order[1]] = {};
+    WaveScenario s;
+    s.seconds = 0.35;
+    s.offsetTau = 0.03;
+    const double opening = kClearing + 0.005 * place;
+    s.stretches = {{0.0, false},
+                   {kChange + 0.004 * place, true},
+                   {opening, false},
+                   {opening + stagger, false},
+                   {opening + 2 * stagger, false}};
+    s.groups = {WaveGroup{"",
+                          true,
+                          {before.voltage, during.voltage, during.voltage, during.voltage,
+                           sourceVoltages(network)}},
+                WaveGroup{"", false, {before.current, during.current, aOpen, bOpen, PhaseSet{}}}};
+    const Summarised result = summariseOnTheLine(s, network);
+    ASSERT_EQ(result.summary.faults.size(), 1U);
+    const FaultFinding& fault = result.summary.faults[0];
+    ASSERT_TRUE(fault.kind.has_value());
+    EXPECT_EQ(fault.kind->name(), type);
+    ASSERT_TRUE(fault.location.has_value());
+    EXPECT_NEAR(fault.location->perUnit, place, 0.01);
+    EXPECT_TRUE(result.summary.disturbances.empty());
+    EXPECT_EQ(fault.stages.size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, ThroughStaggeredPoles,
+                         ::testing::Combine(::testing::Values("AG", "BC", "ABC", "CAG", "ABG"),
+                                            ::testing::Values(0.1, 0.3, 0.5, 0.75, 0.9),
+                                            ::testing::Values(0.0, 0.0033),
+                                            ::testing::Values(0.0, 20.0)));
+
+using SaturationGrid = std::tuple<const char*, double, double>;
+
+class SaturatingCts : public ::testing::TestWithParam<SaturationGrid> {};
+
+// A CT (of the first faulted phase) that saturates some cycles into the
+// fault: from 1.5 cycles on, located from the window before, within 1 %;
+// within the first cycle, where no window is clean, not located; warned of
+// either way.
+TEST_P(SaturatingCts, AreSeenAndTheirWindowsLeftOut) {
+    const auto [type, place, cycles] = GetParam();
+    const Network network = loaded();
+    WaveScenario s = faultWave(network, {type, place, 0.0}, kChange, kChange + 0.16, 0.05);
+    const std::size_t phase = type[0] == 'A' ? 0 : 1;
+    auto ct = std::make_shared<rt::SaturatingCt>(kChange, kChange + cycles * kPeriod, kSample);
+    s.bend = [ct, phase](std::size_t group, std::size_t p, double t, double value) {
+        return group == 1 && p == phase ? ct->pass(t, value) : value;
+    };
+    const Summarised result = summariseOnTheLine(s, network);
+    ASSERT_TRUE(ct->firstCut().has_value());
+    ASSERT_EQ(result.summary.faults.size(), 1U);
+    const FaultFinding& fault = result.summary.faults[0];
+    ASSERT_TRUE(fault.detection.saturationSeconds.has_value());
+    EXPECT_TRUE(fault.detection.saturated[phase]);
+    const bool clean = cycles >= 1.5;
+    const FaultWarningKind warning =
+        clean ? FaultWarningKind::CtSaturation : FaultWarningKind::NoWindowBeforeSaturation;
+    EXPECT_TRUE(std::any_of(fault.warnings.begin(), fault.warnings.end(),
+                            [&](const FaultWarning& w) { return w.kind == warning; }));
+    EXPECT_EQ(fault.location.has_value(), clean);
+    if (clean) {
+        EXPECT_NEAR(*fault.detection.saturationSeconds, *ct->firstCut(), 2 * kSample);
+        ASSERT_TRUE(fault.kind.has_value());
+        EXPECT_EQ(fault.kind->name(), type);
+        EXPECT_NEAR(fault.location->perUnit, place, 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, SaturatingCts,
+                         ::testing::Combine(::testing::Values("AG", "ABC", "BC"),
+                                            ::testing::Values(0.1, 0.5, 0.9),
+                                            ::testing::Values(0.5, 1.0, 1.5, 2.5, 4.0)));
+
+using StageGrid = std::tuple<const char*, const char*, double>;
+
+class EvolvingFaults : public ::testing::TestWithParam<StageGrid> {};
+
+// A fault that becomes another some cycles on: two stages, each from where
+// it began, located from the last.
+TEST_P(EvolvingFaults, KeepEachStage) {
+    const auto [first, second, cycles] = GetParam();
+    const Network network = loaded();
+    const auto before = rt::beforeFault(network);
+    const auto one = rt::duringFault(network, {first, 0.4, 0.0});
+    const auto two = rt::duringFault(network, {second, 0.4, 0.0});
+    const double change = kChange + cycles * kPeriod;
+    WaveScenario s;
+    s.seconds = 0.45;
+    s.offsetTau = 0.03;
+    s.stretches = {{0.0, false}, {kChange, true}, {change, true}, {change + 0.08, false}};
+    s.groups = {
+        WaveGroup{"", true, {before.voltage, one.voltage, two.voltage, sourceVoltages(network)}},
+        WaveGroup{"", false, {before.current, one.current, two.current, PhaseSet{}}}};
+    const Summarised result = summariseOnTheLine(s, network);
+    ASSERT_EQ(result.summary.faults.size(), 1U);
+    const FaultFinding& fault = result.summary.faults[0];
+    ASSERT_EQ(fault.stages.size(), 2U);
+    EXPECT_EQ(fault.stages[0].kind->name(), first);
+    EXPECT_EQ(fault.stages[1].kind->name(), second);
+    EXPECT_NEAR(fault.stages[0].fromSeconds, kChange, kOneSample);
+    EXPECT_NEAR(fault.stages[1].fromSeconds, change, kOneSample);
+    EXPECT_EQ(fault.kind->name(), second);
+    ASSERT_TRUE(fault.location.has_value());
+    EXPECT_NEAR(fault.location->perUnit, 0.4, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, EvolvingFaults,
+                         ::testing::Combine(::testing::Values("AG"),
+                                            ::testing::Values("ABG", "ABC"),
+                                            ::testing::Values(1.5, 2.0, 3.0, 4.5)));
+
+INSTANTIATE_TEST_SUITE_P(MorePhases, EvolvingFaults,
+                         ::testing::Values(StageGrid{"BG", "BCG", 2.0}, StageGrid{"BC", "BCG", 2.0},
+                                           StageGrid{"CG", "CAG", 3.0}));
 
 }  // namespace
 }  // namespace trivane::analysis

@@ -372,6 +372,9 @@ double SaturatingCt::pass(double seconds, double primary) {
         limit_ = std::abs(flux_);
     }
     if (limit_ >= 0.0 && std::abs(next) > limit_ && std::abs(next) > std::abs(flux_)) {
+        if (!firstCut_ && primary != 0.0) {
+            firstCut_ = seconds;
+        }
         return 0.0;
     }
     flux_ = next;

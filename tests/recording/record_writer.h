@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,8 @@ class SaturatingCt {
 public:
     SaturatingCt(double fromSeconds, double saturatesAtSeconds, double sampleSeconds);
     double pass(double seconds, double primary);
+    /// The first time it passed less than the primary current.
+    std::optional<double> firstCut() const { return firstCut_; }
 
 private:
     double from_;
@@ -152,6 +155,7 @@ private:
     double step_;
     double flux_ = 0.0;
     double limit_ = -1.0;
+    std::optional<double> firstCut_;
 };
 
 /// The scenario's samples, with channel scaling that suits `format`.
