@@ -22,8 +22,9 @@ constexpr double kRingCycles = 7.0;
 constexpr double kRotationCycles = 2.0;
 // A window whose fundamental is this share of its RMS holds a sine.
 constexpr double kSignalShare = 0.7;
-// A pre-event voltage under this share of the group's largest is dead.
-constexpr double kDeadReferenceShare = 0.1;
+// A pre-event voltage under this share of the group's largest is dead (a
+// line's induced voltage before it is closed).
+constexpr double kDeadReferenceShare = 0.3;
 // Changes in two groups this close (and overlapping) are one event.
 constexpr double kSameEventCycles = 2.0;
 // A change this long before the fault's signature is another change.

@@ -26,6 +26,7 @@ constexpr double kSoonCycles = 3.0;           // back within this many: a brief 
 constexpr double kSineShare = 0.5;            // fundamental over RMS: a cycle that is no noise
 constexpr double kKinkShare = 0.25;           // of (ω·Δt)² times the change: a kink
 constexpr double kCarryingShare = 0.25;       // of the largest phase: a phase carrying current
+constexpr double kRepeatShare = 0.3;          // of a cycle's RMS: what changes in the next
 constexpr std::size_t kSaturatedWindows = 3;  // running, to tell saturation from a change
 constexpr double kSaturatedShare = 0.4;       // of the clean fundamental a saturated CT keeps
 constexpr std::size_t kRecentWindows = 12;    // three cycles of quarter-cycle windows
@@ -538,7 +539,7 @@ std::array<std::complex<double>, 3> FaultDetector::superimposedOf(
 
 // The second harmonic and the CT's fit of a window wholly within the event.
 void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candidate) {
-    if (candidate.kind == FaultWindow::Partial || candidate.window.seconds > windowLimit_ ||
+    if (candidate.kind == FaultWindow::Partial ||
         candidate.window.seconds > stageFrom_ + kExamineCycles * period_) {
         return;
     }
@@ -562,8 +563,12 @@ void FaultDetector::examine(const recording::SampleRing& ring, Candidate& candid
         if (!fit) {
             continue;
         }
-        candidate.secondHarmonic = std::max(candidate.secondHarmonic, fit->secondHarmonicShare);
-        if (saturation_) {
+        // An inrush repeats itself cycle after cycle, decaying slowly; a
+        // waveform that does not (a ramp) has no second harmonic to speak of.
+        if (candidate.kind == FaultWindow::Steady && repeats(ring, s, first, n)) {
+            candidate.secondHarmonic = std::max(candidate.secondHarmonic, fit->secondHarmonicShare);
+        }
+        if (saturation_ || candidate.window.seconds > windowLimit_) {
             continue;
         }
         if (fit->residualShare <= kSaturationShare) {
@@ -624,6 +629,23 @@ void FaultDetector::confirmSaturation(std::size_t phase) {
         saturated_[phase] = true;
         windowLimit_ = std::min(windowLimit_, *saturation_ - tolerance_);
     }
+}
+
+// Whether the `n` samples from `first` are much the cycle before them again.
+bool FaultDetector::repeats(const recording::SampleRing& ring, std::size_t slot,
+                            std::uint64_t first, std::size_t n) const {
+    if (first < ring.oldest() + n) {
+        return false;
+    }
+    double changed = 0.0;
+    double whole = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = ring.value(slot, first + k);
+        const double d = x - ring.value(slot, first + k - n);
+        changed += d * d;
+        whole += x * x;
+    }
+    return changed <= kRepeatShare * kRepeatShare * whole;
 }
 
 // A different fault in two windows running, with a newly involved phase (or

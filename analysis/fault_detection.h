@@ -60,9 +60,10 @@
 // from the first sample that departs from it. (A change of the fault also
 // spoils the fit, but of two windows only, and a fault that ends takes its
 // current away.) The second harmonic is measured on the same fit, less the
-// offset. Each window is also classified: a different fault in two windows
-// running, with a newly involved phase (or the residual) drawing more current
-// and no phase falling away, starts a new stage.
+// offset, in windows that start a cycle in and repeat the cycle before them
+// (an inrush does, a ramp does not). Each window is also classified: a different fault in two
+// windows running, with a newly involved phase (or the residual) drawing more current and no phase
+// falling away, starts a new stage.
 //
 // The event's figures come from the window with the largest phase current
 // among those that start at least a cycle after the last stage began (when
@@ -249,6 +250,8 @@ private:
     Candidate candidateOf(const recording::SampleRing& ring, const WindowSnapshot& window);
     void examine(const recording::SampleRing& ring, Candidate& candidate);
     void confirmSaturation(std::size_t phase);
+    bool repeats(const recording::SampleRing& ring, std::size_t slot, std::uint64_t first,
+                 std::size_t n) const;
     void followStage(const recording::SampleRing& ring, const Candidate& candidate);
     std::array<std::complex<double>, 3> superimposedOf(const WindowSnapshot& window) const;
     void restartWindows(double from, bool newStage);

@@ -899,7 +899,6 @@ double faultedShare() {
            (115.0 / std::sqrt(3.0));
 }
 
-
 std::optional<double> none() {
     return std::nullopt;
 }
