@@ -470,9 +470,9 @@ int main(int argc, char** argv) {
     bool events = false;
     auto* summaryFlag =
         app.add_flag("--summary", summary,
-                     "What happened in the record: the trigger, each fault (type, phases, "
-                     "inception, clearing, figures, place on the line) and each voltage sag or "
-                     "swell, as text or JSON")
+                     "What happened in the record: the trigger, each fault (type, stages, "
+                     "phases, inception, clearing, figures, place on the line, warnings), each "
+                     "change that is no fault, and each voltage sag or swell, as text or JSON")
             ->needs(recording);
     auto* eventsFlag = app.add_flag("--events", events,
                                     "Every change of the record's status channels: time_s, "
