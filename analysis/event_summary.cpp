@@ -25,10 +25,6 @@ constexpr double kSignalShare = 0.7;
 // A pre-event voltage under this share of the group's largest is dead (a
 // line's induced voltage before it is closed).
 constexpr double kDeadReferenceShare = 0.3;
-// Changes in two groups this close (and overlapping) are one event.
-constexpr double kSameEventCycles = 2.0;
-// A change this long before the fault's signature is another change.
-constexpr double kOtherChangeCycles = 0.25;
 
 // The channels the summary follows, each once: the reference and the groups'.
 std::vector<std::size_t> channelsOf(const recording::EstimateRun& analysis) {
@@ -47,22 +43,6 @@ double largestOf(const Phases& x) {
     return std::max({std::abs(x[0]), std::abs(x[1]), std::abs(x[2])});
 }
 
-Phases turned(Phases x, double radians) {
-    for (std::complex<double>& v : x) {
-        v *= std::polar(1.0, radians);
-    }
-    return x;
-}
-
-// A window that does not lie wholly within the fault for a whole cycle.
-bool shortWindow(FaultWindow window) {
-    return window == FaultWindow::Partial || window == FaultWindow::HalfCycle;
-}
-
-int phaseCount(const FaultKind& kind) {
-    return kind.phases[0] + kind.phases[1] + kind.phases[2];
-}
-
 }  // namespace
 
 EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
@@ -79,7 +59,7 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
         return static_cast<std::size_t>(std::find(channels_.begin(), channels_.end(), analog) -
                                         channels_.begin());
     };
-    referenceSlot_ = slotOf(analysis.referenceChannel());
+    layout_.referenceSlot = slotOf(analysis.referenceChannel());
     rotation_.used = analysis.settings().rotation;
     rotation_.given = settings_.rotationGiven;
     const std::vector<recording::ChannelGroup>& groups = analysis.groups();
@@ -87,26 +67,28 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
     const comtrade::ValueBasis basis = analysis.settings().basis;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const recording::ChannelGroup& group = groups[g];
-        groupSlots_.push_back(
+        layout_.phaseSlots.push_back(
             {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-        floors_.push_back(g < settings_.floors.size()
-                              ? settings_.floors[g]
-                              : resolutionFloor(config, group, basis, sampleScale_));
+        layout_.floors.push_back(g < settings_.floors.size()
+                                     ? settings_.floors[g]
+                                     : resolutionFloor(config, group, basis, sampleScale_));
         const bool current = group.quantity == recording::Quantity::Current;
-        pairs_.push_back(current ? pairedVoltageGroup(config, groups, g) : std::nullopt);
-        nominals_.push_back(current ? std::nullopt : nominalPhaseVoltage(config, group, basis));
+        layout_.pairs.push_back(current ? pairedVoltageGroup(config, groups, g) : std::nullopt);
+        layout_.nominals.push_back(current ? std::nullopt
+                                           : nominalPhaseVoltage(config, group, basis));
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (groups[g].quantity == recording::Quantity::Current) {
             faultDetectors_.emplace_back(g, detectorOf(g));
         } else {
             const std::optional<double> fixed =
-                settings_.referenceVoltage ? settings_.referenceVoltage : nominals_[g];
+                settings_.referenceVoltage ? settings_.referenceVoltage : layout_.nominals[g];
             voltageWatches_.push_back(
-                {g, SagDetector(std::nullopt, floors_[g]),
-                 fixed ? std::optional(SagDetector(fixed, floors_[g])) : std::nullopt,
-                 EarthFaultVoltages(groupSlots_[g], analysis.frequencyHz(), floors_[g]), false, 0.0,
-                 std::nullopt});
+                {g, SagDetector(std::nullopt, layout_.floors[g]),
+                 fixed ? std::optional(SagDetector(fixed, layout_.floors[g])) : std::nullopt,
+                 EarthFaultVoltages(layout_.phaseSlots[g], analysis.frequencyHz(),
+                                    layout_.floors[g]),
+                 false, 0.0, std::nullopt});
         }
     }
     row_.resize(channels_.size());
@@ -118,13 +100,13 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
 
 FaultDetector EventSummaryBuilder::detectorOf(std::size_t group) const {
     DetectorSettings detector;
-    detector.currentSlots = groupSlots_[group];
-    if (pairs_[group]) {
-        detector.voltageSlots = groupSlots_[*pairs_[group]];
+    detector.currentSlots = layout_.phaseSlots[group];
+    if (layout_.pairs[group]) {
+        detector.voltageSlots = layout_.phaseSlots[*layout_.pairs[group]];
     }
     detector.frequencyHz = analysis_.frequencyHz();
     detector.windowSeconds = estimator_.windowSeconds();
-    detector.floor = floors_[group];
+    detector.floor = layout_.floors[group];
     detector.removeOffset = analysis_.settings().filter == recording::PhasorFilter::FullCycle;
     detector.rotation = rotation_.used;
     return FaultDetector(
@@ -152,8 +134,8 @@ void EventSummaryBuilder::startSegment() {
         for (const VoltageEarthFault& earth : watch.earth.finish()) {
             segmentEarthFaults_.emplace_back(watch.group, earth);
         }
-        watch.earth = EarthFaultVoltages(groupSlots_[watch.group], analysis_.frequencyHz(),
-                                         floors_[watch.group]);
+        watch.earth = EarthFaultVoltages(layout_.phaseSlots[watch.group], analysis_.frequencyHz(),
+                                         layout_.floors[watch.group]);
     }
     ring_ = recording::SampleRing(channels_.size(), kRingCycles * period_);
     estimator_ = recording::PhasorEstimator(analysis_.settings().filter, analysis_.frequencyHz(),
@@ -251,8 +233,10 @@ void EventSummaryBuilder::decideRotation(const WindowSnapshot& window) {
             if (groups[g].quantity != quantity) {
                 continue;
             }
-            const Phases phases = phasesOf(window, g, 1.0);
-            if (!(largestOf(phases) > floors_[g]) || !std::isfinite(largestOf(phases))) {
+            const auto& slots = layout_.phaseSlots[g];
+            const Phases phases{window.phasors[slots[0]], window.phasors[slots[1]],
+                                window.phasors[slots[2]]};
+            if (!(largestOf(phases) > layout_.floors[g]) || !std::isfinite(largestOf(phases))) {
                 continue;
             }
             rotationDecided_ = true;
@@ -294,7 +278,8 @@ void EventSummaryBuilder::tick(double seconds) {
         std::array<double, 3> rms{};
         bool whole = true;
         for (std::size_t p = 0; p < 3; ++p) {
-            const auto value = ring_.rms(groupSlots_[watch.group][p], seconds - period_, seconds);
+            const auto value =
+                ring_.rms(layout_.phaseSlots[watch.group][p], seconds - period_, seconds);
             whole = whole && value.has_value();
             rms[p] = value.value_or(0.0);
         }
@@ -313,8 +298,9 @@ void EventSummaryBuilder::tick(double seconds) {
                 continue;
             }
             watch.largest = std::max(watch.largest, rms[p]);
-            if (window != nullptr && rms[p] > floors_[watch.group] &&
-                std::abs(window->phasors[groupSlots_[watch.group][p]]) >= kSignalShare * rms[p]) {
+            if (window != nullptr && rms[p] > layout_.floors[watch.group] &&
+                std::abs(window->phasors[layout_.phaseSlots[watch.group][p]]) >=
+                    kSignalShare * rms[p]) {
                 watch.signal = true;
             }
         }
@@ -355,505 +341,6 @@ std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(
     return window;
 }
 
-std::optional<recording::WindowValues> EventSummaryBuilder::valuesOf(const WindowSnapshot& window,
-                                                                     std::size_t group) const {
-    const auto& slots = groupSlots_[group];
-    return recording::windowValuesOf(
-        {window.phasors[slots[0]], window.phasors[slots[1]], window.phasors[slots[2]]},
-        window.phasors[referenceSlot_], recording::referencePhaseOf(slots, referenceSlot_),
-        rotation_.used);
-}
-
-Phases EventSummaryBuilder::phasesOf(const WindowSnapshot& window, std::size_t group,
-                                     double scale) const {
-    const auto& slots = groupSlots_[group];
-    return {window.phasors[slots[0]] * scale, window.phasors[slots[1]] * scale,
-            window.phasors[slots[2]] * scale};
-}
-
-void EventSummaryBuilder::judge(std::size_t group, const DetectedEvent& event,
-                                EventSummary& summary) const {
-    const comtrade::RecordConfig& config = analysis_.source().config;
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    const double omega = 2.0 * std::numbers::pi * analysis_.frequencyHz();
-    const double amperes = unitScale(config.analog[groups[group].channels[0]].unit);
-    const std::optional<std::size_t> pair = pairs_[group];
-    const double volts = pair ? unitScale(config.analog[groups[*pair].channels[0]].unit) : 1.0;
-
-    EventEvidence evidence;
-    evidence.floor = floors_[group] * amperes;
-    evidence.secondHarmonic = event.secondHarmonic;
-    evidence.returnedSoon = event.returnedSoon;
-    evidence.line = settings_.line;
-    if (pair && nominals_[*pair]) {
-        evidence.nominalVoltage = *nominals_[*pair] * volts;
-    }
-    const auto fill = [&](const WindowSnapshot& now, const std::optional<WindowSnapshot>& then) {
-        evidence.currentsDuring = phasesOf(now, group, amperes);
-        evidence.currentsBefore.reset();
-        evidence.voltagesBefore.reset();
-        if (then) {
-            const double turn = omega * (now.seconds - then->seconds);
-            evidence.currentsBefore = turned(phasesOf(*then, group, amperes), turn);
-            if (pair) {
-                evidence.voltagesBefore = turned(phasesOf(*then, *pair, volts), turn);
-            }
-        }
-        evidence.voltagesDuring.reset();
-        if (pair) {
-            evidence.voltagesDuring = phasesOf(now, *pair, volts);
-            // Voltages that carry no signal tell nothing.
-            const double floor = floors_[*pair] * volts;
-            const bool live =
-                largestOf(*evidence.voltagesDuring) > floor ||
-                (evidence.voltagesBefore && largestOf(*evidence.voltagesBefore) > floor);
-            if (!live) {
-                evidence.voltagesDuring.reset();
-                evidence.voltagesBefore.reset();
-            }
-        }
-    };
-
-    if (event.transient) {
-        DisturbanceFinding transient;
-        transient.kind = DisturbanceKind::Switching;
-        transient.group = group;
-        transient.groups = {group};
-        transient.startSeconds = event.inceptionSeconds;
-        transient.endSeconds = event.clearingSeconds;
-        transient.currentRise = 1.0;
-        summary.disturbances.push_back(transient);
-        return;
-    }
-    if (event.fell) {
-        // A fall is the end of what came before it: a fault only where that
-        // state was the record's own from its first sample and the voltages
-        // show a fault in it.
-        if (event.firstInGroup && event.start == EventStart::Seen && event.prefault && pair) {
-            fill(*event.prefault, event.fault);
-            evidence.fromRecordStart = true;
-            evidence.secondHarmonic = 0.0;
-            evidence.returnedSoon = false;
-            const EventVerdict verdict = judgeEvent(evidence, rotation_.used);
-            if (verdict.fault) {
-                DetectedEvent atStart = event;
-                atStart.start = EventStart::AtFirstSample;
-                atStart.inceptionSeconds = event.firstSampleSeconds;
-                atStart.changeSeconds = event.firstSampleSeconds;
-                atStart.fault = *event.prefault;
-                atStart.prefault.reset();
-                atStart.window = FaultWindow::Steady;
-                atStart.stages.clear();
-                const Phases during = phasesOf(*event.prefault, group, 1.0);
-                for (std::size_t p = 0; p < 3; ++p) {
-                    atStart.superimposed[p] = during[p];
-                }
-                summary.faults.push_back(findingOf(group, atStart, verdict));
-                summary.faults.back().clearingSeconds =
-                    summary.faults.back().clearingSeconds.value_or(event.inceptionSeconds);
-                return;
-            }
-        }
-        DisturbanceFinding change;
-        const bool dead = event.deadAfter[0] && event.deadAfter[1] && event.deadAfter[2];
-        change.kind = dead ? DisturbanceKind::Switching : DisturbanceKind::LoadChange;
-        change.group = group;
-        change.groups = {group};
-        change.startSeconds = event.inceptionSeconds;
-        const double before =
-            event.prefault ? largestOf(phasesOf(*event.prefault, group, 1.0)) : 0.0;
-        change.currentRise =
-            before > 0.0 ? largestOf(phasesOf(event.fault, group, 1.0)) / before : 0.0;
-        summary.disturbances.push_back(change);
-        return;
-    }
-
-    fill(event.fault, event.prefault);
-    const EventVerdict verdict = judgeEvent(evidence, rotation_.used);
-    if (verdict.fault) {
-        summary.faults.push_back(findingOf(group, event, verdict));
-        if (event.changeSeconds < event.inceptionSeconds - kOtherChangeCycles * period_) {
-            DisturbanceFinding before;
-            before.group = group;
-            before.groups = {group};
-            before.startSeconds = event.changeSeconds;
-            before.endSeconds = event.inceptionSeconds;
-            summary.disturbances.push_back(before);
-        }
-        return;
-    }
-    DisturbanceFinding disturbance;
-    disturbance.kind = verdict.disturbance;
-    disturbance.group = group;
-    disturbance.groups = {group};
-    disturbance.startSeconds = event.inceptionSeconds;
-    disturbance.endSeconds = event.clearingSeconds;
-    disturbance.currentRise = verdict.currentRise;
-    disturbance.voltageRatio = verdict.voltageRatio;
-    disturbance.powerFactor = verdict.powerFactor;
-    disturbance.secondHarmonic = event.secondHarmonic;
-    summary.disturbances.push_back(disturbance);
-}
-
-FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedEvent& event,
-                                            const EventVerdict& verdict) const {
-    const comtrade::RecordConfig& config = analysis_.source().config;
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    const auto channelName = [&](std::size_t g, std::size_t p) {
-        return config.analog[groups[g].channels[p]].name;
-    };
-    const auto namesOf = [&](std::size_t g, const std::array<bool, 3>& phases) {
-        std::string names;
-        for (std::size_t p = 0; p < 3; ++p) {
-            if (phases[p]) {
-                names += (names.empty() ? "" : ", ") + channelName(g, p);
-            }
-        }
-        return names;
-    };
-    FaultFinding finding;
-    finding.group = group;
-    finding.groups = {group};
-    finding.detection = event;
-    finding.kind = verdict.kind;
-    finding.phaseFromVoltages = verdict.phaseFromVoltages;
-    finding.outsideObject = verdict.outsideObject;
-    finding.presentAtStart = event.start == EventStart::AtFirstSample;
-    if (!finding.presentAtStart) {
-        finding.inceptionSeconds = event.inceptionSeconds;
-    }
-    finding.energisedIntoFault =
-        verdict.lineDeadBefore && event.start == EventStart::Seen && event.prefault.has_value();
-    finding.stages = event.stages;
-    if (finding.stages.empty()) {
-        finding.stages.push_back({finding.kind, event.inceptionSeconds});
-    }
-    finding.stages.back().kind = finding.kind;
-    // The fault's own end: that of its faulted phases.
-    std::optional<double> clearing;
-    for (std::size_t p = 0; p < 3; ++p) {
-        if (finding.kind && finding.kind->phases[p] && event.phaseEnds[p]) {
-            clearing = std::max(clearing.value_or(*event.phaseEnds[p]), *event.phaseEnds[p]);
-        }
-    }
-    finding.clearingSeconds = clearing ? clearing : event.clearingSeconds;
-    std::array<bool, 3> opened{};
-    // The first of the faulted phases' poles to open: a sound phase's small
-    // current ends where it passes zero, which says little.
-    std::optional<double> firstOpening;
-    for (std::size_t p = 0; p < 3; ++p) {
-        if (event.deadAfter[p] && event.phaseEnds[p]) {
-            finding.poleOpenings.push_back({p, *event.phaseEnds[p]});
-            if (!finding.kind || finding.kind->phases[p]) {
-                firstOpening =
-                    std::min(firstOpening.value_or(*event.phaseEnds[p]), *event.phaseEnds[p]);
-            }
-        }
-    }
-    std::sort(finding.poleOpenings.begin(), finding.poleOpenings.end(),
-              [](const PoleOpening& a, const PoleOpening& b) { return a.seconds < b.seconds; });
-    if (event.prefault) {
-        finding.prefault = valuesOf(*event.prefault, group);
-    }
-    finding.fault = valuesOf(event.fault, group);
-    finding.voltageGroup = pairs_[group];
-
-    std::vector<FaultWarning>& warnings = finding.warnings;
-    if (finding.presentAtStart) {
-        warnings.push_back({FaultWarningKind::PresentAtStart, {}, {}, {}});
-    } else if (event.start == EventStart::FirstCycle) {
-        warnings.push_back({FaultWarningKind::StartsInFirstCycle, {}, {}, {}});
-    }
-    if (finding.energisedIntoFault) {
-        warnings.push_back({FaultWarningKind::EnergisedIntoFault, {}, {}, {}});
-    }
-    if (event.changeSeconds < event.inceptionSeconds - kOtherChangeCycles * period_) {
-        warnings.push_back({event.prefaultClean ? FaultWarningKind::LoadChangeBefore
-                                                : FaultWarningKind::LoadChangeNoCleanCycle,
-                            event.changeSeconds,
-                            {},
-                            {}});
-    }
-    // What cut the fault's windows short, and what its figures then are.
-    const bool poleFirst = firstOpening && finding.clearingSeconds &&
-                           *firstOpening < *finding.clearingSeconds - 0.1 * period_;
-    const bool afterSaturation =
-        event.saturationSeconds && event.fault.seconds > *event.saturationSeconds;
-    if (poleFirst) {
-        for (const PoleOpening& opening : finding.poleOpenings) {
-            opened[opening.phase] = opening.seconds <= *firstOpening;
-        }
-        warnings.push_back({shortWindow(event.window) ? FaultWarningKind::NoWindowBeforeOpening
-                                                      : FaultWarningKind::PoleOpened,
-                            firstOpening,
-                            {},
-                            namesOf(group, opened)});
-    }
-    if (event.saturationSeconds) {
-        warnings.push_back({shortWindow(event.window) || afterSaturation
-                                ? FaultWarningKind::NoWindowBeforeSaturation
-                                : FaultWarningKind::CtSaturation,
-                            event.saturationSeconds,
-                            {},
-                            namesOf(group, event.saturated)});
-    }
-    if (!poleFirst && !event.saturationSeconds) {
-        if (event.window == FaultWindow::Whole) {
-            warnings.push_back({FaultWarningKind::FirstCycleFigures, {}, {}, {}});
-        } else if (shortWindow(event.window)) {
-            warnings.push_back({FaultWarningKind::ShorterThanWindow, {}, {}, {}});
-        }
-    }
-    if (verdict.phaseFromVoltages && !verdict.outsideObject && finding.kind &&
-        finding.voltageGroup) {
-        warnings.push_back({FaultWarningKind::PhaseFromVoltages,
-                            {},
-                            {},
-                            namesOf(*finding.voltageGroup, finding.kind->phases)});
-    }
-    if (verdict.outsideObject) {
-        warnings.push_back({FaultWarningKind::OutsideObject, {}, {}, {}});
-    }
-    if (!finding.voltageGroup) {
-        warnings.push_back({FaultWarningKind::CurrentsOnly, {}, {}, {}});
-    }
-    if (verdict.balancedWithoutVoltages) {
-        warnings.push_back({FaultWarningKind::BalancedWithoutVoltages, {}, {}, {}});
-    }
-    locate(finding);
-    return finding;
-}
-
-void EventSummaryBuilder::locate(FaultFinding& finding) const {
-    const comtrade::RecordConfig& config = analysis_.source().config;
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    finding.location.reset();
-    if (!settings_.line) {
-        finding.noLocation = NoLocation::NoLine;
-        return;
-    }
-    if (finding.fromVoltages) {
-        finding.noLocation = NoLocation::FromVoltages;
-        return;
-    }
-    if (finding.outsideObject) {
-        finding.noLocation = NoLocation::OutsideObject;
-        return;
-    }
-    if (!finding.voltageGroup) {
-        const bool anyVoltages =
-            std::any_of(groups.begin(), groups.end(), [](const recording::ChannelGroup& g) {
-                return g.quantity == recording::Quantity::Voltage;
-            });
-        finding.noLocation = anyVoltages ? NoLocation::NoVoltageGroup : NoLocation::NoVoltages;
-        return;
-    }
-    if (!finding.kind) {
-        finding.noLocation = NoLocation::UnknownLoop;
-        return;
-    }
-    const DetectedEvent& event = finding.detection;
-    if (shortWindow(event.window) ||
-        (event.saturationSeconds && event.fault.seconds > *event.saturationSeconds)) {
-        finding.noLocation = NoLocation::NoWindow;
-        return;
-    }
-    const std::size_t group = finding.group;
-    const std::size_t pair = *finding.voltageGroup;
-    const double floor = floors_[pair];
-    const bool deadNow = !(largestOf(phasesOf(event.fault, pair, 1.0)) > floor);
-    const std::optional<WindowSnapshot>& other = event.prefault ? event.prefault : event.after;
-    const bool deadOther = !other || !(largestOf(phasesOf(*other, pair, 1.0)) > floor);
-    if (deadNow && deadOther) {
-        finding.noLocation = NoLocation::VoltagesDead;
-        return;
-    }
-    const double amperes = unitScale(config.analog[groups[group].channels[0]].unit);
-    const double volts = unitScale(config.analog[groups[pair].channels[0]].unit);
-    LocationInputs inputs;
-    inputs.voltages = phasesOf(event.fault, pair, volts);
-    inputs.currents = phasesOf(event.fault, group, amperes);
-    if (event.start == EventStart::Seen && event.prefault && event.prefaultClean &&
-        !finding.presentAtStart) {
-        std::array<std::complex<double>, 3> superimposed;
-        for (std::size_t p = 0; p < 3; ++p) {
-            superimposed[p] = event.superimposed[p] * amperes;
-        }
-        inputs.superimposed = superimposed;
-    } else {
-        inputs.zeroSequence = finding.kind->ground && phaseCount(*finding.kind) == 1;
-    }
-    finding.location = locateFault(*finding.kind, inputs, *settings_.line);
-    if (!finding.location) {
-        finding.noLocation = NoLocation::ZeroLoop;
-        return;
-    }
-    if (finding.location->perUnit > 1.0) {
-        finding.warnings.push_back(
-            {FaultWarningKind::BeyondFarEnd, {}, finding.location->perUnit, {}});
-    } else if (finding.location->perUnit < 0.0) {
-        finding.warnings.push_back(
-            {FaultWarningKind::BehindRelay, {}, finding.location->perUnit, {}});
-    }
-}
-
-// Ground faults the voltages show where no current group saw them.
-void EventSummaryBuilder::addVoltageFaults(EventSummary& summary) {
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    for (VoltageWatch& watch : voltageWatches_) {
-        std::optional<std::size_t> currents;
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (pairs_[g] == watch.group) {
-                currents = g;
-                break;
-            }
-        }
-        std::vector<VoltageEarthFault> earthFaults;
-        for (const auto& [group, earth] : segmentEarthFaults_) {
-            if (group == watch.group) {
-                earthFaults.push_back(earth);
-            }
-        }
-        for (const VoltageEarthFault& earth : watch.earth.finish()) {
-            earthFaults.push_back(earth);
-        }
-        for (const VoltageEarthFault& earth : earthFaults) {
-            const double end = earth.endSeconds.value_or(1e300);
-            const bool seen = std::any_of(
-                summary.faults.begin(), summary.faults.end(), [&](const FaultFinding& f) {
-                    const double from = f.inceptionSeconds.value_or(firstSeconds_);
-                    const double to = f.clearingSeconds.value_or(1e300);
-                    return f.voltageGroup == watch.group && from <= end && to >= earth.startSeconds;
-                });
-            if (seen) {
-                continue;
-            }
-            FaultFinding finding;
-            finding.group = watch.group;
-            finding.groups = {watch.group};
-            finding.fromVoltages = true;
-            finding.kind = FaultKind{};
-            finding.kind->phases[earth.phase] = true;
-            finding.kind->ground = true;
-            finding.inceptionSeconds = earth.startSeconds;
-            finding.clearingSeconds = earth.endSeconds;
-            finding.stages = {{finding.kind, earth.startSeconds}};
-            finding.detection.inceptionSeconds = earth.startSeconds;
-            finding.detection.changeSeconds = earth.startSeconds;
-            finding.detection.clearingSeconds = earth.endSeconds;
-            finding.detection.fault = earth.window;
-            finding.fault = valuesOf(earth.window, watch.group);
-            finding.voltageGroup = watch.group;
-            std::optional<double> residual;
-            if (currents) {
-                const Phases i = phasesOf(earth.window, *currents, 1.0);
-                residual = std::abs(i[0] + i[1] + i[2]);
-                finding.residualCurrent = residual;
-            }
-            finding.warnings.push_back({FaultWarningKind::EarthCarriesLittle, {}, residual, {}});
-            locate(finding);
-            summary.faults.push_back(std::move(finding));
-        }
-    }
-}
-
-// One fault seen by several groups is one fault: its figures and place come
-// from a group measured with its voltages where there is one.
-void EventSummaryBuilder::mergeGroups(EventSummary& summary) const {
-    const auto startOf = [this](const FaultFinding& f) {
-        return f.inceptionSeconds.value_or(firstSeconds_);
-    };
-    std::stable_sort(
-        summary.faults.begin(), summary.faults.end(),
-        [&](const FaultFinding& a, const FaultFinding& b) { return startOf(a) < startOf(b); });
-    const double near = kSameEventCycles * period_;
-    std::vector<FaultFinding> merged;
-    for (FaultFinding& fault : summary.faults) {
-        auto same = std::find_if(merged.begin(), merged.end(), [&](const FaultFinding& m) {
-            const bool otherGroup =
-                std::find(m.groups.begin(), m.groups.end(), fault.group) == m.groups.end();
-            return otherGroup && m.fromVoltages == fault.fromVoltages &&
-                   std::abs(startOf(m) - startOf(fault)) <= near &&
-                   startOf(fault) <= m.clearingSeconds.value_or(1e300) + near;
-        });
-        if (same == merged.end()) {
-            merged.push_back(std::move(fault));
-            continue;
-        }
-        const auto score = [](const FaultFinding& f) {
-            return (f.location ? 2 : 0) + (f.voltageGroup ? 1 : 0);
-        };
-        std::vector<std::size_t> groups = same->groups;
-        groups.push_back(fault.group);
-        const std::optional<double> inception =
-            same->inceptionSeconds && fault.inceptionSeconds
-                ? std::optional(std::min(*same->inceptionSeconds, *fault.inceptionSeconds))
-                : std::nullopt;
-        if (score(fault) > score(*same)) {
-            *same = std::move(fault);
-        }
-        // The primary group first, the others in the order they saw it.
-        std::stable_partition(groups.begin(), groups.end(),
-                              [&](std::size_t g) { return g == same->group; });
-        same->groups = groups;
-        if (inception && !same->presentAtStart) {
-            same->inceptionSeconds = inception;
-            if (!same->stages.empty()) {
-                same->stages.front().fromSeconds =
-                    std::min(same->stages.front().fromSeconds, *inception);
-            }
-        }
-    }
-    summary.faults = std::move(merged);
-
-    std::stable_sort(summary.disturbances.begin(), summary.disturbances.end(),
-                     [](const auto& a, const auto& b) { return a.startSeconds < b.startSeconds; });
-    std::vector<DisturbanceFinding> changes;
-    for (DisturbanceFinding& d : summary.disturbances) {
-        // A change in another group at the fault's inception is that fault
-        // seen there.
-        auto fault =
-            std::find_if(summary.faults.begin(), summary.faults.end(), [&](const FaultFinding& f) {
-                return f.inceptionSeconds && !f.fromVoltages &&
-                       std::abs(*f.inceptionSeconds - d.startSeconds) <= near &&
-                       std::find(f.groups.begin(), f.groups.end(), d.group) == f.groups.end();
-            });
-        if (fault != summary.faults.end()) {
-            fault->groups.push_back(d.group);
-            continue;
-        }
-        auto same = std::find_if(changes.begin(), changes.end(), [&](const DisturbanceFinding& m) {
-            return m.kind == d.kind && std::abs(m.startSeconds - d.startSeconds) <= near &&
-                   std::find(m.groups.begin(), m.groups.end(), d.group) == m.groups.end();
-        });
-        if (same == changes.end()) {
-            changes.push_back(d);
-        } else {
-            same->groups.push_back(d.group);
-        }
-    }
-    summary.disturbances = std::move(changes);
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    for (FaultFinding& fault : summary.faults) {
-        if (fault.groups.size() < 2) {
-            continue;
-        }
-        std::string seen;
-        std::string unlocated;
-        for (std::size_t i = 1; i < fault.groups.size(); ++i) {
-            const std::size_t g = fault.groups[i];
-            seen += (seen.empty() ? "" : ", ") + groups[g].name;
-            if (!pairs_[g]) {
-                unlocated += (unlocated.empty() ? "" : ", ") + groups[g].name;
-            }
-        }
-        fault.warnings.push_back({FaultWarningKind::SeenInOtherGroups, {}, {}, seen});
-        if (settings_.line && !unlocated.empty()) {
-            fault.warnings.push_back({FaultWarningKind::OtherGroupsNotLocated, {}, {}, unlocated});
-        }
-    }
-}
-
 // Each voltage group's reference, and the sags and swells measured against it.
 void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
     for (VoltageWatch& watch : voltageWatches_) {
@@ -876,10 +363,11 @@ void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
                 reference.problem = PreEventProblem::StartsInFault;
             } else if (!before) {
                 reference.problem = PreEventProblem::NoValues;
-            } else if (!(*before > floors_[watch.group]) ||
+            } else if (!(*before > layout_.floors[watch.group]) ||
                        *before < kDeadReferenceShare * watch.largest ||
                        !(watch.first.value_or(0.0) >
-                         std::max(floors_[watch.group], kDeadReferenceShare * watch.largest))) {
+                         std::max(layout_.floors[watch.group],
+                                  kDeadReferenceShare * watch.largest))) {
                 reference.problem = PreEventProblem::DeadBefore;
             }
             if (reference.problem == PreEventProblem::None) {
@@ -887,7 +375,7 @@ void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
                 reference.source = ReferenceSource::PreEvent;
                 measured = &watch.fromBefore;
             } else if (reference.problem != PreEventProblem::NoSignal && watch.fixed) {
-                reference.value = nominals_[watch.group];
+                reference.value = layout_.nominals[watch.group];
                 reference.source = ReferenceSource::Nominal;
                 measured = &*watch.fixed;
             }
@@ -908,21 +396,33 @@ void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
 EventSummary EventSummaryBuilder::finish() {
     EventSummary summary;
     summary.triggerSeconds = triggerSeconds(analysis_.source().config);
+    const EventFindings findings(analysis_, settings_, layout_, rotation_.used);
     summary.searchedFromSeconds = armedFrom_;
     for (const auto& [group, event] : segmentEvents_) {
-        judge(group, event, summary);
+        findings.add(group, event, summary);
     }
     for (auto& [group, detector] : faultDetectors_) {
         for (const DetectedEvent& event : detector.finish(ring_)) {
-            judge(group, event, summary);
+            findings.add(group, event, summary);
         }
         if (const auto from = detector.armedFrom()) {
             summary.searchedFromSeconds =
                 std::min(summary.searchedFromSeconds.value_or(*from), *from);
         }
     }
-    addVoltageFaults(summary);
-    mergeGroups(summary);
+    for (VoltageWatch& watch : voltageWatches_) {
+        std::vector<VoltageEarthFault> earthFaults;
+        for (const auto& [group, earth] : segmentEarthFaults_) {
+            if (group == watch.group) {
+                earthFaults.push_back(earth);
+            }
+        }
+        for (const VoltageEarthFault& earth : watch.earth.finish()) {
+            earthFaults.push_back(earth);
+        }
+        findings.addVoltageFaults(watch.group, earthFaults, firstSeconds_, summary);
+    }
+    findings.merge(summary, firstSeconds_);
     chooseReferences(summary);
     summary.rotation = rotation_;
     return summary;

@@ -9,164 +9,22 @@
 #include <vector>
 
 #include "analysis/earth_fault_voltages.h"
-#include "analysis/event_verdict.h"
+#include "analysis/event_findings.h"
 #include "analysis/fault_detection.h"
-#include "analysis/fault_location.h"
-#include "analysis/fault_type.h"
 #include "analysis/group_channels.h"
-#include "analysis/voltage_references.h"
 #include "analysis/voltage_sags.h"
 #include "recording/estimate_run.h"
 #include "recording/estimation.h"
 #include "recording/held_windows.h"
 #include "recording/sample_ring.h"
 
-// What happened in a record, in one pass over its samples: the trigger; the
-// faults (each once, with the groups that saw it, its type and stages, its
-// times, figures and, given the line, its place) and the disturbances that
-// are not faults; and the sags and swells of each voltage group, measured
-// against a reference said beside them. Memory holds a few cycles per
-// channel, whatever the record's length.
+// What happened in a record (event_findings), in one pass over its samples:
+// each current group followed by a detector, each voltage group by its sag
+// and earth-fault detectors, the record's rotation judged on its first
+// cycles, and a record of separate segments followed segment by segment.
+// Memory holds a few cycles per channel, whatever the record's length.
 
 namespace trivane::analysis {
-
-struct EventSummarySettings {
-    /// The line the fault is located on; without it, no location.
-    std::optional<LineModel> line;
-    /// The voltage sags are measured against (phase to neutral, RMS, in the
-    /// values' units); without it, the pre-event voltage where there is one.
-    std::optional<double> referenceVoltage;
-    /// Each group's no-signal floor (RMS, in its values' units), by group
-    /// index; a group past the end takes resolutionFloor.
-    std::vector<double> floors;
-    /// The analysis' rotation was asked for: the record's own is then only
-    /// reported, not used.
-    bool rotationGiven = false;
-};
-
-/// What a fault's figures or place must be read with.
-enum class FaultWarningKind {
-    BeyondFarEnd,              ///< value: the place in per unit of the line
-    BehindRelay,               ///< value: the place in per unit of the line
-    ShorterThanWindow,         ///< no whole window within the fault
-    FirstCycleFigures,         ///< the figures come from its first cycle
-    PoleOpened,                ///< seconds, subject: the phases
-    NoWindowBeforeOpening,     ///< seconds, subject: the phases
-    CtSaturation,              ///< seconds, subject: the phases
-    NoWindowBeforeSaturation,  ///< seconds, subject: the phases
-    LoadChangeBefore,          ///< seconds: the change; its cycle before is clean
-    LoadChangeNoCleanCycle,    ///< seconds: the change
-    StartsInFirstCycle,        ///< no whole pre-fault window
-    PresentAtStart,
-    EnergisedIntoFault,
-    PhaseFromVoltages,  ///< subject: the collapsed channel
-    OutsideObject,
-    CurrentsOnly,
-    BalancedWithoutVoltages,
-    SeenInOtherGroups,      ///< subject: their names
-    OtherGroupsNotLocated,  ///< subject: their names
-    EarthCarriesLittle,     ///< value: 3I0 (RMS, amperes); empty without currents
-};
-
-struct FaultWarning {
-    FaultWarningKind kind = FaultWarningKind::CurrentsOnly;
-    std::optional<double> seconds;
-    std::optional<double> value;
-    std::string subject;
-};
-
-/// Why a fault has no place on the line.
-enum class NoLocation {
-    NoLine,
-    NoVoltages,      ///< the record has no voltage group
-    NoVoltageGroup,  ///< none is measured with these currents
-    VoltagesDead,    ///< those measured with them carry no signal
-    UnknownLoop,
-    NoWindow,  ///< no whole window within the fault before its limit
-    OutsideObject,
-    FromVoltages,
-    ZeroLoop,  ///< the loop's current or the line's reactance is 0
-};
-
-struct PoleOpening {
-    std::size_t phase = 0;  ///< A, B, C of the fault's group
-    double seconds = 0.0;
-};
-
-struct FaultFinding {
-    /// The group the figures and place come from: a current group, or the
-    /// voltage group of a fault told from the voltages.
-    std::size_t group = 0;
-    /// Every group that saw the fault, `group` first.
-    std::vector<std::size_t> groups;
-    bool fromVoltages = false;
-    DetectedEvent detection;
-    /// Empty where no phase can be named.
-    std::optional<FaultKind> kind;
-    /// By start; the last is the fault's kind.
-    std::vector<FaultStage> stages;
-    /// Empty where the fault is present at the first sample.
-    std::optional<double> inceptionSeconds;
-    /// The end of the faulted phases' current; empty where the fault lasts
-    /// to the end of the record.
-    std::optional<double> clearingSeconds;
-    bool presentAtStart = false;
-    bool energisedIntoFault = false;
-    bool outsideObject = false;
-    bool phaseFromVoltages = false;
-    std::vector<PoleOpening> poleOpenings;
-    /// 3I0 (RMS) of a fault told from the voltages, where currents are recorded.
-    std::optional<double> residualCurrent;
-    /// The windows' figures as the window rows give them; empty in a gap.
-    std::optional<recording::WindowValues> prefault;
-    std::optional<recording::WindowValues> fault;
-    /// The voltage group measured with the currents, if the record has one.
-    std::optional<std::size_t> voltageGroup;
-    std::optional<FaultLocation> location;
-    /// Why there is no location, where there is none.
-    NoLocation noLocation = NoLocation::NoLine;
-    std::vector<FaultWarning> warnings;
-};
-
-struct DisturbanceFinding {
-    DisturbanceKind kind = DisturbanceKind::LoadChange;
-    std::size_t group = 0;
-    std::vector<std::size_t> groups;
-    double startSeconds = 0.0;
-    /// Empty where what it changed lasts to the end of the record.
-    std::optional<double> endSeconds;
-    double currentRise = 0.0;
-    std::optional<double> voltageRatio;
-    std::optional<double> powerFactor;
-    double secondHarmonic = 0.0;
-};
-
-struct SagFinding {
-    std::size_t group = 0;
-    VoltageEvent event;
-    ReferenceSource source = ReferenceSource::PreEvent;
-};
-
-struct RotationFinding {
-    PhaseRotation used = PhaseRotation::ABC;
-    /// What the data before any event show, where they are balanced.
-    std::optional<PhaseRotation> found;
-    bool given = false;
-    /// The group they were judged on.
-    std::optional<std::size_t> group;
-};
-
-struct EventSummary {
-    std::optional<double> triggerSeconds;
-    /// From when a fault could be seen in any current group. Empty where
-    /// the record is too short for that, or has no current group.
-    std::optional<double> searchedFromSeconds;
-    std::vector<FaultFinding> faults;              ///< by inception
-    std::vector<DisturbanceFinding> disturbances;  ///< by start
-    std::vector<SagFinding> sags;                  ///< by start
-    std::vector<VoltageReference> references;      ///< one per voltage group
-    RotationFinding rotation;
-};
 
 /// Takes a record's samples in blocks (from the reader, or from samples held
 /// in memory) and builds the summary.
@@ -203,16 +61,7 @@ private:
     void startSegment();
     std::optional<WindowSnapshot> windowEndingAt(double seconds,
                                                  recording::PhasorFilter filter) const;
-    std::optional<recording::WindowValues> valuesOf(const WindowSnapshot& window,
-                                                    std::size_t group) const;
-    Phases phasesOf(const WindowSnapshot& window, std::size_t group, double scale) const;
     void decideRotation(const WindowSnapshot& window);
-    void judge(std::size_t group, const DetectedEvent& event, EventSummary& summary) const;
-    FaultFinding findingOf(std::size_t group, const DetectedEvent& event,
-                           const EventVerdict& verdict) const;
-    void locate(FaultFinding& finding) const;
-    void addVoltageFaults(EventSummary& summary);
-    void mergeGroups(EventSummary& summary) const;
     void chooseReferences(EventSummary& summary);
     void tick(double seconds);
     void appendToEstimator(const double* seconds, std::size_t from, std::size_t to);
@@ -220,11 +69,7 @@ private:
     const recording::EstimateRun& analysis_;
     EventSummarySettings settings_;
     std::vector<std::size_t> channels_;
-    std::size_t referenceSlot_ = 0;
-    std::vector<std::array<std::size_t, 3>> groupSlots_;
-    std::vector<double> floors_;
-    std::vector<std::optional<std::size_t>> pairs_;
-    std::vector<std::optional<double>> nominals_;
+    GroupLayout layout_;
     double period_;
     /// √2 where the analysis takes the samples' peaks to read RMS.
     double sampleScale_ = 1.0;
