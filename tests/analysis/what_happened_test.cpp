@@ -441,6 +441,20 @@ Case faultAtFirstSample() {
     return {s, {lineOf(network), {}, {}, false}};
 }
 
+// The same with the fault current's decaying offset running from the first
+// sample: the first cycles differ from each other, the first samples bend.
+Case faultAtFirstSampleWithOffset() {
+    Case c = faultAtFirstSample();
+    const PhaseSet during = c.wave.groups[1].phasors[0];
+    c.wave.bend = [during](std::size_t group, std::size_t phase, double t, double value) {
+        if (group != 1 || t >= 0.083) {
+            return value;
+        }
+        return value - rt::instantaneous(during[phase], 50.0, 0.0) * std::exp(-t / 0.03);
+    };
+    return c;
+}
+
 Case faultAt(double seconds) {
     const Network network = loaded();
     WaveScenario s = faultWave(network, {"AG", 0.4, 0.0}, seconds, seconds + 0.08);
@@ -685,6 +699,14 @@ const Row kRows[] = {
       .warnings = {K::LoadChangeNoCleanCycle}}},
     {"fault_at_the_first_sample",
      faultAtFirstSample,
+     {.faults = {"AG"},
+      .presentAtStart = true,
+      .clearing = 0.083,
+      .perUnit = 0.4,
+      .method = LocationMethod::ZeroSequence,
+      .warnings = {K::PresentAtStart}}},
+    {"fault_at_the_first_sample_with_its_offset",
+     faultAtFirstSampleWithOffset,
      {.faults = {"AG"},
       .presentAtStart = true,
       .clearing = 0.083,
