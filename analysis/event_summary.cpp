@@ -2,9 +2,10 @@
 #include "analysis/event_summary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <numbers>
 
+#include "analysis/phase_rotation.h"
 #include "analysis/status_events.h"
 #include "comtrade/record.h"
 #include "comtrade/record_error.h"
@@ -14,49 +15,18 @@
 namespace trivane::analysis {
 namespace {
 
-// The ring reaches a cycle back from a point two cycles back (the clearing
-// search), up to two cycles after that point, and a window before the
-// clearing found so, with room for the ends between samples.
-constexpr double kRingCycles = 6.0;
-
-// The ratio the sample decoder applies to reach `basis` from what a channel
-// records.
-double ratioTo(const comtrade::AnalogChannel& channel, comtrade::ValueBasis basis) {
-    if (basis == comtrade::ValueBasis::AsRecorded || !channel.primary || !channel.secondary) {
-        return 1.0;
-    }
-    const bool wantPrimary = basis == comtrade::ValueBasis::Primary;
-    if ((channel.scaling == comtrade::Scaling::Primary) == wantPrimary) {
-        return 1.0;
-    }
-    return wantPrimary ? *channel.primary / *channel.secondary
-                       : *channel.secondary / *channel.primary;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-// "I" for "V", "Line1 I" for "Line1 V": the current group's name with one of
-// its I's in the voltage's letter.
-bool namedAlike(const std::string& current, const std::string& voltage) {
-    if (current.size() != voltage.size()) {
-        return false;
-    }
-    const std::string c = lowerCase(current);
-    const std::string v = lowerCase(voltage);
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        if (c[i] == 'i' && (v[i] == 'v' || v[i] == 'u') && c.substr(0, i) == v.substr(0, i) &&
-            c.substr(i + 1) == v.substr(i + 1)) {
-            return true;
-        }
-    }
-    return false;
-}
+// The ring reaches a cycle back from a point three cycles back (an event's
+// end), up to two cycles after that point, and a window before the first
+// pole opening found so, with room for the ends between samples.
+constexpr double kRingCycles = 7.0;
+// The rotation is judged on the windows of the record's first cycles only:
+// later ones may already hold an event.
+constexpr double kRotationCycles = 2.0;
+// A window whose fundamental is this share of its RMS holds a sine.
+constexpr double kSignalShare = 0.7;
+// A pre-event voltage under this share of the group's largest is dead (a
+// line's induced voltage before it is closed).
+constexpr double kDeadReferenceShare = 0.3;
 
 // The channels the summary follows, each once: the reference and the groups'.
 std::vector<std::size_t> channelsOf(const recording::EstimateRun& analysis) {
@@ -71,62 +41,11 @@ std::vector<std::size_t> channelsOf(const recording::EstimateRun& analysis) {
     return channels;
 }
 
+double largestOf(const Phases& x) {
+    return std::max({std::abs(x[0]), std::abs(x[1]), std::abs(x[2])});
+}
+
 }  // namespace
-
-double resolutionFloor(const comtrade::RecordConfig& config, const recording::ChannelGroup& group,
-                       comtrade::ValueBasis basis, double sampleScale) {
-    if (config.format == comtrade::DataFormat::Float32) {
-        return 0.0;
-    }
-    double step = 0.0;
-    for (const std::size_t c : group.channels) {
-        const comtrade::AnalogChannel& channel = config.analog[c];
-        step = std::max(step, std::abs(channel.multiplier) * ratioTo(channel, basis));
-    }
-    return recording::WindowAssembly::kNoSignalSteps * step * std::abs(sampleScale);
-}
-
-std::optional<std::size_t> pairedVoltageGroup(const std::vector<recording::ChannelGroup>& groups,
-                                              std::size_t current) {
-    std::optional<std::size_t> first;
-    std::optional<std::size_t> sameCircuit;
-    // Only a circuit the group's channels share names a place: a field that
-    // numbers or repeats each channel pairs nothing.
-    const std::string& circuit = groups[current].circuit;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (groups[g].quantity != recording::Quantity::Voltage) {
-            continue;
-        }
-        if (namedAlike(groups[current].name, groups[g].name)) {
-            return g;
-        }
-        if (!first) {
-            first = g;
-        }
-        if (!sameCircuit && !circuit.empty() && groups[g].circuit == circuit) {
-            sameCircuit = g;
-        }
-    }
-    return sameCircuit ? sameCircuit : first;
-}
-
-double unitScale(std::string_view unit) {
-    unit = comtrade::trimmed(unit);
-    if (unit.size() < 2) {
-        return 1.0;
-    }
-    switch (unit.front()) {
-        case 'k':
-        case 'K':
-            return 1e3;
-        case 'M':
-            return 1e6;
-        case 'm':
-            return 1e-3;
-        default:
-            return 1.0;
-    }
-}
 
 EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
                                          EventSummarySettings settings)
@@ -142,19 +61,38 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
         return static_cast<std::size_t>(std::find(channels_.begin(), channels_.end(), analog) -
                                         channels_.begin());
     };
-    referenceSlot_ = slotOf(analysis.referenceChannel());
+    layout_.referenceSlot = slotOf(analysis.referenceChannel());
+    rotation_.used = analysis.settings().rotation;
+    rotation_.given = settings_.rotationGiven;
     const std::vector<recording::ChannelGroup>& groups = analysis.groups();
     const comtrade::RecordConfig& config = analysis.source().config;
+    const comtrade::ValueBasis basis = analysis.settings().basis;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const recording::ChannelGroup& group = groups[g];
-        groupSlots_.push_back(
+        layout_.phaseSlots.push_back(
             {slotOf(group.channels[0]), slotOf(group.channels[1]), slotOf(group.channels[2])});
-        floors_.push_back(
-            g < settings_.floors.size()
-                ? settings_.floors[g]
-                : resolutionFloor(config, group, analysis.settings().basis, sampleScale_));
+        layout_.floors.push_back(g < settings_.floors.size()
+                                     ? settings_.floors[g]
+                                     : resolutionFloor(config, group, basis, sampleScale_));
+        const bool current = group.quantity == recording::Quantity::Current;
+        layout_.pairs.push_back(current ? pairedVoltageGroup(groups, g) : std::nullopt);
+        layout_.nominals.push_back(current ? std::nullopt
+                                           : nominalPhaseVoltage(config, group, basis));
     }
-    startDetectors();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].quantity == recording::Quantity::Current) {
+            faultDetectors_.emplace_back(g, detectorOf(g));
+        } else {
+            const std::optional<double> fixed =
+                settings_.referenceVoltage ? settings_.referenceVoltage : layout_.nominals[g];
+            voltageWatches_.push_back(
+                {g, SagDetector(std::nullopt, layout_.floors[g]),
+                 fixed ? std::optional(SagDetector(fixed, layout_.floors[g])) : std::nullopt,
+                 EarthFaultVoltages(layout_.phaseSlots[g], analysis.frequencyHz(),
+                                    layout_.floors[g]),
+                 false, 0.0, std::nullopt});
+        }
+    }
     row_.resize(channels_.size());
     scaled_.resize(channels_.size());
     columns_.resize(channels_.size());
@@ -162,40 +100,50 @@ EventSummaryBuilder::EventSummaryBuilder(const recording::EstimateRun& analysis,
     snapshot_.phasors.resize(channels_.size());
 }
 
-// Each segment of a record is watched as a record of its own: what came
-// before a gap in its times is no quiet current or voltage for what follows.
-void EventSummaryBuilder::startDetectors() {
-    faultDetectors_.clear();
-    sagDetectors_.clear();
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (groups[g].quantity == recording::Quantity::Current) {
-            faultDetectors_.emplace_back(
-                g, FaultDetector(groupSlots_[g], analysis_.frequencyHz(),
-                                 estimator_.windowSeconds(), floors_[g],
-                                 analysis_.settings().filter == recording::PhasorFilter::FullCycle,
-                                 [this](double seconds) { return windowEndingAt(seconds); }));
-        } else {
-            sagDetectors_.emplace_back(g, SagDetector(settings_.referenceVoltage, floors_[g]));
-        }
+FaultDetector EventSummaryBuilder::detectorOf(std::size_t group) const {
+    DetectorSettings detector;
+    detector.currentSlots = layout_.phaseSlots[group];
+    if (layout_.pairs[group]) {
+        detector.voltageSlots = layout_.phaseSlots[*layout_.pairs[group]];
     }
+    detector.frequencyHz = analysis_.frequencyHz();
+    detector.windowSeconds = estimator_.windowSeconds();
+    detector.floor = layout_.floors[group];
+    detector.removeOffset = analysis_.settings().filter == recording::PhasorFilter::FullCycle;
+    detector.rotation = rotation_.used;
+    return FaultDetector(
+        detector,
+        [this](double seconds) { return windowEndingAt(seconds, analysis_.settings().filter); },
+        [this](double seconds) {
+            return windowEndingAt(seconds, recording::PhasorFilter::HalfCycle);
+        });
 }
 
-void EventSummaryBuilder::finishDetectors() {
-    for (auto& [group, detector] : faultDetectors_) {
-        for (const DetectedFault& fault : detector.finish(ring_)) {
-            found_.faults.push_back(findingOf(group, fault));
+// Timestamps that jump by more than a cycle: the record is of separate
+// segments, and each is followed on its own, as if it were a record.
+void EventSummaryBuilder::startSegment() {
+    for (std::size_t i = 0; i < faultDetectors_.size(); ++i) {
+        auto& [group, detector] = faultDetectors_[i];
+        for (DetectedEvent& event : detector.finish(ring_)) {
+            segmentEvents_.emplace_back(group, std::move(event));
         }
         if (const auto from = detector.armedFrom()) {
-            found_.searchedFromSeconds =
-                std::min(found_.searchedFromSeconds.value_or(*from), *from);
+            armedFrom_ = std::min(armedFrom_.value_or(*from), *from);
         }
+        detector = detectorOf(group);
     }
-    for (auto& [group, detector] : sagDetectors_) {
-        for (const VoltageEvent& event : detector.finish()) {
-            found_.sags.push_back({group, event});
+    for (VoltageWatch& watch : voltageWatches_) {
+        for (const VoltageEarthFault& earth : watch.earth.finish()) {
+            segmentEarthFaults_.emplace_back(watch.group, earth);
         }
+        watch.earth = EarthFaultVoltages(layout_.phaseSlots[watch.group], analysis_.frequencyHz(),
+                                         layout_.floors[watch.group]);
     }
+    ring_ = recording::SampleRing(channels_.size(), kRingCycles * period_);
+    estimator_ = recording::PhasorEstimator(analysis_.settings().filter, analysis_.frequencyHz(),
+                                            channels_.size(), analysis_.samplesPerCycle());
+    started_ = false;
+    ticks_ = 0;
 }
 
 void EventSummaryBuilder::appendToEstimator(const double* seconds, std::size_t from,
@@ -222,6 +170,11 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
     std::size_t pushed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = seconds[i];
+        if (started_ && t - ring_.time(ring_.newest()) > period_) {
+            appendToEstimator(seconds, pushed, i);
+            pushed = i;
+            startSegment();
+        }
         for (std::size_t k = 0; k < channels_.size(); ++k) {
             row_[k] = columns_[k][i];
         }
@@ -229,22 +182,18 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
         const std::uint64_t index = ring_.newest();
         if (!started_) {
             started_ = true;
+            if (!anySample_) {
+                firstSeconds_ = t;
+                anySample_ = true;
+            }
             nextTick_ = t + period_;
             backIndex_ = index;
-            firstSeconds_ = t;
-        } else if (t - lastSeconds_ > period_ / 2) {
-            // Further apart than any record's samples that the run takes:
-            // the stamps jump between segments.
-            gapEnds_.push_back(t);
-            finishDetectors();
-            startDetectors();
         }
-        lastSeconds_ = t;
         // The sample a cycle earlier: a cursor that only moves forward.
         CycleBack back;
         const double target = t - period_;
         backIndex_ = std::max(backIndex_, ring_.oldest());
-        if (ring_.time(backIndex_) <= target && !spansGap(target, t)) {
+        if (ring_.time(backIndex_) <= target) {
             while (backIndex_ + 1 < index && ring_.time(backIndex_ + 1) <= target) {
                 ++backIndex_;
             }
@@ -270,6 +219,42 @@ void EventSummaryBuilder::append(const double* seconds, const double* const* val
     }
 }
 
+// The rotation the data run in before any event, judged on the first group
+// (voltages first) that carries a signal in the record's first cycles.
+void EventSummaryBuilder::decideRotation(const WindowSnapshot& window) {
+    if (rotationDecided_) {
+        return;
+    }
+    if (window.seconds > firstSeconds_ + (1.0 + kRotationCycles) * period_) {
+        rotationDecided_ = true;
+        return;
+    }
+    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
+    for (const auto quantity : {recording::Quantity::Voltage, recording::Quantity::Current}) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].quantity != quantity) {
+                continue;
+            }
+            const auto& slots = layout_.phaseSlots[g];
+            const Phases phases{window.phasors[slots[0]], window.phasors[slots[1]],
+                                window.phasors[slots[2]]};
+            if (!(largestOf(phases) > layout_.floors[g]) || !std::isfinite(largestOf(phases))) {
+                continue;
+            }
+            rotationDecided_ = true;
+            rotation_.group = g;
+            rotation_.found = rotationOf(phases);
+            if (!rotation_.given && rotation_.found) {
+                rotation_.used = *rotation_.found;
+                for (auto& [group, detector] : faultDetectors_) {
+                    detector.setRotation(rotation_.used);
+                }
+            }
+            return;
+        }
+    }
+}
+
 void EventSummaryBuilder::tick(double seconds) {
     const bool halfCycle = ticks_++ % 2 == 0;
     // Windows every half cycle are enough for the load, the pre-fault window
@@ -277,30 +262,53 @@ void EventSummaryBuilder::tick(double seconds) {
     // quarter.
     const WindowSnapshot* window = nullptr;
     windowed_ = windowed_ || estimator_.ready();
-    const double reach = std::max(estimator_.windowSeconds(), period_) + period_ / 4;
-    if (halfCycle && estimator_.ready() && !spansGap(seconds - reach, seconds)) {
+    if (halfCycle && estimator_.ready()) {
         snapshot_.seconds = seconds;
         for (std::size_t k = 0; k < channels_.size(); ++k) {
             snapshot_.phasors[k] = estimator_.estimate(k);
         }
         window = &snapshot_;
+        decideRotation(snapshot_);
     }
     for (auto& [group, detector] : faultDetectors_) {
         detector.addTick(ring_, seconds, window);
     }
+    if (!halfCycle) {
+        return;
+    }
     // Urms(1/2): a cycle's RMS, every half cycle.
-    if (halfCycle && !spansGap(seconds - period_, seconds)) {
-        for (auto& [group, detector] : sagDetectors_) {
-            std::array<double, 3> rms{};
-            bool whole = true;
-            for (std::size_t p = 0; p < 3; ++p) {
-                const auto value = ring_.rms(groupSlots_[group][p], seconds - period_, seconds);
-                whole = whole && value.has_value();
-                rms[p] = value.value_or(0.0);
+    for (VoltageWatch& watch : voltageWatches_) {
+        std::array<double, 3> rms{};
+        bool whole = true;
+        for (std::size_t p = 0; p < 3; ++p) {
+            const auto value =
+                ring_.rms(layout_.phaseSlots[watch.group][p], seconds - period_, seconds);
+            whole = whole && value.has_value();
+            rms[p] = value.value_or(0.0);
+        }
+        if (!whole) {
+            continue;
+        }
+        watch.fromBefore.add(seconds - period_, seconds, rms);
+        if (watch.fixed) {
+            watch.fixed->add(seconds - period_, seconds, rms);
+        }
+        if (!watch.first) {
+            watch.first = std::max({rms[0], rms[1], rms[2]});
+        }
+        for (std::size_t p = 0; p < 3; ++p) {
+            if (!std::isfinite(rms[p])) {
+                continue;
             }
-            if (whole) {
-                detector.add(seconds - period_, seconds, rms);
+            watch.largest = std::max(watch.largest, rms[p]);
+            if (window != nullptr && rms[p] > layout_.floors[watch.group] &&
+                std::abs(window->phasors[layout_.phaseSlots[watch.group][p]]) >=
+                    kSignalShare * rms[p]) {
+                watch.signal = true;
             }
+        }
+        if (window != nullptr) {
+            watch.earth.add(ring_, *window);
         }
     }
 }
@@ -308,7 +316,8 @@ void EventSummaryBuilder::tick(double seconds) {
 // A window of the estimator's kind ending at a passed sample, from the
 // samples the ring still holds: two cycles and the interpolation's nodes, as
 // much history as the streaming estimator keeps.
-std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(double seconds) const {
+std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(
+    double seconds, recording::PhasorFilter filter) const {
     const auto end = ring_.atOrBefore(seconds);
     if (!end) {
         return std::nullopt;
@@ -316,8 +325,8 @@ std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(double seconds
     const auto from = ring_.atOrBefore(ring_.time(*end) - 2.0 * period_);
     std::uint64_t first = from ? *from : ring_.oldest();
     first = first >= ring_.oldest() + 8 ? first - 8 : ring_.oldest();
-    recording::PhasorEstimator estimator(analysis_.settings().filter, analysis_.frequencyHz(),
-                                         channels_.size(), analysis_.samplesPerCycle());
+    recording::PhasorEstimator estimator(filter, analysis_.frequencyHz(), channels_.size(),
+                                         analysis_.samplesPerCycle());
     std::vector<double> row(channels_.size());
     for (std::uint64_t i = first; i <= *end; ++i) {
         for (std::size_t k = 0; k < channels_.size(); ++k) {
@@ -325,7 +334,7 @@ std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(double seconds
         }
         estimator.push(ring_.time(i), row.data());
     }
-    if (!estimator.ready() || spansGap(ring_.time(first), ring_.time(*end))) {
+    if (!estimator.ready()) {
         return std::nullopt;
     }
     WindowSnapshot window{ring_.time(*end), std::vector<std::complex<double>>(channels_.size())};
@@ -335,83 +344,94 @@ std::optional<WindowSnapshot> EventSummaryBuilder::windowEndingAt(double seconds
     return window;
 }
 
-std::optional<recording::WindowValues> EventSummaryBuilder::valuesOf(const WindowSnapshot& window,
-                                                                     std::size_t group) const {
-    const auto& slots = groupSlots_[group];
-    return recording::windowValuesOf(
-        {window.phasors[slots[0]], window.phasors[slots[1]], window.phasors[slots[2]]},
-        window.phasors[referenceSlot_], recording::referencePhaseOf(slots, referenceSlot_),
-        analysis_.settings().rotation);
-}
-
-FaultFinding EventSummaryBuilder::findingOf(std::size_t group, const DetectedFault& fault) const {
-    const comtrade::RecordConfig& config = analysis_.source().config;
-    const std::vector<recording::ChannelGroup>& groups = analysis_.groups();
-    FaultFinding finding;
-    finding.group = group;
-    finding.detection = fault;
-    finding.kind = classifyFault(fault.superimposed, analysis_.settings().rotation, floors_[group]);
-    if (fault.prefault) {
-        finding.prefault = valuesOf(*fault.prefault, group);
-    }
-    finding.fault = valuesOf(fault.fault, group);
-    finding.voltageGroup = pairedVoltageGroup(groups, group);
-    if (!settings_.line || !finding.kind || !finding.voltageGroup) {
-        return finding;
-    }
-    const auto& currentSlots = groupSlots_[group];
-    const auto& voltageSlots = groupSlots_[*finding.voltageGroup];
-    const double amperes = unitScale(config.analog[groups[group].channels[0]].unit);
-    const double volts = unitScale(config.analog[groups[*finding.voltageGroup].channels[0]].unit);
-    LocationInputs inputs;
-    double faultLargest = 0.0;
-    for (std::size_t p = 0; p < 3; ++p) {
-        inputs.voltages[p] = fault.fault.phasors[voltageSlots[p]] * volts;
-        inputs.currents[p] = fault.fault.phasors[currentSlots[p]] * amperes;
-        faultLargest = std::max(faultLargest, std::abs(fault.fault.phasors[currentSlots[p]]));
-    }
-    if (fault.prefault) {
-        double loadLargest = 0.0;
-        for (const std::size_t s : currentSlots) {
-            loadLargest = std::max(loadLargest, std::abs(fault.prefault->phasors[s]));
-        }
-        if (loadLargest > std::max(floors_[group], kTakagiLoadShare * faultLargest)) {
-            std::array<std::complex<double>, 3> superimposed;
-            for (std::size_t p = 0; p < 3; ++p) {
-                superimposed[p] = fault.superimposed[p] * amperes;
+// Each voltage group's reference, and the sags and swells measured against it.
+void EventSummaryBuilder::chooseReferences(EventSummary& summary) {
+    for (VoltageWatch& watch : voltageWatches_) {
+        VoltageReference reference;
+        reference.group = watch.group;
+        const bool startsInFault =
+            std::any_of(summary.faults.begin(), summary.faults.end(), [&](const FaultFinding& f) {
+                return f.presentAtStart && f.voltageGroup == watch.group;
+            });
+        const SagDetector* measured = nullptr;
+        if (settings_.referenceVoltage) {
+            reference.value = settings_.referenceVoltage;
+            reference.source = ReferenceSource::Given;
+            measured = watch.fixed ? &*watch.fixed : nullptr;
+        } else {
+            const std::optional<double> before = watch.fromBefore.reference();
+            if (!watch.signal) {
+                reference.problem = PreEventProblem::NoSignal;
+            } else if (startsInFault) {
+                reference.problem = PreEventProblem::StartsInFault;
+            } else if (!before) {
+                reference.problem = PreEventProblem::NoValues;
+            } else if (!(*before > layout_.floors[watch.group]) ||
+                       *before < kDeadReferenceShare * watch.largest ||
+                       !(watch.first.value_or(0.0) >
+                         std::max(layout_.floors[watch.group],
+                                  kDeadReferenceShare * watch.largest))) {
+                reference.problem = PreEventProblem::DeadBefore;
             }
-            inputs.superimposed = superimposed;
+            if (reference.problem == PreEventProblem::None) {
+                reference.value = before;
+                reference.source = ReferenceSource::PreEvent;
+                measured = &watch.fromBefore;
+            } else if (reference.problem != PreEventProblem::NoSignal && watch.fixed) {
+                reference.value = layout_.nominals[watch.group];
+                reference.source = ReferenceSource::Nominal;
+                measured = &*watch.fixed;
+            }
         }
-    }
-    finding.location = locateFault(*finding.kind, inputs, *settings_.line);
-    return finding;
-}
-
-bool EventSummaryBuilder::spansGap(double from, double to) const {
-    // Newest last: only the last few can lie within a window's reach.
-    for (auto g = gapEnds_.rbegin(); g != gapEnds_.rend() && *g > from; ++g) {
-        if (*g <= to) {
-            return true;
+        if (measured != nullptr) {
+            SagDetector copy = *measured;
+            for (const VoltageEvent& event : copy.finish()) {
+                summary.sags.push_back({watch.group, event, reference.source});
+            }
         }
+        summary.references.push_back(reference);
     }
-    return false;
-}
-
-EventSummary EventSummaryBuilder::finish() {
-    finishDetectors();
-    EventSummary summary = std::move(found_);
-    found_ = {};
-    summary.triggerSeconds = analysis_.source().triggerSeconds;
-    std::stable_sort(summary.faults.begin(), summary.faults.end(),
-                     [](const auto& a, const auto& b) {
-                         return a.detection.inceptionSeconds < b.detection.inceptionSeconds;
-                     });
     std::stable_sort(summary.sags.begin(), summary.sags.end(), [](const auto& a, const auto& b) {
         return a.event.startSeconds < b.event.startSeconds;
     });
+}
+
+EventSummary EventSummaryBuilder::finish() {
+    EventSummary summary;
+    summary.triggerSeconds = analysis_.source().triggerSeconds;
+    const EventFindings findings(analysis_, settings_, layout_, rotation_.used);
+    summary.searchedFromSeconds = armedFrom_;
+    for (const auto& [group, event] : segmentEvents_) {
+        findings.add(group, event, summary);
+    }
+    for (auto& [group, detector] : faultDetectors_) {
+        for (const DetectedEvent& event : detector.finish(ring_)) {
+            findings.add(group, event, summary);
+        }
+        if (const auto from = detector.armedFrom()) {
+            summary.searchedFromSeconds =
+                std::min(summary.searchedFromSeconds.value_or(*from), *from);
+        }
+    }
+    for (VoltageWatch& watch : voltageWatches_) {
+        std::vector<VoltageEarthFault> earthFaults;
+        for (const auto& [group, earth] : segmentEarthFaults_) {
+            if (group == watch.group) {
+                earthFaults.push_back(earth);
+            }
+        }
+        for (const VoltageEarthFault& earth : watch.earth.finish()) {
+            earthFaults.push_back(earth);
+        }
+        findings.addVoltageFaults(watch.group, earthFaults, firstSeconds_, summary);
+    }
+    findings.merge(summary, firstSeconds_);
+    chooseReferences(summary);
+    summary.rotation = rotation_;
     if (!windowed_) {
+        const double last = anySample_ ? ring_.time(ring_.newest()) : firstSeconds_;
         summary.warnings.push_back(
-            "the samples read span " + comtrade::numberText(lastSeconds_ - firstSeconds_) +
+            "the samples read span " + comtrade::numberText(last - firstSeconds_) +
             " s, less than the " + comtrade::numberText(estimator_.windowSeconds()) +
             " s one window takes, so no phasor can be estimated: there are no faults, sags or "
             "swells to tell");
@@ -434,6 +454,7 @@ EventSummary summariseEvents(const recording::EstimateRun& analysis,
             builder.append(block.seconds.data(), columns.data(), block.count);
         }
     } catch (const comtrade::DataBreak& error) {
+        // The summary is of the samples before the break, and says where it is.
         breaksOff = error.what();
     }
     EventSummary summary = builder.finish();

@@ -10,42 +10,70 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/ct_saturation.h"
+#include "analysis/fault_type.h"
+#include "engine/sequence_components.h"
 #include "recording/sample_ring.h"
 
-// Faults in one three-phase current group, found as the samples stream by.
+// Changes in one three-phase current group, found as the samples stream by:
+// each one is followed to its end and handed on with the windows a verdict
+// needs (whether it is a fault is decided from them elsewhere).
 //
-// Inception: the superimposed current, each sample against the one a cycle
+// A change: the superimposed current, each sample against the one a cycle
 // earlier (per phase, and their sum, the residual), leaves its quiet level.
 // The threshold is the largest of: the no-signal floor; a quarter of the
-// pre-fault load's peak (a tenth for the residual); three times the largest
+// load's peak (a tenth for the residual); three times the largest
 // superimposed value of the quiet cycle before (noise, a frequency a little
 // off nominal). It must hold for at least half of the following half cycle,
-// so that a spike is not a fault, and the inception is then traced back to
-// where the superimposed current left a quarter of the threshold. A fault is
-// looked for only once a whole cycle of superimposed current has been seen:
-// from two cycles after the record's first sample.
+// so that a spike is not a change, and its start is then traced back to where
+// the superimposed current left a quarter of the threshold. Changes are
+// looked for from a cycle after the first sample where that cycle is a sine
+// (or nothing) rather than noise, else once a whole cycle of superimposed
+// current has been seen. A change under way when it can first be seen is
+// traced into the first cycle by the kink it puts into the waveform; one
+// that bends the first samples already was there from the first sample.
+//
+// The fault's signature: a residual current, or a voltage measured with the
+// currents moving by 8 % of its peak or more, each against a cycle earlier.
+// A change whose signature starts a quarter of a cycle or more after it (a
+// load change before the fault) has its inception moved there, and its
+// pre-fault window is then the cycle just before that, where that cycle holds
+// no other change.
 //
 // Windows come every half cycle, the quiet level is followed every quarter.
 //
-// Clearing: once a whole cycle after inception, every phase's one-cycle RMS
-// is either dead (at most the floor or 5 % of the fault's largest current) or
-// back at its pre-fault value, and stays so for a cycle; the clearing instant
-// is the sample after the last one that still differs from the sample a cycle
-// later by more than the threshold (or 5 % of the fault's peak).
+// The end: once a whole cycle after inception, every phase's one-cycle RMS
+// is dead (at most the floor or 5 % of the largest current), back at its
+// pre-fault value, or down to a fifth of its level in the event, and stays so
+// for a cycle. Each phase's end is the sample after the last one that still
+// differs from the sample a cycle later by more than the threshold (or 5 % of
+// the event's peak). A phase that carried the event's current and goes dead
+// while the others go on has had its pole opened, at the sample after its
+// last one above the dead level; so has a phase whose fundamental is dead
+// after the end.
 //
-// The fault's figures come from the window with the largest phase current
-// among those that start at least a cycle after inception (when the fault
-// lasts that long: a decaying offset has then partly gone) and end before the
-// clearing; failing that, from the last window wholly within the fault;
-// failing that, from the window ending at its last sample. With full-cycle
-// windows of evenly spaced samples, the currents' decaying offset is taken
-// out of each window's phasors. The pre-fault window is the last one that
-// ends before the inception.
+// Each window that starts within the event (within its first ten cycles) is
+// fitted to a sine and one decaying offset, what a CT passes while it is not
+// saturated: where the fit leaves more than kSaturationShare of a phase's
+// fundamental in three windows running, the current keeping 40 % of the last
+// clean window's and falling short of that window's fit, the CT saturates
+// from the first sample that departs from it. (A change of the fault also
+// spoils the fit, but of two windows only, and a fault that ends takes its
+// current away.) The second harmonic is measured on the same fit, less the
+// offset, in windows that start a cycle in and repeat the cycle before them
+// (an inrush does, a ramp does not). Each window is also classified: a different fault in two
+// windows running, with a newly involved phase (or the residual) drawing more current and no phase
+// falling away, starts a new stage.
 //
-// An event is a fault only where the current did not fall (the breaker
-// opening on load is not one), and not where a dead group comes back to no
-// more than 1.5 times the load it carried before (a reclosure onto a sound
-// line).
+// The event's figures come from the window with the largest phase current
+// among those that start at least a cycle after the last stage began (when
+// it lasts that long: a decaying offset has then partly gone) and end before
+// the first pole opening, the first sign of saturation and the end; failing
+// that, from the last window wholly within; failing that, from the
+// half-cycle window ending at its last sample, where it lasts that long;
+// failing that, from the whole window ending there. With full-cycle windows
+// of evenly spaced samples, the currents' decaying offset is taken out of
+// each window's phasors.
 
 namespace trivane::analysis {
 
@@ -57,16 +85,46 @@ struct WindowSnapshot {
 };
 
 enum class FaultWindow {
-    Steady,  ///< starts a cycle or more after inception
-    Whole,   ///< wholly within the fault, but within its first cycle
-    Partial  ///< ends within the fault, but starts before it
+    Steady,    ///< starts a cycle or more after inception
+    Whole,     ///< wholly within the fault, but within its first cycle
+    Partial,   ///< ends within the fault, but starts before it
+    HalfCycle  ///< a half-cycle window, the fault being shorter than a whole one
 };
 
-struct DetectedFault {
+/// How the event began with respect to the record.
+enum class EventStart {
+    Seen,           ///< a cycle or more after the first sample
+    FirstCycle,     ///< within the first cycle: no whole window before it
+    AtFirstSample,  ///< already there at the first sample
+};
+
+struct FaultStage {
+    std::optional<FaultKind> kind;
+    double fromSeconds = 0.0;
+};
+
+struct DetectedEvent {
+    /// Where the fault's signature starts (or, without one, the change).
     double inceptionSeconds = 0.0;
-    /// Empty where the fault lasts to the end of the record.
+    /// Where the first change was seen: earlier than the inception where a
+    /// change without the fault's signature came first.
+    double changeSeconds = 0.0;
+    EventStart start = EventStart::Seen;
+    /// The last change in any phase; empty where the event lasts to the end
+    /// of the record.
     std::optional<double> clearingSeconds;
+    /// Each phase's end (A, B, C), where it ended within the record.
+    std::array<std::optional<double>, 3> phaseEnds{};
+    /// The phases whose fundamental was dead after the end.
+    std::array<bool, 3> deadAfter{};
+    /// The window before the change (or, after a change without the fault's
+    /// signature, the cycle before the signature where it holds no other).
     std::optional<WindowSnapshot> prefault;
+    /// The pre-fault window ends within the cycle before the inception and
+    /// holds no other change.
+    bool prefaultClean = true;
+    /// A window after the end, the state the event left.
+    std::optional<WindowSnapshot> after;
     WindowSnapshot fault;
     FaultWindow window = FaultWindow::Steady;
     /// The superimposed phase currents (fault minus pre-fault load, turned
@@ -74,6 +132,26 @@ struct DetectedFault {
     std::array<std::complex<double>, 3> superimposed{};
     /// The inception threshold as an RMS level.
     double thresholdRms = 0.0;
+    /// The largest second-harmonic share of a phase carrying current.
+    double secondHarmonic = 0.0;
+    /// From when a CT saturated, and which.
+    std::optional<double> saturationSeconds;
+    std::array<bool, 3> saturated{};
+    /// The stages by start, the first at the inception; empty where no
+    /// window lay wholly within the event.
+    std::vector<FaultStage> stages;
+    /// The event's window carries less current than the one before it.
+    bool fell = false;
+    /// Back at the currents before within a few cycles.
+    bool returnedSoon = false;
+    /// Back so soon that its windows hold next to nothing of it: a brief
+    /// transient.
+    bool transient = false;
+    /// The group had no change before this one.
+    bool firstInGroup = false;
+    /// The first sample the group was followed from: the record's, or its
+    /// segment's where the timestamps jump.
+    double firstSampleSeconds = 0.0;
 };
 
 /// The window ending at the last sample at or before a time, made from the
@@ -87,17 +165,29 @@ struct CycleBack {
     double weight = 0.0;      ///< of the next sample, for the point between
 };
 
+struct DetectorSettings {
+    /// The group's phases A, B, C among the ring's channels and the
+    /// snapshots' phasors.
+    std::array<std::size_t, 3> currentSlots{};
+    /// Those of the voltages measured with the currents, if any.
+    std::optional<std::array<std::size_t, 3>> voltageSlots;
+    double frequencyHz = 50.0;
+    double windowSeconds = 0.02;
+    /// The group's no-signal level (RMS).
+    double floor = 0.0;
+    /// The windows are full-cycle DFTs, whose fault figures are freed of a
+    /// decaying offset where the samples allow.
+    bool removeOffset = true;
+    PhaseRotation rotation = PhaseRotation::ABC;
+};
+
 class FaultDetector {
 public:
-    /// `slots` are the group's phases A, B, C among the ring's channels and
-    /// the snapshots' phasors; `floor` is its no-signal level (RMS);
-    /// `windowSeconds` how long a window is.
-    /// `removeOffset`: the windows are full-cycle DFTs, whose fault figures
-    /// are freed of a decaying offset where the samples allow. `windowAt`
-    /// gives the window ending at a sample still in the ring (at or before a
-    /// time), for a fault that ends between the windows that come by.
-    FaultDetector(std::array<std::size_t, 3> slots, double frequencyHz, double windowSeconds,
-                  double floor, bool removeOffset, WindowAt windowAt);
+    /// `windowAt` gives the window ending at a sample still in the ring (at
+    /// or before a time), for an event that ends between the windows that
+    /// come by; `halfWindowAt` the half-cycle window, for one shorter than a
+    /// whole window.
+    FaultDetector(const DetectorSettings& settings, WindowAt windowAt, WindowAt halfWindowAt);
 
     /// The sample `index`, just pushed into `ring`.
     void addSample(const recording::SampleRing& ring, std::uint64_t index, const CycleBack& back);
@@ -107,11 +197,14 @@ public:
     /// which come every half cycle).
     void addTick(const recording::SampleRing& ring, double seconds, const WindowSnapshot* window);
 
-    /// The faults found; one still open lasts to the end of the record.
-    std::vector<DetectedFault> finish(const recording::SampleRing& ring);
+    /// The events found; one still open lasts to the end of the record.
+    std::vector<DetectedEvent> finish(const recording::SampleRing& ring);
 
-    /// From when a fault could first be seen; empty where the record is too
-    /// short to know its quiet level.
+    /// The rotation the windows' faults are named under (before any event).
+    void setRotation(PhaseRotation rotation) { settings_.rotation = rotation; }
+
+    /// From when a change could first be seen; empty where the record is
+    /// too short to know its quiet level.
     std::optional<double> armedFrom() const { return armedFrom_; }
 
 private:
@@ -120,32 +213,64 @@ private:
         WindowSnapshot window;
         FaultWindow kind = FaultWindow::Partial;
         double largest = 0.0;
+        double secondHarmonic = 0.0;  ///< the largest share of a phase carrying current
+    };
+    // A phase's last clean fit, for where a saturation starts.
+    struct PhaseFit {
+        CycleFit fit;
+        std::uint64_t first = 0;
+        std::size_t count = 0;
+    };
+    // A trigger that must hold for half of the half cycle after it.
+    struct Confirmation {
+        bool active = false;
+        std::uint64_t candidate = 0;
+        double until = 0.0;
+        std::size_t seen = 0;
+        std::size_t exceeded = 0;
     };
 
     double largestOf(const WindowSnapshot& window) const;
     std::array<double, 2> superimposedAt(const recording::SampleRing& ring,
                                          std::uint64_t index) const;
-    bool armed() const { return quarterPeaks_.size() >= kQuarters; }
+    double voltageChangeAt(const recording::SampleRing& ring, std::uint64_t index) const;
+    bool armed() const;
     void updateThresholds();
     void confirm(const recording::SampleRing& ring);
+    std::uint64_t traceBack(const recording::SampleRing& ring, std::uint64_t from, double limit,
+                            double phaseLevel, double residualLevel, double voltageLevel) const;
+    std::optional<double> firstKink(const recording::SampleRing& ring, std::uint64_t to,
+                                    double size) const;
+    void watchSignature(const recording::SampleRing& ring, std::uint64_t index, double residual,
+                        const CycleBack& back);
+    void signatureSeen(const recording::SampleRing& ring, std::uint64_t first);
+    bool evenCycle(const recording::SampleRing& ring, std::uint64_t end, std::size_t& n) const;
     bool removeOffsets(const recording::SampleRing& ring, WindowSnapshot& window) const;
+    FaultWindow categoryOf(const WindowSnapshot& window) const;
     Candidate candidateOf(const recording::SampleRing& ring, const WindowSnapshot& window);
+    void examine(const recording::SampleRing& ring, Candidate& candidate);
+    void confirmSaturation(std::size_t phase);
+    bool repeats(const recording::SampleRing& ring, std::size_t slot, std::uint64_t first,
+                 std::size_t n) const;
+    void followStage(const recording::SampleRing& ring, const Candidate& candidate);
+    std::array<std::complex<double>, 3> superimposedOf(const WindowSnapshot& window) const;
+    void restartWindows(double from, bool newStage);
     void followFault(const recording::SampleRing& ring, double seconds,
                      const WindowSnapshot* window);
+    void watchPoles(const recording::SampleRing& ring, double seconds, double dead);
     void commit(const Candidate& candidate);
-    void findClearing(const recording::SampleRing& ring);
+    void findEnd(const recording::SampleRing& ring, const WindowSnapshot& now);
     void close(const recording::SampleRing& ring, std::optional<double> clearing);
+    void resetQuiet();
 
     static constexpr std::size_t kQuarters = 5;  ///< a cycle of quiet, and the quarter now
 
-    std::array<std::size_t, 3> slots_;
-    bool removeOffset_;
+    DetectorSettings settings_;
     double period_;
     double omega_;
-    double windowSeconds_;
-    double floor_;
     double tolerance_;
     WindowAt windowAt_;
+    WindowAt halfWindowAt_;
     State state_ = State::Idle;
 
     // While idle: the quiet level the thresholds come from.
@@ -157,30 +282,70 @@ private:
     std::deque<WindowSnapshot> recent_;
     double threshold_ = 0.0;
     double residualThreshold_ = 0.0;
+    double voltageThreshold_ = 0.0;
+    double voltagePeak_ = 0.0;
     std::array<double, 2> noise_{};
     double holdoffUntil_ = -1e300;
-    double loadSeen_ = 0.0;
     std::optional<double> armedFrom_;
+    // The record's first cycle: whether it may be watched before a quiet
+    // cycle of superimposed current is known.
+    std::optional<std::uint64_t> firstBack_;
+    double firstPeak_ = 0.0;
+    bool earlyWatch_ = false;
+    bool earlyDecided_ = false;
+    bool anyEvent_ = false;
+    std::optional<double> firstSeen_;
 
-    // While confirming a candidate.
-    std::uint64_t candidate_ = 0;
-    double confirmUntil_ = 0.0;
-    std::size_t seen_ = 0;
-    std::size_t exceeded_ = 0;
+    Confirmation trigger_;
 
-    // While faulted.
+    // While following an event.
     double inception_ = 0.0;
+    double change_ = 0.0;
+    EventStart start_ = EventStart::Seen;
+    double stageFrom_ = 0.0;
     std::optional<WindowSnapshot> prefault_;
+    bool prefaultClean_ = true;
+    Confirmation signature_;
+    bool signatureFound_ = false;
     std::deque<Candidate> pending_;
     std::optional<Candidate> steady_;
     std::optional<Candidate> whole_;
     std::optional<Candidate> partial_;
+    std::optional<Candidate> firstInside_;  ///< the stage's first window wholly within
+    // The stage before the last one's windows.
+    struct StageWindows {
+        double from = 0.0;
+        std::optional<Candidate> steady;
+        std::optional<Candidate> whole;
+        std::optional<Candidate> partial;
+        std::optional<Candidate> firstInside;
+    };
+    std::optional<StageWindows> previous_;
     double faultPeak_ = 0.0;
+    std::array<double, 3> phaseLevels_{};
     bool clearSeen_ = false;
     double clearSince_ = 0.0;
     bool offsetGone_ = false;
+    double windowLimit_ = 1e300;
+    double secondHarmonic_ = 0.0;
+    std::optional<double> saturation_;
+    std::array<bool, 3> saturated_{};
+    std::array<std::optional<PhaseFit>, 3> fits_;
+    std::array<std::size_t, 3> saturationSeen_{};
+    std::array<double, 3> saturationAt_{};
+    std::vector<FaultStage> stages_;
+    std::optional<FaultKind> pendingKind_;
+    bool stageKnown_ = false;
+    double lastStageWindow_ = 0.0;
+    std::array<double, 4> stageLevels_{};  ///< phases and residual, the stage's last window
+    std::array<std::optional<double>, 3> phaseEnds_{};
+    std::array<std::optional<double>, 3> poleOpened_{};
+    std::array<bool, 3> deadAfter_{};
+    std::optional<WindowSnapshot> after_;
+    std::vector<double> cycle_;
 
-    std::vector<DetectedFault> faults_;
+    std::size_t closed_ = 0;
+    std::vector<DetectedEvent> events_;
 };
 
 }  // namespace trivane::analysis

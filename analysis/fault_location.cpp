@@ -17,6 +17,7 @@ struct Loop {
     Complex voltage;
     Complex current;
     std::optional<Complex> superimposed;
+    LocationMethod method = LocationMethod::Reactance;
 };
 
 Loop loopOf(const FaultKind& kind, const LocationInputs& in, const LineModel& line) {
@@ -30,6 +31,10 @@ Loop loopOf(const FaultKind& kind, const LocationInputs& in, const LineModel& li
                   i[p] + k0 * (i[0] + i[1] + i[2]), std::nullopt};
         if (in.superimposed) {
             loop.superimposed = (*in.superimposed)[p];
+            loop.method = LocationMethod::Takagi;
+        } else if (in.zeroSequence) {
+            loop.superimposed = (i[0] + i[1] + i[2]) / 3.0;
+            loop.method = LocationMethod::ZeroSequence;
         }
         return loop;
     }
@@ -49,6 +54,7 @@ Loop loopOf(const FaultKind& kind, const LocationInputs& in, const LineModel& li
     Loop loop{name, v[p] - v[q], i[p] - i[q], std::nullopt};
     if (in.superimposed) {
         loop.superimposed = (*in.superimposed)[p] - (*in.superimposed)[q];
+        loop.method = LocationMethod::Takagi;
     }
     return loop;
 }
@@ -56,7 +62,15 @@ Loop loopOf(const FaultKind& kind, const LocationInputs& in, const LineModel& li
 }  // namespace
 
 std::string_view locationMethodName(LocationMethod method) {
-    return method == LocationMethod::Takagi ? "takagi" : "reactance";
+    switch (method) {
+        case LocationMethod::Takagi:
+            return "takagi";
+        case LocationMethod::ZeroSequence:
+            return "zero_sequence";
+        case LocationMethod::Reactance:
+            break;
+    }
+    return "reactance";
 }
 
 std::optional<FaultLocation> locateFault(const FaultKind& kind, const LocationInputs& inputs,
@@ -74,7 +88,7 @@ std::optional<FaultLocation> locateFault(const FaultKind& kind, const LocationIn
         const double below = (line.z1 * loop.current * reference).imag();
         if (std::abs(below) > 0.0) {
             perUnit = (loop.voltage * reference).imag() / below;
-            location.method = LocationMethod::Takagi;
+            location.method = loop.method;
         }
     }
     location.perUnit = perUnit;

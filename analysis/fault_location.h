@@ -33,9 +33,9 @@ struct LineModel {
     std::string unit;
 };
 
-enum class LocationMethod { Reactance, Takagi };
+enum class LocationMethod { Reactance, Takagi, ZeroSequence };
 
-/// "reactance" or "takagi".
+/// "reactance", "takagi" or "zero_sequence".
 std::string_view locationMethodName(LocationMethod method);
 
 struct FaultLocation {
@@ -53,6 +53,8 @@ struct LocationInputs {
     /// The superimposed phase currents (fault minus pre-fault load), in the
     /// currents' frame; with them the Takagi method is used.
     std::optional<std::array<std::complex<double>, 3>> superimposed;
+    /// Without them, a ground loop is polarised by the zero-sequence current.
+    bool zeroSequence = false;
 };
 
 /// The fault's place on `line`. Empty where the loop's current or the

@@ -84,6 +84,15 @@ FaultKind classifyAbc(const std::array<Complex, 3>& d) {
 
 }  // namespace
 
+SequenceSet sequencesOf(const std::array<std::complex<double>, 3>& phases, PhaseRotation rotation) {
+    const Complex a = std::polar(1.0, 2.0 * std::numbers::pi / 3.0);
+    const bool acb = rotation == PhaseRotation::ACB;
+    const Complex& b = acb ? phases[2] : phases[1];
+    const Complex& c = acb ? phases[1] : phases[2];
+    return {(phases[0] + b + c) / 3.0, (phases[0] + a * b + a * a * c) / 3.0,
+            (phases[0] + a * a * b + a * c) / 3.0};
+}
+
 std::string FaultKind::name() const {
     if (phases[0] && phases[1] && phases[2]) {
         return "ABC";

@@ -41,6 +41,16 @@ inline constexpr double kGroundShare = 0.1;
 /// Largest |ΔI2| / |ΔI1| of a balanced (three-phase) fault.
 inline constexpr double kBalancedShare = 0.25;
 
+/// Zero-, positive- and negative-sequence parts of three phasors A, B, C.
+struct SequenceSet {
+    std::complex<double> zero;
+    std::complex<double> positive;
+    std::complex<double> negative;
+};
+
+/// The sequences of `phases` under `rotation`.
+SequenceSet sequencesOf(const std::array<std::complex<double>, 3>& phases, PhaseRotation rotation);
+
 /// The fault that superimposed phase currents `delta` (A, B, C) show, under
 /// `rotation` (A-C-B swaps the roles of B and C). Empty where the largest is
 /// not above `floor`, or where only zero-sequence current flows, which names

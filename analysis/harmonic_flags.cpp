@@ -277,8 +277,9 @@ HarmonicFlags HarmonicFlagger::finish() {
                     continue;
                 }
                 // A collapsed voltage is a fault's, whatever the currents hold.
-                const bool held = !voltageOf_[i] ||
-                                  (w.leastVoltage && *w.leastVoltage >= kCollapseShare * reference);
+                const bool held =
+                    !voltageOf_[i] ||
+                    (w.leastVoltage && *w.leastVoltage >= kHealthyVoltageShare * reference);
                 std::array<bool, 3> phases{};
                 double largest = 0.0;
                 for (std::size_t p = 0; p < 3; ++p) {

@@ -16,7 +16,7 @@
 // the samples:
 //  - inrush: a current group's second harmonic over kInrushRatio of the
 //    fundamental in one-cycle windows for two cycles or more, while the
-//    voltage measured with it holds (no phase below kCollapseShare of the
+//    voltage measured with it holds (no phase below kHealthyVoltageShare of the
 //    reference): a transformer energised, not a fault, which collapses the
 //    voltage (its decaying offset and a saturating CT give second harmonic
 //    too);
@@ -32,7 +32,7 @@ namespace trivane::analysis {
 
 inline constexpr double kInrushRatio = 0.15;
 inline constexpr double kOverexcitationRatio = 0.35;
-inline constexpr double kCollapseShare = 0.7;
+inline constexpr double kHealthyVoltageShare = 0.7;
 inline constexpr double kSignificantShare = 0.05;
 inline constexpr double kDefaultThdLimit = 0.08;
 

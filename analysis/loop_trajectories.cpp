@@ -29,7 +29,7 @@ TrajectoryCollector::TrajectoryCollector(const EventSummary& summary,
             if (sources[s].currentGroup != finding.group) {
                 continue;
             }
-            const DetectedFault& d = finding.detection;
+            const DetectedEvent& d = finding.detection;
             const Span span{
                 (d.prefault ? d.prefault->seconds : d.inceptionSeconds - periodSeconds) - slack,
                 (d.clearingSeconds ? *d.clearingSeconds + periodSeconds

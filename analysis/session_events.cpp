@@ -15,6 +15,9 @@ SessionEvents::SessionEvents(const recording::RecordingSession& session) : sessi
 }
 
 void SessionEvents::refresh() {
+    // The window starts at A-B-C: a rotation turned from it is the user's,
+    // and replaces the record's own.
+    settings_.rotationGiven = session_.rotation() != PhaseRotation::ABC;
     events_ = session_.estimates()
                   ? summariseEvents(session_.analysis(), session_.samples(), settings_)
                   : EventSummary{};

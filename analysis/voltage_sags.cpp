@@ -24,6 +24,12 @@ void SagDetector::add(double windowStart, double windowEnd, const std::array<dou
         return;
     }
     const std::optional<double> ref = reference();
+    // A group dead from the first sample is not sagging: it is not yet
+    // energised.
+    if (ref && !energised_ && std::max({rms[0], rms[1], rms[2]}) <= kEnergisedShare * *ref) {
+        return;
+    }
+    energised_ = true;
     if (ref && *ref > floor_) {
         follow(sag_, VoltageEvent::Kind::Sag, windowStart, windowEnd, rms);
         follow(swell_, VoltageEvent::Kind::Swell, windowStart, windowEnd, rms);

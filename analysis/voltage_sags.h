@@ -19,13 +19,18 @@
 // before the first event, less the last value before it, which overlaps the
 // event's start (values of a group with no signal, below the floor, are left
 // out), frozen from the first event on: a record holds seconds, and
-// what follows a fault is not the system's normal voltage.
+// what follows a fault is not the system's normal voltage. A group dead from
+// the first sample (under a tenth of the reference) is followed only from
+// when it is energised.
 
 namespace trivane::analysis {
 
 inline constexpr double kSagThreshold = 0.90;
 inline constexpr double kSwellThreshold = 1.10;
 inline constexpr double kHysteresis = 0.02;
+/// Share of the reference a phase must reach for a group dead from the start
+/// to count as energised: until then no event is followed.
+inline constexpr double kEnergisedShare = 0.1;
 
 struct VoltageEvent {
     enum class Kind { Sag, Swell };
@@ -72,6 +77,7 @@ private:
     std::size_t values_ = 0;
     std::deque<std::array<double, 3>> waiting_;
     bool frozen_ = false;
+    bool energised_ = false;
     Open sag_;
     Open swell_;
     std::vector<VoltageEvent> events_;

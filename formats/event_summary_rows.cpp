@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "formats/aligned_table.h"
+#include "formats/event_notes.h"
 #include "formats/frequency_text.h"
 #include "formats/result_fields.h"
 #include "formats/sag_curve_rows.h"
@@ -97,34 +98,105 @@ void appendJsonFigures(std::string& out, double seconds, const std::optional<Win
     out += '}';
 }
 
+void appendJsonKind(std::string& out, const std::optional<analysis::FaultKind>& kind) {
+    if (kind) {
+        appendJsonString(out, kind->name());
+    } else {
+        out += "null";
+    }
+}
+
+void appendJsonBool(std::string& out, bool value) {
+    out += value ? "true" : "false";
+}
+
+std::vector<std::string> warningTexts(const analysis::FaultFinding& fault, int decimals) {
+    std::vector<std::string> texts;
+    for (const analysis::FaultWarning& warning : fault.warnings) {
+        texts.push_back(faultWarningText(warning, decimals));
+    }
+    return texts;
+}
+
+std::optional<std::string_view> outsideOf(const analysis::FaultLocation& at) {
+    if (at.perUnit > 1.0) {
+        return "beyond the far end";
+    }
+    if (at.perUnit < 0.0) {
+        return "behind the relay";
+    }
+    return std::nullopt;
+}
+
 void appendJsonFault(std::string& out, const analysis::FaultFinding& fault,
                      const EstimateRun& analysis, const analysis::EventSummarySettings& settings,
                      int decimals) {
-    const analysis::DetectedFault& d = fault.detection;
+    const analysis::DetectedEvent& d = fault.detection;
     out += '{';
     appendKey(out, "group");
     appendJsonString(out, analysis.groups()[fault.group].name);
     out += ',';
-    appendKey(out, "fault_type");
-    if (fault.kind) {
-        appendJsonString(out, fault.kind->name());
-    } else {
-        out += "null";
+    appendKey(out, "groups");
+    std::vector<std::string> groups;
+    for (const std::size_t g : fault.groups) {
+        groups.push_back(analysis.groups()[g].name);
     }
+    appendJsonNames(out, groups);
+    out += ',';
+    appendKey(out, "fault_type");
+    appendJsonKind(out, fault.kind);
     out += ',';
     appendKey(out, "faulted_phases");
     appendJsonNames(out, fault.kind ? phaseNames(analysis, fault.group, fault.kind->phases)
                                     : std::vector<std::string>{});
     out += ',';
+    appendKey(out, "stages");
+    out += '[';
+    for (std::size_t i = 0; i < fault.stages.size(); ++i) {
+        out += i > 0 ? ",{" : "{";
+        appendKey(out, "fault_type");
+        appendJsonKind(out, fault.stages[i].kind);
+        out += ',';
+        appendKey(out, "from_s");
+        if (i == 0 && fault.presentAtStart) {
+            out += "null";
+        } else {
+            appendResultNumber(out, fault.stages[i].fromSeconds, kTimeDecimals);
+        }
+        out += '}';
+    }
+    out += "],";
+    appendKey(out, "present_at_start");
+    appendJsonBool(out, fault.presentAtStart);
+    out += ',';
+    appendKey(out, "energised_into_fault");
+    appendJsonBool(out, fault.energisedIntoFault);
+    out += ',';
     appendKey(out, "inception_s");
-    appendResultNumber(out, d.inceptionSeconds, kTimeDecimals);
+    appendJsonNumber(out, fault.inceptionSeconds, kTimeDecimals);
     out += ',';
     appendKey(out, "clearing_s");
-    appendJsonNumber(out, d.clearingSeconds, kTimeDecimals);
+    appendJsonNumber(out, fault.clearingSeconds, kTimeDecimals);
     out += ',';
     appendKey(out, "duration_s");
-    appendJsonNumber(out, durationOf(d.inceptionSeconds, d.clearingSeconds), kTimeDecimals);
+    appendJsonNumber(out,
+                     fault.inceptionSeconds
+                         ? durationOf(*fault.inceptionSeconds, fault.clearingSeconds)
+                         : std::nullopt,
+                     kTimeDecimals);
     out += ',';
+    appendKey(out, "pole_openings");
+    out += '[';
+    for (std::size_t i = 0; i < fault.poleOpenings.size(); ++i) {
+        out += i > 0 ? ",{" : "{";
+        appendKey(out, "phase");
+        appendJsonString(out, channelName(analysis, fault.group, fault.poleOpenings[i].phase));
+        out += ',';
+        appendKey(out, "time_s");
+        appendResultNumber(out, fault.poleOpenings[i].seconds, kTimeDecimals);
+        out += '}';
+    }
+    out += "],";
     appendKey(out, "prefault");
     appendJsonFigures(out, d.prefault ? d.prefault->seconds : 0.0, fault.prefault, decimals);
     out += ',';
@@ -138,6 +210,18 @@ void appendJsonFault(std::string& out, const analysis::FaultFinding& fault,
     appendKey(out, "location_unit");
     if (at && !settings.line->unit.empty()) {
         appendJsonString(out, settings.line->unit);
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "location_per_unit");
+    appendJsonNumber(out, at ? std::optional<long double>(at->perUnit) : std::nullopt,
+                     std::max(decimals, 4));
+    out += ',';
+    appendKey(out, "location_outside");
+    const auto outside = at ? outsideOf(*at) : std::nullopt;
+    if (outside) {
+        appendJsonString(out, *outside);
     } else {
         out += "null";
     }
@@ -169,6 +253,94 @@ void appendJsonFault(std::string& out, const analysis::FaultFinding& fault,
     } else {
         out += "null";
     }
+    out += ',';
+    appendKey(out, "no_location");
+    if (!at && settings.line) {
+        appendJsonString(out, noLocationText(fault.noLocation));
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "from_voltages");
+    appendJsonBool(out, fault.fromVoltages);
+    out += ',';
+    appendKey(out, "phase_from_voltages");
+    appendJsonBool(out, fault.phaseFromVoltages);
+    out += ',';
+    appendKey(out, "outside_object");
+    appendJsonBool(out, fault.outsideObject);
+    out += ',';
+    appendKey(out, "residual_current");
+    appendJsonNumber(out, fault.residualCurrent, decimals);
+    out += ',';
+    appendKey(out, "ct_saturation_s");
+    appendJsonNumber(out, d.saturationSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "warnings");
+    appendJsonNames(out, warningTexts(fault, decimals));
+    out += '}';
+}
+
+void appendJsonDisturbance(std::string& out, const analysis::DisturbanceFinding& d,
+                           const EstimateRun& analysis, int decimals) {
+    out += '{';
+    appendKey(out, "kind");
+    appendJsonString(out, analysis::disturbanceName(d.kind));
+    out += ',';
+    appendKey(out, "group");
+    appendJsonString(out, analysis.groups()[d.group].name);
+    out += ',';
+    appendKey(out, "groups");
+    std::vector<std::string> groups;
+    for (const std::size_t g : d.groups) {
+        groups.push_back(analysis.groups()[g].name);
+    }
+    appendJsonNames(out, groups);
+    out += ',';
+    appendKey(out, "start_s");
+    appendResultNumber(out, d.startSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "end_s");
+    appendJsonNumber(out, d.endSeconds, kTimeDecimals);
+    out += ',';
+    appendKey(out, "current_rise");
+    appendJsonNumber(out,
+                     d.currentRise > 0.0 ? std::optional<long double>(d.currentRise) : std::nullopt,
+                     decimals);
+    out += ',';
+    appendKey(out, "voltage_percent");
+    appendJsonNumber(out, d.voltageRatio ? std::optional(toPercent(*d.voltageRatio)) : std::nullopt,
+                     decimals);
+    out += ',';
+    appendKey(out, "power_factor");
+    appendJsonNumber(out, d.powerFactor, decimals);
+    out += ',';
+    appendKey(out, "second_harmonic_percent");
+    appendResultNumber(out, toPercent(d.secondHarmonic), decimals);
+    out += ',';
+    appendKey(out, "description");
+    appendJsonString(out, disturbanceText(d, decimals));
+    out += '}';
+}
+
+void appendJsonReference(std::string& out, const analysis::VoltageReference& r,
+                         const EstimateRun& analysis, int decimals) {
+    out += '{';
+    appendKey(out, "group");
+    appendJsonString(out, analysis.groups()[r.group].name);
+    out += ',';
+    appendKey(out, "reference");
+    appendJsonNumber(out, r.value, decimals);
+    out += ',';
+    appendKey(out, "source");
+    if (r.source == analysis::ReferenceSource::None) {
+        out += "null";
+    } else {
+        appendJsonString(out, referenceSourceName(r.source));
+    }
+    out += ',';
+    appendKey(out, "note");
+    appendJsonString(out, referenceText(r, decimals));
     out += '}';
 }
 
@@ -206,6 +378,9 @@ void appendJsonSag(std::string& out, const analysis::SagFinding& sag, const Esti
     out += ',';
     appendKey(out, "reference");
     appendResultNumber(out, e.reference, decimals);
+    out += ',';
+    appendKey(out, "reference_source");
+    appendJsonString(out, referenceSourceName(sag.source));
     out += ",\"curves\":";
     appendJsonCurves(out, e, decimals);
     out += '}';
@@ -252,42 +427,76 @@ void appendFigureRows(AlignedTable& table, const std::string& label, const Phaso
                   number(during.magnitude, decimals), number(during.angleDegrees, decimals)});
 }
 
+std::string kindText(const std::optional<analysis::FaultKind>& kind) {
+    return kind ? kind->name() : std::string("unknown");
+}
+
 void appendTextFault(std::string& out, std::size_t ordinal, const analysis::FaultFinding& fault,
                      const EstimateRun& analysis, const analysis::EventSummarySettings& settings,
                      int decimals) {
-    const analysis::DetectedFault& d = fault.detection;
+    const analysis::DetectedEvent& d = fault.detection;
     const ChannelGroup& group = analysis.groups()[fault.group];
     out += "\nFault " + std::to_string(ordinal) + " in group " + group.name + ": ";
     if (fault.kind) {
         const auto names = phaseNames(analysis, fault.group, fault.kind->phases);
         out += fault.kind->name() + (names.size() > 1 ? " (phases " : " (phase ") + joined(names) +
-               ")\n";
+               ")" + (fault.fromVoltages ? ", from the voltages" : "") + "\n";
     } else {
         out += "type unknown (the superimposed currents name no phase)\n";
     }
     const std::string indent = "  ";
-    appendLine(out, "Inception", secondsText(d.inceptionSeconds), indent);
-    if (d.clearingSeconds) {
-        const double duration = *d.clearingSeconds - d.inceptionSeconds;
-        appendLine(out, "Clearing", secondsText(*d.clearingSeconds), indent);
-        appendLine(out, "Duration",
-                   secondsText(duration) + ", " +
-                       number(duration * analysis.frequencyHz(), decimals) + " cycles",
+    if (fault.stages.size() > 1) {
+        std::string stages;
+        for (const analysis::FaultStage& stage : fault.stages) {
+            stages += (stages.empty() ? "" : ", then ") + kindText(stage.kind) + " from " +
+                      secondsText(stage.fromSeconds);
+        }
+        appendLine(out, "Stages", stages, indent);
+    }
+    if (fault.inceptionSeconds) {
+        appendLine(out, "Inception",
+                   secondsText(*fault.inceptionSeconds) +
+                       (fault.energisedIntoFault ? " (energised into the fault)" : ""),
                    indent);
+    } else {
+        appendLine(out, "Inception", "before the record: present at the first sample", indent);
+    }
+    if (fault.clearingSeconds) {
+        appendLine(out, "Clearing", secondsText(*fault.clearingSeconds), indent);
+        if (fault.inceptionSeconds) {
+            const double duration = *fault.clearingSeconds - *fault.inceptionSeconds;
+            appendLine(out, "Duration",
+                       secondsText(duration) + ", " +
+                           number(duration * analysis.frequencyHz(), decimals) + " cycles",
+                       indent);
+        }
     } else {
         appendLine(out, "Clearing", "not within the record", indent);
     }
+    if (!fault.poleOpenings.empty()) {
+        std::string poles;
+        for (const analysis::PoleOpening& opening : fault.poleOpenings) {
+            poles += (poles.empty() ? "" : ", ") +
+                     channelName(analysis, fault.group, opening.phase) + " " +
+                     secondsText(opening.seconds);
+        }
+        appendLine(out, "Poles opened", poles, indent);
+    }
+    if (fault.residualCurrent) {
+        appendLine(out, "3I0", number(*fault.residualCurrent, decimals), indent);
+    }
     if (settings.line) {
-        std::string where;
         if (fault.location) {
             const analysis::FaultLocation& at = *fault.location;
-            where = number(at.distance, decimals);
+            std::string where = number(at.distance, decimals);
             if (!settings.line->unit.empty()) {
                 where += " " + settings.line->unit;
             }
-            where += std::string(" from this end (") +
-                     (at.method == analysis::LocationMethod::Takagi ? "Takagi" : "reactance") +
-                     " method, loop " + at.loop + ")";
+            const std::string_view method = at.method == analysis::LocationMethod::Takagi ? "Takagi"
+                                            : at.method == analysis::LocationMethod::ZeroSequence
+                                                ? "zero-sequence current"
+                                                : "reactance";
+            where += " from this end (" + std::string(method) + " method, loop " + at.loop + ")";
             if (at.perUnit < 0.0) {
                 where += ", behind the recording end";
             } else if (at.perUnit > 1.0) {
@@ -300,14 +509,12 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
                     number(std::arg(at.apparentImpedance) * 180.0 / std::numbers::pi, decimals) +
                     " deg",
                 indent);
-        } else if (!fault.voltageGroup) {
-            appendLine(out, "Location", "none: the record has no voltages to go with", indent);
-        } else if (!fault.kind) {
-            appendLine(out, "Location", "none: the fault's loop is not known", indent);
         } else {
-            appendLine(out, "Location", "none: the loop's current or the line's reactance is 0",
-                       indent);
+            appendLine(out, "Location", "none: " + noLocationText(fault.noLocation), indent);
         }
+    }
+    for (const std::string& warning : warningTexts(fault, decimals)) {
+        appendLine(out, "Warning", warning, indent);
     }
     if (!fault.fault) {
         out += indent + "The fault's window is a gap: it touches missing data\n";
@@ -319,12 +526,6 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
                            : std::string("no pre-fault window, ")) +
                    secondsText(d.fault.seconds) + " (fault)",
                indent);
-    if (d.window == analysis::FaultWindow::Whole) {
-        out += indent + "The fault lasts under two cycles: its figures come from its first cycle\n";
-    } else if (d.window == analysis::FaultWindow::Partial) {
-        out += indent +
-               "The fault is shorter than a window: its figures also hold pre-fault samples\n";
-    }
     AlignedTable table;
     table.addRow({"", "Pre-fault", "Angle (deg)", "Fault", "Angle (deg)"});
     const std::optional<WindowValues>& pre = fault.prefault;
@@ -332,17 +533,38 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
         appendFigureRows(table, config.analog[group.channels[p]].name,
                          pre ? &pre->phases[p] : nullptr, fault.fault->phases[p], decimals);
     }
+    const bool voltage = group.quantity == Quantity::Voltage;
     const SetFigures& f = fault.fault->figures;
     const SetFigures* b = pre ? &pre->figures : nullptr;
-    appendFigureRows(table, "I0", b ? &b->components.zero : nullptr, f.components.zero, decimals);
-    appendFigureRows(table, "I1", b ? &b->components.positive : nullptr, f.components.positive,
+    appendFigureRows(table, voltage ? "V0" : "I0", b ? &b->components.zero : nullptr,
+                     f.components.zero, decimals);
+    appendFigureRows(table, voltage ? "V1" : "I1", b ? &b->components.positive : nullptr,
+                     f.components.positive, decimals);
+    appendFigureRows(table, voltage ? "V2" : "I2", b ? &b->components.negative : nullptr,
+                     f.components.negative, decimals);
+    appendFigureRows(table, voltage ? "3V0" : "3I0", b ? &b->threeI0 : nullptr, f.threeI0,
                      decimals);
-    appendFigureRows(table, "I2", b ? &b->components.negative : nullptr, f.components.negative,
+    appendFigureRows(table, voltage ? "3V2" : "3I2", b ? &b->threeI2 : nullptr, f.threeI2,
                      decimals);
-    appendFigureRows(table, "3I0", b ? &b->threeI0 : nullptr, f.threeI0, decimals);
-    appendFigureRows(table, "3I2", b ? &b->threeI2 : nullptr, f.threeI2, decimals);
     table.appendTo(out, indent);
     out += indent + "Angles from channel " + config.analog[analysis.referenceChannel()].name + "\n";
+}
+
+void appendTextDisturbance(std::string& out, std::size_t ordinal,
+                           const analysis::DisturbanceFinding& d, const EstimateRun& analysis,
+                           int decimals) {
+    std::string groups;
+    for (std::size_t i = 1; i < d.groups.size(); ++i) {
+        groups += (groups.empty() ? " (also " : ", ") + analysis.groups()[d.groups[i]].name;
+    }
+    out += "\nDisturbance " + std::to_string(ordinal) + " in group " +
+           analysis.groups()[d.group].name + ": " + std::string(analysis::disturbanceName(d.kind)) +
+           (groups.empty() ? "" : groups + ")") + ", not a fault\n";
+    const std::string indent = "  ";
+    appendLine(out, "Start", secondsText(d.startSeconds), indent);
+    appendLine(out, "End", d.endSeconds ? secondsText(*d.endSeconds) : "not within the record",
+               indent);
+    appendLine(out, "Seen", disturbanceText(d, decimals), indent);
 }
 
 void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFinding& sag,
@@ -425,6 +647,15 @@ std::string frequencyText(const recording::FrequencyChoice& frequency) {
 
 }  // namespace
 
+std::vector<std::string> summaryWarnings(const analysis::EventSummary& summary,
+                                         const EstimateRun& analysis) {
+    std::vector<std::string> all = recordWarnings(analysis, summary);
+    if (const auto rotation = rotationWarning(summary.rotation)) {
+        all.push_back(*rotation);
+    }
+    return all;
+}
+
 std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
                         const analysis::EventSummarySettings& settings, int decimals,
                         std::string_view moreMembers) {
@@ -433,8 +664,23 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
     appendJsonFrequency(out, analysis.frequency());
     out += ',';
     appendKey(out, "warnings");
-    appendJsonNames(out, recordWarnings(analysis, summary));
+    appendJsonNames(out, summaryWarnings(summary, analysis));
     out += ',';
+    appendKey(out, "rotation");
+    out += '{';
+    appendKey(out, "used");
+    appendJsonString(out, rotationKey(summary.rotation.used));
+    out += ',';
+    appendKey(out, "found");
+    if (summary.rotation.found) {
+        appendJsonString(out, rotationKey(*summary.rotation.found));
+    } else {
+        out += "null";
+    }
+    out += ',';
+    appendKey(out, "given");
+    appendJsonBool(out, summary.rotation.given);
+    out += "},";
     appendKey(out, "trigger_s");
     appendJsonNumber(out, summary.triggerSeconds, kTimeDecimals);
     out += ',';
@@ -448,11 +694,25 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
         appendJsonFault(out, summary.faults[i], analysis, settings, decimals);
     }
     out += "],";
+    appendKey(out, "disturbances");
+    out += '[';
+    for (std::size_t i = 0; i < summary.disturbances.size(); ++i) {
+        out += i > 0 ? "," : "";
+        appendJsonDisturbance(out, summary.disturbances[i], analysis, decimals);
+    }
+    out += "],";
     appendKey(out, "sags");
     out += '[';
     for (std::size_t i = 0; i < summary.sags.size(); ++i) {
         out += i > 0 ? "," : "";
         appendJsonSag(out, summary.sags[i], analysis, decimals);
+    }
+    out += "],";
+    appendKey(out, "voltage_references");
+    out += '[';
+    for (std::size_t i = 0; i < summary.references.size(); ++i) {
+        out += i > 0 ? "," : "";
+        appendJsonReference(out, summary.references[i], analysis, decimals);
     }
     out += ']';
     if (!moreMembers.empty()) {
@@ -468,7 +728,7 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     std::string out;
     appendLine(out, "Record", analysis.source().configFile);
     appendLine(out, "Frequency", frequencyText(analysis.frequency()));
-    for (const std::string& warning : recordWarnings(analysis, summary)) {
+    for (const std::string& warning : summaryWarnings(summary, analysis)) {
         appendLine(out, "Warning", warning);
     }
     appendLine(
@@ -480,17 +740,25 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     const std::string currents = groupsOf(analysis, Quantity::Current);
     const std::string voltages = groupsOf(analysis, Quantity::Voltage);
     if (currents.empty()) {
-        appendLine(out, "Faults", "none looked for: the record has no current group");
-    } else if (!summary.searchedFromSeconds) {
+        appendLine(out, "Faults",
+                   summary.faults.empty()
+                       ? std::string("none looked for: the record has no current group")
+                       : std::to_string(summary.faults.size()) + " from the voltages of " +
+                             voltages + " (the record has no current group)");
+    } else if (!summary.searchedFromSeconds && summary.faults.empty()) {
         appendLine(out, "Faults",
                    "none looked for: the record is too short to know the quiet current (a fault "
-                   "is looked for from two cycles after the first sample)");
+                   "is looked for from a cycle after the first sample)");
     } else if (summary.faults.empty()) {
         appendLine(out, "Faults",
                    "no fault found in " + currents + " (looked for from " +
-                       secondsText(*summary.searchedFromSeconds) + ")");
+                       secondsText(summary.searchedFromSeconds.value_or(0.0)) + ")");
     } else {
         appendLine(out, "Faults", std::to_string(summary.faults.size()) + " in " + currents);
+    }
+    if (!summary.disturbances.empty()) {
+        appendLine(out, "Disturbances",
+                   std::to_string(summary.disturbances.size()) + " that are not faults");
     }
     if (voltages.empty()) {
         appendLine(out, "Sags and swells", "none looked for: the record has no voltage group");
@@ -499,8 +767,16 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     } else {
         appendLine(out, "Sags and swells", std::to_string(summary.sags.size()) + " in " + voltages);
     }
+    for (const analysis::VoltageReference& reference : summary.references) {
+        appendLine(
+            out, "Sag reference",
+            analysis.groups()[reference.group].name + ": " + referenceText(reference, decimals));
+    }
     for (std::size_t i = 0; i < summary.faults.size(); ++i) {
         appendTextFault(out, i + 1, summary.faults[i], analysis, settings, decimals);
+    }
+    for (std::size_t i = 0; i < summary.disturbances.size(); ++i) {
+        appendTextDisturbance(out, i + 1, summary.disturbances[i], analysis, decimals);
     }
     std::size_t sags = 0;
     std::size_t swells = 0;

@@ -18,15 +18,23 @@
 
 namespace trivane::recording {
 
-/// The summary as one JSON object and a line end: trigger_s,
-/// faults_looked_for_from_s (null where the record is too short to look for
-/// one, or has no current group), faults (group,
-/// fault_type, faulted_phases, inception_s, clearing_s, duration_s, prefault,
-/// fault, location, location_unit, location_method, location_loop,
-/// apparent_impedance) and sags (group, kind, phases, start_s, end_s,
-/// duration_s, residual, residual_percent, reference); null where a figure
-/// is not known. Numbers have `decimals` places, times kTimeDecimals.
-/// `moreMembers` ("key":value,...) is written after sags, as it is.
+/// The summary as one JSON object and a line end: frequency, warnings (the
+/// reader's, the run's and the rotation found), rotation (used, found,
+/// given), trigger_s, faults_looked_for_from_s (null where the record is too
+/// short to look for one, or has no current group), faults (group, groups,
+/// fault_type, faulted_phases, stages, present_at_start,
+/// energised_into_fault, inception_s, clearing_s, duration_s, pole_openings,
+/// prefault, fault, location, location_unit, location_per_unit,
+/// location_outside, location_method, location_loop, apparent_impedance,
+/// no_location, from_voltages, phase_from_voltages, outside_object,
+/// residual_current, ct_saturation_s, warnings), disturbances (kind, group,
+/// groups, start_s, end_s, current_rise, voltage_percent, power_factor,
+/// second_harmonic_percent, description), sags (group, kind, phases, start_s,
+/// end_s, duration_s, residual, residual_percent, reference,
+/// reference_source, curves) and voltage_references (group, reference, source,
+/// note); null where a figure is not known. Numbers have `decimals` places,
+/// times kTimeDecimals. `moreMembers` ("key":value,...) is written after
+/// voltage_references, as it is.
 std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun& analysis,
                         const analysis::EventSummarySettings& settings, int decimals,
                         std::string_view moreMembers = {});

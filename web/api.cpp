@@ -569,6 +569,10 @@ char* summary(const char* path, const Options& options) {
         settings.line = *line.model;
     }
     settings.referenceVoltage = options.number("reference_voltage");
+    // As the command line's --rotation acb: asked for, it replaces the
+    // record's own rotation. The page's form always sends one, A-B-C unless
+    // turned, so only A-C-B counts as asked for (as in the window).
+    settings.rotationGiven = options.text("rotation") == "acb";
     if (settings.referenceVoltage && !(*settings.referenceVoltage > 0)) {
         throw std::invalid_argument("reference voltage: a positive number");
     }

@@ -165,7 +165,7 @@ TEST(ShortFaults, AreFoundBetweenTheWindowsWithTheirFiguresMarked) {
     const struct {
         double clearing;
         FaultWindow window;
-    } rows[] = {{kInception + 0.015, FaultWindow::Partial},
+    } rows[] = {{kInception + 0.015, FaultWindow::HalfCycle},
                 {kInception + 0.033, FaultWindow::Whole},
                 {kInception + 0.047, FaultWindow::Steady}};
     for (const auto& row : rows) {
@@ -245,7 +245,25 @@ struct LocationRow {
     comtrade::DataFormat format;
     LocationMethod method;
     const char* loop;
+    /// Where the zero-sequence impedances are of another angle than the
+    /// positive-sequence ones, k0 turns the ground loop's current away from
+    /// the fault resistance's even without load.
+    bool mixedAngles = false;
+    double bound = 0.005;
 };
+
+// Every zero-sequence impedance at 70 degrees, every positive-sequence one
+// at 84: each network alike along its length, k0 complex.
+Network mixedAngleNetwork() {
+    Network network;
+    const auto at70 = [](Complex z) {
+        return std::polar(std::abs(z), 70.0 * std::numbers::pi / 180.0);
+    };
+    network.sendingZ0 = at70(network.sendingZ0);
+    network.lineZ0 = at70(network.lineZ0);
+    network.receivingZ0 = at70(network.receivingZ0);
+    return network;
+}
 
 std::ostream& operator<<(std::ostream& out, const LocationRow& row) {
     return out << row.name;
@@ -261,7 +279,7 @@ constexpr double kLocationBound = 0.005;
 
 TEST_P(FaultLocations, AreWithinHalfAPercentOfTheLineLength) {
     const LocationRow& row = GetParam();
-    Network network;
+    Network network = row.mixedAngles ? mixedAngleNetwork() : Network{};
     network.loadAngleDegrees = row.loadAngle;
     EventSummarySettings settings;
     settings.line = lineOf(network);
@@ -270,8 +288,8 @@ TEST_P(FaultLocations, AreWithinHalfAPercentOfTheLineLength) {
     ASSERT_EQ(result.summary.faults.size(), 1U);
     const FaultFinding& found = result.summary.faults.front();
     ASSERT_TRUE(found.location.has_value());
-    EXPECT_NEAR(found.location->distance, row.fault.distance * kLineKm, kLocationBound * kLineKm);
-    EXPECT_NEAR(found.location->perUnit, row.fault.distance, kLocationBound);
+    EXPECT_NEAR(found.location->distance, row.fault.distance * kLineKm, row.bound * kLineKm);
+    EXPECT_NEAR(found.location->perUnit, row.fault.distance, row.bound);
     EXPECT_EQ(found.location->method, row.method);
     EXPECT_EQ(found.location->loop, row.loop);
     if (row.fault.resistance == 0.0) {
@@ -288,28 +306,28 @@ INSTANTIATE_TEST_SUITE_P(KnownLine, FaultLocations,
                                                        0.0,
                                                        0.0,
                                                        comtrade::DataFormat::Binary32,
-                                                       LocationMethod::Reactance,
+                                                       LocationMethod::Takagi,
                                                        "AG"},
                                            LocationRow{"BC_far",
                                                        {"BC", 0.85, 0.0},
                                                        0.0,
                                                        0.0,
                                                        comtrade::DataFormat::Binary32,
-                                                       LocationMethod::Reactance,
+                                                       LocationMethod::Takagi,
                                                        "BC"},
                                            LocationRow{"BCG_resistance_no_load",
                                                        {"BCG", 0.5, 10.0},
                                                        0.0,
                                                        0.0,
                                                        comtrade::DataFormat::Binary32,
-                                                       LocationMethod::Reactance,
+                                                       LocationMethod::Takagi,
                                                        "BC"},
                                            LocationRow{"ABC_16bit",
                                                        {"ABC", 0.6, 0.0},
                                                        0.0,
                                                        0.0,
                                                        comtrade::DataFormat::Binary,
-                                                       LocationMethod::Reactance,
+                                                       LocationMethod::Takagi,
                                                        "AB"},
                                            LocationRow{"CG_resistance_load",
                                                        {"CG", 0.6, 10.0},
@@ -331,8 +349,40 @@ INSTANTIATE_TEST_SUITE_P(KnownLine, FaultLocations,
                                                        0.03,
                                                        comtrade::DataFormat::Binary,
                                                        LocationMethod::Takagi,
-                                                       "AB"}),
+                                                       "AB"},
+                                           // Within 1.5 km of 80 with no load at 20 ohm.
+                                           LocationRow{"AG_20_ohm_no_load_mixed_angles",
+                                                       {"AG", 0.5, 20.0},
+                                                       0.0,
+                                                       0.0,
+                                                       comtrade::DataFormat::Binary32,
+                                                       LocationMethod::Takagi,
+                                                       "AG",
+                                                       true,
+                                                       1.5 / kLineKm}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FaultLocation, ThePlainReactanceMethodIsKilometresOffWhereTakagiIsNot) {
+    // The row above's case: the reactance method takes the loop's current
+    // for the fault resistance's, and reads several km long.
+    const Network network = mixedAngleNetwork();
+    const FaultCase fault{"AG", 0.5, 20.0};
+    const auto during = duringFault(network, fault);
+    LocationInputs inputs;
+    for (std::size_t p = 0; p < 3; ++p) {
+        inputs.voltages[p] = std::polar(during.voltage[p].magnitude * 1e3,
+                                        during.voltage[p].angleDegrees * std::numbers::pi / 180.0);
+        inputs.currents[p] = std::polar(during.current[p].magnitude * 1e3,
+                                        during.current[p].angleDegrees * std::numbers::pi / 180.0);
+    }
+    const auto reactance = locateFault({{true, false, false}, true}, inputs, lineOf(network));
+    ASSERT_TRUE(reactance.has_value());
+    EXPECT_GT(std::abs(reactance->distance - 0.5 * kLineKm), 4.0);
+    inputs.superimposed = inputs.currents;
+    const auto takagi = locateFault({{true, false, false}, true}, inputs, lineOf(network));
+    ASSERT_TRUE(takagi.has_value());
+    EXPECT_LT(std::abs(takagi->distance - 0.5 * kLineKm), 1.5);
+}
 
 TEST(FaultLocation, NeedsTheVoltagesOfTheLine) {
     Network network;
@@ -514,7 +564,9 @@ TEST(SeveralGroups, EachCurrentGroupTakesTheVoltagesOfItsPlace) {
                                      {"Spare IB", "F2"},
                                      {"Spare IC", "F2"}});
     EXPECT_EQ(pairedName(byCircuit, "Feeder I"), "Line V");
-    EXPECT_EQ(pairedName(byCircuit, "Spare I"), "Bus V");
+    // No voltages were measured where the spare feeder's currents were: none
+    // are taken from elsewhere.
+    EXPECT_EQ(pairedName(byCircuit, "Spare I"), "none");
 }
 
 TEST(SeveralGroups, EachGroupIsFollowedOnItsOwn) {

@@ -39,7 +39,9 @@ Complex sendingEmf(const Network& n) {
 }
 
 Complex loadCurrent(const Network& n) {
-    return (sendingEmf(n) - Complex(n.sourceKv, 0.0)) / (n.sendingZ1 + n.lineZ1 + n.receivingZ1);
+    const Complex receiving =
+        std::polar(n.sourceKv, n.receivingAngleDegrees * std::numbers::pi / 180.0);
+    return (sendingEmf(n) - receiving) / (n.sendingZ1 + n.lineZ1 + n.receivingZ1);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ struct Network {
     double sourceKv = 66.4;  ///< each source's phase-to-neutral EMF, RMS
     /// How far the sending source leads the receiving one: the load.
     double loadAngleDegrees = 0.0;
+    /// The receiving source's own angle, which moves the load without
+    /// turning the sending source (as a load changing at the far end does).
+    double receivingAngleDegrees = 0.0;
     Complex sendingZ1{1.0, 10.0};
     Complex sendingZ0{2.0, 25.0};
     Complex lineZ1{4.0, 40.0};  ///< the whole line

@@ -456,8 +456,11 @@ WriterRecord waveRecord(const WaveScenario& s, comtrade::DataFormat format) {
             for (std::size_t p = 0; p < 3; ++p) {
                 const double since = t - s.stretches[k].fromSeconds;
                 const double decay = s.offsetTau > 0 ? std::exp(-since / s.offsetTau) : 0.0;
-                const double x = instantaneous(s.groups[g].phasors[k][p], s.frequency, t) +
-                                 offsets[g][k][p] * decay;
+                double x = instantaneous(s.groups[g].phasors[k][p], s.frequency, t) +
+                           offsets[g][k][p] * decay;
+                if (s.bend) {
+                    x = s.bend(g, p, t, x);
+                }
                 peaks[g * 3 + p] = std::max(peaks[g * 3 + p], std::abs(x));
                 sample.push_back(x);
             }
@@ -480,12 +483,38 @@ WriterRecord waveRecord(const WaveScenario& s, comtrade::DataFormat format) {
         for (std::size_t p = 0; p < 3; ++p) {
             const double peak = std::max(peaks[g * 3 + p], 1e-6);
             const double a = format == comtrade::DataFormat::Float32 ? 1.0 : peak * 1.05 / span;
-            record.analog.push_back({group.prefix + (group.voltage ? "V" : "I") + phases[p],
-                                     phases[p], group.voltage ? "kV" : "kA", a, 0.0});
+            WriterChannel channel{group.prefix + (group.voltage ? "V" : "I") + phases[p], phases[p],
+                                  group.voltage ? "kV" : "kA", a, 0.0};
+            channel.primary = group.primary;
+            channel.secondary = group.secondary;
+            channel.scaling = group.scaling;
+            channel.circuit = group.circuit;
+            record.analog.push_back(channel);
         }
     }
     record.status = s.status;
     return record;
+}
+
+SaturatingCt::SaturatingCt(double fromSeconds, double saturatesAtSeconds, double sampleSeconds)
+    : from_(fromSeconds), saturatesAt_(saturatesAtSeconds), step_(sampleSeconds) {}
+
+double SaturatingCt::pass(double seconds, double primary) {
+    if (seconds < from_) {
+        return primary;
+    }
+    const double next = flux_ + primary * step_;
+    if (limit_ < 0.0 && seconds >= saturatesAt_) {
+        limit_ = std::abs(flux_);
+    }
+    if (limit_ >= 0.0 && std::abs(next) > limit_ && std::abs(next) > std::abs(flux_)) {
+        if (!firstCut_ && primary != 0.0) {
+            firstCut_ = seconds;
+        }
+        return 0.0;
+    }
+    flux_ = next;
+    return primary;
 }
 
 std::vector<SineChannel> unbalancedCurrents() {

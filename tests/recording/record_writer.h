@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,19 @@ struct WaveGroup {
     std::string prefix;  ///< before the quantity letter: "" or "L2 "
     bool voltage = false;
     std::vector<std::array<Phasor, 3>> phasors;
+    /// The channels' transformer fields (ratings, volts or amperes) and
+    /// scaling, and their circuit.
+    double primary = 1.0;
+    double secondary = 1.0;
+    char scaling = 'P';
+    std::string circuit = "LINE1";
 };
+
+/// Changes a WaveScenario's value of `phase` of `group` at `seconds` (the
+/// steady sines and offsets): called for every value in sample order, so
+/// that it may keep a state (a CT's flux).
+using WaveBend =
+    std::function<double(std::size_t group, std::size_t phase, double seconds, double value)>;
 
 /// Where a stretch of a WaveScenario starts, and how its currents begin.
 struct Stretch {
@@ -150,6 +163,28 @@ struct WaveScenario {
     /// Per status channel, the 0-based samples at which it changes value
     /// (every channel starts at 0).
     std::vector<std::vector<std::size_t>> toggles;
+    /// Applied to every value, if set: inrush lobes, a transient, a CT.
+    WaveBend bend;
+};
+
+/// A current transformer that saturates: it passes the primary current
+/// while the flux it has built (the current's integral since `fromSeconds`)
+/// stays within what it was at `saturatesAtSeconds`, and nothing while the
+/// current would drive it further. Before `fromSeconds` it passes all.
+class SaturatingCt {
+public:
+    SaturatingCt(double fromSeconds, double saturatesAtSeconds, double sampleSeconds);
+    double pass(double seconds, double primary);
+    /// The first time it passed less than the primary current.
+    std::optional<double> firstCut() const { return firstCut_; }
+
+private:
+    double from_;
+    double saturatesAt_;
+    double step_;
+    double flux_ = 0.0;
+    double limit_ = -1.0;
+    std::optional<double> firstCut_;
 };
 
 /// The scenario's samples, with channel scaling that suits `format`.

@@ -267,7 +267,7 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     const ProcessRun text = run({"--recording", path, "--summary"});
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_NE(
-        text.out.find("Faults               no fault found in I (looked for from 0.040000 s)"),
+        text.out.find("Faults               no fault found in I (looked for from 0.020000 s)"),
         std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("Sags and swells      none in V"), std::string::npos) << text.out;
@@ -275,12 +275,16 @@ TEST_F(SummaryCli, ARecordWithoutAFaultSaysSoAndSaysWhereItLooked) {
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out,
               "{\"frequency\":{\"nominal_hz\":50.000,\"measured_hz\":50.000,\"used_hz\":50.000,"
-              "\"channel\":\"V\"},\"warnings\":[],\"trigger_s\":0.100000,"
-              "\"faults_looked_for_from_s\":0.040000,\"faults\":[],\"sags\":[]}\n");
+              "\"channel\":\"V\"},\"warnings\":[],\"rotation\":{\"used\":\"abc\",\"found\":"
+              "\"abc\",\"given\":false},\"trigger_s\":0.100000,"
+              "\"faults_looked_for_from_s\":0.020000,\"faults\":[],\"disturbances\":[],"
+              "\"sags\":[],\"voltage_references\":[{\"group\":\"V\",\"reference\":65.88,"
+              "\"source\":\"pre-event\",\"note\":\"65.88, the voltage before the first "
+              "event\"}]}\n");
 
-    // Two cycles hold no quiet cycle before a fault could start: nothing is
+    // Under a cycle holds nothing to compare a cycle later with: nothing is
     // looked for, and the summary says so rather than "no fault".
-    s.seconds = 0.04;
+    s.seconds = 0.015;
     record = rt::waveRecord(s, DataFormat::Binary32);
     options.rates = {{1000.0, record.values.size()}};
     const std::string brief = rt::writeRecord(dir_.string(), "brief", record, options);
@@ -344,6 +348,70 @@ TEST_F(SummaryCli, DataThatBreaksOffIsReadToTheBreak) {
         const ProcessRun windows = run({"--recording", path, "-f", "csv"});
         EXPECT_EQ(windows.code, 5) << row.name;
     }
+}
+
+TEST_F(SummaryCli, WarningsAndWhatIsNotAFaultReadAlikeInJsonAndText) {
+    // The fault 30 % down the network's line, on a line given as a quarter
+    // of it: beyond the far end. And a record of a load step alone.
+    const std::string fault = writeFault();
+    const auto polar = [](std::complex<double> z) {
+        return std::to_string(std::abs(z)) + "@" +
+               std::to_string(std::arg(z) * 180.0 / 3.141592653589793);
+    };
+    const std::vector<std::string> shortLine = {"--line-z1",     polar(network_.lineZ1 * 0.25),
+                                                "--line-z0",     polar(network_.lineZ0 * 0.25),
+                                                "--line-length", "20 km"};
+    std::vector<std::string> json{"--recording", fault, "--summary", "-f", "json"};
+    std::vector<std::string> text{"--recording", fault, "--summary"};
+    json.insert(json.end(), shortLine.begin(), shortLine.end());
+    text.insert(text.end(), shortLine.begin(), shortLine.end());
+    const ProcessRun jsonRun = run(json);
+    const ProcessRun textRun = run(text);
+    ASSERT_EQ(jsonRun.code, 0) << jsonRun.err;
+    ASSERT_EQ(textRun.code, 0) << textRun.err;
+    const auto found = nlohmann::json::parse(jsonRun.out).at("faults").at(0);
+    EXPECT_EQ(found.at("location_outside"), "beyond the far end");
+    EXPECT_NEAR(found.at("location_per_unit").get<double>(), 1.2, 0.01);
+    ASSERT_FALSE(found.at("warnings").empty());
+    for (const auto& warning : found.at("warnings")) {
+        const std::string line = "Warning            " + warning.get<std::string>();
+        EXPECT_NE(textRun.out.find(line), std::string::npos) << line << "\n" << textRun.out;
+    }
+    EXPECT_NE(found.at("warnings")[0].get<std::string>().find("beyond the line's far end"),
+              std::string::npos);
+
+    const auto before = rt::beforeFault(network_);
+    rt::WaveScenario s;
+    s.seconds = 0.3;
+    s.stretches = {{0.0, false}, {kInception, false}};
+    std::array<trivane::Phasor, 3> stepped = before.current;
+    for (auto& p : stepped) {
+        p.magnitude *= 1.4;
+    }
+    s.groups = {{"", true, {before.voltage, before.voltage}},
+                {"", false, {before.current, stepped}}};
+    rt::WriterRecord record = rt::waveRecord(s, DataFormat::Binary32);
+    rt::WriterOptions options;
+    options.rates = {{1000.0, record.values.size()}};
+    const std::string step = rt::writeRecord(dir_.string(), "step", record, options);
+    const ProcessRun stepJson = run({"--recording", step, "--summary", "-f", "json"});
+    const ProcessRun stepText = run({"--recording", step, "--summary"});
+    ASSERT_EQ(stepJson.code, 0) << stepJson.err;
+    const auto summary = nlohmann::json::parse(stepJson.out);
+    EXPECT_TRUE(summary.at("faults").empty());
+    ASSERT_EQ(summary.at("disturbances").size(), 1U);
+    const auto& change = summary.at("disturbances")[0];
+    EXPECT_EQ(change.at("kind"), "load change");
+    EXPECT_EQ(change.at("group"), "I");
+    EXPECT_NEAR(change.at("start_s").get<double>(), kInception, 1.5e-3);
+    EXPECT_TRUE(change.at("end_s").is_null());
+    EXPECT_NE(stepText.out.find("Disturbance 1 in group I: load change, not a fault"),
+              std::string::npos)
+        << stepText.out;
+    EXPECT_NE(
+        stepText.out.find("Seen               " + change.at("description").get<std::string>()),
+        std::string::npos)
+        << stepText.out;
 }
 
 TEST_F(SummaryCli, LineAndModeOptionsAreCheckedBeforeTheRecordIsRead) {

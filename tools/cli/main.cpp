@@ -513,11 +513,13 @@ int main(int argc, char** argv) {
     input->excludes(phasors)->type_name("FILE");
     const std::map<std::string, trivane::PhaseRotation> rotations{
         {"abc", trivane::PhaseRotation::ABC}, {"acb", trivane::PhaseRotation::ACB}};
-    app.add_option("--rotation", line.rotation,
-                   "Phase rotation, abc (the default) or acb; acb swaps I1 and I2")
-        ->transform(CLI::CheckedTransformer(rotations).description(""))
-        ->transform(CLI::IsMember({"abc", "acb"}))
-        ->type_name("ORDER");
+    auto* rotation =
+        app.add_option("--rotation", line.rotation,
+                       "Phase rotation, abc (the default) or acb; acb swaps I1 and I2; with "
+                       "--summary, in place of the rotation the record's data run in")
+            ->transform(CLI::CheckedTransformer(rotations).description(""))
+            ->transform(CLI::IsMember({"abc", "acb"}))
+            ->type_name("ORDER");
     // The option parser's own range check would write its bounds with all
     // three hundred digits.
     const CLI::Validator snapRange(
@@ -663,9 +665,9 @@ int main(int argc, char** argv) {
     bool events = false;
     auto* summaryFlag =
         app.add_flag("--summary", summary,
-                     "What happened in the record: the trigger, each fault (type, phases, "
-                     "inception, clearing, figures, place on the line) and each voltage sag or "
-                     "swell, as text or JSON")
+                     "What happened in the record: the trigger, each fault (type, stages, "
+                     "phases, inception, clearing, figures, place on the line, warnings), each "
+                     "change that is no fault, and each voltage sag or swell, as text or JSON")
             ->needs(recording);
     auto* eventsFlag = app.add_flag("--events", events,
                                     "Every change of the record's status channels: time_s, "
@@ -978,6 +980,7 @@ int main(int argc, char** argv) {
                               std::string(trivane::comtrade::codePageNames()));
         }
     }
+    line.record.summary.rotationGiven = rotation->count() > 0;
     if (primaryBasis) {
         settings.basis = trivane::comtrade::ValueBasis::Primary;
     } else if (secondaryBasis) {
