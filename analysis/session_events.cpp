@@ -16,7 +16,7 @@ SessionEvents::SessionEvents(const recording::RecordingSession& session) : sessi
 
 void SessionEvents::refresh() {
     events_ = session_.estimates()
-                  ? summariseEvents(session_.analysis(), session_.samples(), settings_)
+                  ? summariseEvents(session_.analysis(), session_.estimatedSamples(), settings_)
                   : EventSummary{};
 }
 

@@ -252,7 +252,7 @@ void appendFigureRows(AlignedTable& table, const std::string& label, const Phaso
 
 void appendTextFault(std::string& out, std::size_t ordinal, const analysis::FaultFinding& fault,
                      const EstimateRun& analysis, const analysis::EventSummarySettings& settings,
-                     int decimals) {
+                     int decimals, double origin) {
     const analysis::DetectedFault& d = fault.detection;
     const ChannelGroup& group = analysis.groups()[fault.group];
     out += "\nFault " + std::to_string(ordinal) + " in group " + group.name + ": ";
@@ -264,10 +264,10 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
         out += "type unknown (the superimposed currents name no phase)\n";
     }
     const std::string indent = "  ";
-    appendLine(out, "Inception", secondsText(d.inceptionSeconds), indent);
+    appendLine(out, "Inception", secondsText(d.inceptionSeconds - origin), indent);
     if (d.clearingSeconds) {
         const double duration = *d.clearingSeconds - d.inceptionSeconds;
-        appendLine(out, "Clearing", secondsText(*d.clearingSeconds), indent);
+        appendLine(out, "Clearing", secondsText(*d.clearingSeconds - origin), indent);
         appendLine(out, "Duration",
                    secondsText(duration) + ", " +
                        number(duration * analysis.frequencyHz(), decimals) + " cycles",
@@ -313,9 +313,9 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
     }
     const auto& config = analysis.source().config;
     appendLine(out, "Windows ending",
-               (d.prefault ? secondsText(d.prefault->seconds) + " (pre-fault), "
+               (d.prefault ? secondsText(d.prefault->seconds - origin) + " (pre-fault), "
                            : std::string("no pre-fault window, ")) +
-                   secondsText(d.fault.seconds) + " (fault)",
+                   secondsText(d.fault.seconds - origin) + " (fault)",
                indent);
     if (d.window == analysis::FaultWindow::Whole) {
         out += indent + "The fault lasts under two cycles: its figures come from its first cycle\n";
@@ -344,17 +344,17 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
 }
 
 void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFinding& sag,
-                   const EstimateRun& analysis, int decimals) {
+                   const EstimateRun& analysis, int decimals, double origin) {
     const analysis::VoltageEvent& e = sag.event;
     const bool isSag = e.kind == analysis::VoltageEvent::Kind::Sag;
     out += std::string("\n") + (isSag ? "Sag " : "Swell ") + std::to_string(ordinal) +
            " in group " + analysis.groups()[sag.group].name + ": phases " +
            joined(phaseNames(analysis, sag.group, e.phases)) + "\n";
     const std::string indent = "  ";
-    appendLine(out, "Start", secondsText(e.startSeconds), indent);
+    appendLine(out, "Start", secondsText(e.startSeconds - origin), indent);
     if (e.endSeconds) {
         const double duration = *e.endSeconds - e.startSeconds;
-        appendLine(out, "End", secondsText(*e.endSeconds), indent);
+        appendLine(out, "End", secondsText(*e.endSeconds - origin), indent);
         appendLine(out, "Duration",
                    secondsText(duration) + ", " +
                        number(duration * analysis.frequencyHz(), decimals) + " cycles",
@@ -457,7 +457,10 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
 }
 
 std::string summaryText(const analysis::EventSummary& summary, const EstimateRun& analysis,
-                        const analysis::EventSummarySettings& settings, int decimals) {
+                        const analysis::EventSummarySettings& settings, int decimals,
+                        bool fromTrigger) {
+    const bool fromIt = fromTrigger && summary.triggerSeconds.has_value();
+    const double origin = fromIt ? *summary.triggerSeconds : 0.0;
     std::string out;
     appendLine(out, "Record", analysis.source().configFile);
     appendLine(out, "Frequency", frequencyText(analysis.frequency()));
@@ -467,7 +470,8 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     appendLine(
         out, "Trigger",
         summary.triggerSeconds
-            ? secondsText(*summary.triggerSeconds) + " from the first sample"
+            ? secondsText(*summary.triggerSeconds) + " from the first sample" +
+                  (fromIt ? "; the times below count from it" : "")
             : std::string(
                   "not known: the start and trigger times do not tell it (see the warnings)"));
     const std::string currents = groupsOf(analysis, Quantity::Current);
@@ -481,7 +485,7 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     } else if (summary.faults.empty()) {
         appendLine(out, "Faults",
                    "no fault found in " + currents + " (looked for from " +
-                       secondsText(*summary.searchedFromSeconds) + ")");
+                       secondsText(*summary.searchedFromSeconds - origin) + ")");
     } else {
         appendLine(out, "Faults", std::to_string(summary.faults.size()) + " in " + currents);
     }
@@ -493,13 +497,13 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
         appendLine(out, "Sags and swells", std::to_string(summary.sags.size()) + " in " + voltages);
     }
     for (std::size_t i = 0; i < summary.faults.size(); ++i) {
-        appendTextFault(out, i + 1, summary.faults[i], analysis, settings, decimals);
+        appendTextFault(out, i + 1, summary.faults[i], analysis, settings, decimals, origin);
     }
     std::size_t sags = 0;
     std::size_t swells = 0;
     for (const analysis::SagFinding& sag : summary.sags) {
         const bool isSag = sag.event.kind == analysis::VoltageEvent::Kind::Sag;
-        appendTextSag(out, isSag ? ++sags : ++swells, sag, analysis, decimals);
+        appendTextSag(out, isSag ? ++sags : ++swells, sag, analysis, decimals, origin);
     }
     return out;
 }
