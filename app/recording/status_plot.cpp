@@ -45,12 +45,23 @@ void StatusPlot::setLines(std::vector<StatusLine> lines) {
     update();
 }
 
+void StatusPlot::setChosen(std::optional<std::size_t> channel) {
+    if (channel != chosen_) {
+        chosen_ = channel;
+        update();
+    }
+}
+
 int StatusPlot::rowHeight() const {
     return fontMetrics().height() + 4;
 }
 
 int StatusPlot::firstShown() const {
     return scroll_->isHidden() ? 0 : scroll_->value();
+}
+
+int StatusPlot::heightForAllLines() const {
+    return std::max<int>(1, static_cast<int>(lines_.size())) * rowHeight() + 2 * kMargin;
 }
 
 QSize StatusPlot::sizeHint() const {
@@ -95,8 +106,13 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
         const int low = top + height - 3;
         const int high = top + 3;
         painter.setPen(palette().text().color());
+        const bool chosen = chosen_ == line.channel;
+        QFont nameFont = font();
+        nameFont.setBold(chosen);
+        painter.setFont(nameFont);
         painter.drawText(QRect(2, top, names, height), Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(line.name, Qt::ElideRight, names));
+                         QFontMetrics(nameFont).elidedText(line.name, Qt::ElideRight, names));
+        painter.setFont(font());
         painter.drawText(
             QRect(area.right() + 6, top, metrics.horizontalAdvance(QLatin1Char('0')) * 2, height),
             Qt::AlignVCenter | Qt::AlignLeft,
@@ -139,7 +155,15 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
 void StatusPlot::mousePressEvent(QMouseEvent* event) {
     const QRect area = plotArea();
     const double x = event->position().x();
-    if (x < area.left() || x > area.right()) {
+    if (x < area.left()) {
+        const int row =
+            firstShown() + (static_cast<int>(event->position().y()) - area.top()) / rowHeight();
+        if (row >= 0 && row < static_cast<int>(lines_.size())) {
+            emit channelChosen(lines_[static_cast<std::size_t>(row)].channel);
+        }
+        return;
+    }
+    if (x > area.right()) {
         return;
     }
     emit cursorMoved(secondsAt(x));

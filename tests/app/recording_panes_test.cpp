@@ -196,7 +196,8 @@ TEST_F(RecordingPanes, OpenRecentListsTheRecordsOpenedNewestFirst) {
 // Print goes through the printer the window is given; here it counts.
 class CountingPrinter final : public trivane::app::ViewPrinter {
 public:
-    bool print(QWidget& /*view*/, const QString& title) override {
+    bool print(QWidget& /*owner*/, const trivane::app::PagedReport& /*report*/,
+               const QString& title) override {
         titles << title;
         return true;
     }
@@ -236,7 +237,8 @@ TEST_F(RecordingPanes, PrintSaysWhyWhereThePrintingModuleIsNotBesideTheProgram) 
 
 TEST(PrintingModule, IsBuiltBesideTheProgramWithItsEntryPoint) {
     QLibrary module(QStringLiteral(TRIVANE_PROGRAM_DIR "/plugins/trivane-printing"));
-    EXPECT_NE(module.resolve("trivane_print_view"), nullptr) << module.errorString().toStdString();
+    EXPECT_NE(module.resolve("trivane_print_report"), nullptr)
+        << module.errorString().toStdString();
 }
 
 }  // namespace
