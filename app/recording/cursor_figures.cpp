@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/cursor_figures.h"
 
+#include <QRegularExpression>
+
 #include "app/recording/record_texts.h"
 #include "app/recording/record_view.h"
 #include "app/results/result_figures.h"
@@ -91,6 +93,15 @@ CursorFigures cursorFigures(const RecordView& record, std::size_t group, bool wi
     } catch (const ArithmeticFault&) {
         return none(heading, QStringLiteral("The window at the cursor is beyond the range of the "
                                             "calculation."));
+    }
+    // A voltage's components are V0, 3V0, |V2|/|V1|, not those of a current.
+    if (chosen->quantity == recording::Quantity::Voltage) {
+        for (QStringList& row : figures.rows) {
+            if (!row.isEmpty() && row.front().contains(QLatin1Char('I'))) {
+                row.front().replace(QRegularExpression(QStringLiteral("I(?=[012])")),
+                                    QStringLiteral("V"));
+            }
+        }
     }
     // The phases first, under the same heading as the components.
     for (std::size_t p = 0; p < 3; ++p) {

@@ -234,7 +234,8 @@ std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
         for (qsizetype r = 0; r < rows.size(); ++r) {
             block.shape.rows.push_back(line);
         }
-        const std::vector<double> widths = columnWidths(rows, metrics, width);
+        // Measured in bold, as the headings are drawn.
+        const std::vector<double> widths = columnWidths(rows, QFontMetricsF(bold, &window_), width);
         block.row = [=](QPainter& p, const QRectF& r, int row, bool continued) {
             if (row == 0) {
                 p.setFont(bold);
@@ -367,12 +368,17 @@ std::vector<QString> RecordReport::blockNames(const QSizeF& area) const {
     return names;
 }
 
+QSizeF RecordReport::blockArea(const QPageLayout& layout, int dpi) const {
+    // A line at each page's foot for the page's number.
+    const double foot = QFontMetricsF(window_.font(), &window_).lineSpacing() * 1.5;
+    const QSizeF printable = layout.paintRectPixels(dpi).size();
+    return {printable.width(), printable.height() - foot};
+}
+
 int RecordReport::paint(QPagedPaintDevice& device) const {
     QPainter painter(&device);
-    const QFontMetricsF metrics(window_.font(), &window_);
-    // A line at each page's foot for the page's number.
-    const double foot = metrics.lineSpacing() * 1.5;
-    const QSizeF area(device.width(), device.height() - foot);
+    const QSizeF area = blockArea(device.pageLayout(), device.logicalDpiY());
+    const double foot = device.height() - area.height();
     const std::vector<Block> all = blocks(area.width());
     std::vector<ReportBlock> shapes;
     for (const Block& block : all) {

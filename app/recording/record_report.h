@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
 #include <vector>
@@ -29,8 +30,11 @@ public:
 
     int paint(QPagedPaintDevice& device) const override;
 
-    /// The blocks as laid out on a printable area of `area` (device pixels
-    /// at the screen's resolution), with what each one is called.
+    /// Where the blocks go on `layout`'s page at `dpi`: its printable area
+    /// less the line at its foot that numbers it.
+    QSizeF blockArea(const QPageLayout& layout, int dpi) const;
+    /// The blocks as laid out on `area` (see blockArea), with what each one
+    /// is called.
     std::vector<PlacedBlock> layOut(const QSizeF& area) const;
     std::vector<QString> blockNames(const QSizeF& area) const;
 

@@ -232,7 +232,13 @@ TEST_F(RecordingPanes, PrintSaysWhyWhereThePrintingModuleIsNotBesideTheProgram) 
     window.findChild<QAction*>(QStringLiteral("printView"))->trigger();
     ASSERT_EQ(desktop.messageBoxes.size(), 1U);
     EXPECT_EQ(desktop.messageBoxes.front().caption, "Print");
-    EXPECT_TRUE(desktop.messageBoxes.front().text.startsWith("Printing is not available: "));
+    // What is missing, in words, and what works without it.
+    const QString said = desktop.messageBoxes.front().text;
+    EXPECT_TRUE(
+        said.startsWith(QStringLiteral("Printing is not available: the program's printing "
+                                       "module (trivane-printing) is not installed in ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Save as PDF works without it.")));
 }
 
 TEST(PrintingModule, IsBuiltBesideTheProgramWithItsEntryPoint) {
