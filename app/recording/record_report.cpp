@@ -64,42 +64,86 @@ bool readsAsNumber(const QString& cell) {
     return number;
 }
 
-// A table's columns: as wide as their widest cell, narrowed alike where the
-// page is narrower than they are.
+// A table's columns: as wide as their widest cell where the page has room
+// for them; else the headings wrap, each column as wide as its widest data
+// and its heading's widest word, the room left going to the headings, and
+// all narrowed alike where even that is too wide.
 std::vector<double> columnWidths(const QList<QStringList>& rows, const QFontMetricsF& metrics,
                                  double width) {
-    std::vector<double> widths;
-    for (const QStringList& row : rows) {
-        widths.resize(std::max(widths.size(), static_cast<std::size_t>(row.size())), 0.0);
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            widths[static_cast<std::size_t>(c)] =
-                std::max(widths[static_cast<std::size_t>(c)],
-                         metrics.horizontalAdvance(row[c]) + metrics.averageCharWidth() * 2);
+    const double pad = metrics.averageCharWidth() * 2;
+    const auto widest = [&](bool wrapHeading) {
+        std::vector<double> widths;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QStringList& row = rows[r];
+            widths.resize(std::max(widths.size(), static_cast<std::size_t>(row.size())), 0.0);
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                double needed = metrics.horizontalAdvance(row[c]);
+                if (r == 0 && wrapHeading) {
+                    needed = 0.0;
+                    for (const QString& word : row[c].split(QLatin1Char(' '))) {
+                        needed = std::max(needed, metrics.horizontalAdvance(word));
+                    }
+                }
+                double& w = widths[static_cast<std::size_t>(c)];
+                w = std::max(w, needed + pad);
+            }
         }
+        return widths;
+    };
+    const auto sum = [](const std::vector<double>& widths) {
+        double total = 0.0;
+        for (const double w : widths) {
+            total += w;
+        }
+        return total;
+    };
+    const std::vector<double> whole = widest(false);
+    if (sum(whole) <= width || rows.size() < 2) {
+        std::vector<double> widths = whole;
+        if (sum(widths) > width) {
+            for (double& w : widths) {
+                w *= width / sum(whole);
+            }
+        }
+        return widths;
     }
-    double total = 0.0;
-    for (const double w : widths) {
-        total += w;
-    }
+    std::vector<double> widths = widest(true);
+    const double total = sum(widths);
     if (total > width) {
         for (double& w : widths) {
             w *= width / total;
         }
+        return widths;
+    }
+    // What the headings would take more, shared out of what is left.
+    double wanted = 0.0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        wanted += whole[c] - widths[c];
+    }
+    const double share = std::min(1.0, (width - total) / wanted);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] += (whole[c] - widths[c]) * share;
     }
     return widths;
 }
 
-// Lines no wider than `width`, broken where they are too long.
+// Lines no wider than `width`, broken at a blank where one is near enough,
+// else where they reach it.
 QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double width) {
-    const int most =
-        std::max(8, static_cast<int>(width / metrics.horizontalAdvance(QLatin1Char('0'))));
+    const auto most =
+        static_cast<qsizetype>(std::max(8.0, width / metrics.horizontalAdvance(QLatin1Char('0'))));
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         QString rest = line;
-        do {
-            lines << rest.left(most);
-            rest = rest.mid(most);
-        } while (!rest.isEmpty());
+        while (rest.size() > most) {
+            qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), most);
+            if (cut < most / 2) {
+                cut = most;
+            }
+            lines << rest.left(cut);
+            rest = QStringLiteral("  ") + rest.mid(cut).trimmed();
+        }
+        lines << rest;
     }
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) {
         lines.removeLast();
@@ -113,7 +157,8 @@ RecordReport::RecordReport(const RecordView& record, const PaneColumn& panes, QW
                            QString title)
     : record_(record), panes_(panes), window_(window), title_(std::move(title)) {}
 
-std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
+std::vector<RecordReport::Block> RecordReport::blocks(const QSizeF& area) const {
+    const double width = area.width();
     const QFont font = window_.font();
     QFont bold = font;
     bold.setBold(true);
@@ -199,10 +244,13 @@ std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
         blocks.push_back(std::move(header));
     }
 
-    // The panes in view, as tall as on screen (the status channels all of
-    // them), over the time axis at each part's foot.
+    // The panes in view over the time axis at each part's foot: as tall as
+    // on screen (the status channels all of them), or where they are taller
+    // together than the page holds under the header, shorter alike, down to
+    // what each needs to keep its scale.
     {
         std::vector<QWidget*> shown;
+        std::vector<double> least;
         Block panes{QStringLiteral("panes"), {}, {}, {}};
         for (QWidget* pane : panes_.panes()) {
             if (pane->isHidden()) {
@@ -214,10 +262,27 @@ std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
                                    : std::max(pane->height(), pane->minimumSizeHint().height());
             shown.push_back(pane);
             panes.shape.rows.push_back(height);
+            // The status channels keep every line; a trace pane, three ticks.
+            least.push_back(status != nullptr ? height
+                                              : std::min(height, pane->minimumSizeHint().height()));
         }
         if (!shown.empty()) {
             auto* axis = const_cast<TimeAxis*>(&panes_.axis());
             panes.shape.footer = axis->sizeHint().height();
+            const double room =
+                area.height() - blocks.front().shape.rows.front() - line - panes.shape.footer;
+            double asked = 0.0;
+            double spare = 0.0;
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                asked += panes.shape.rows[k];
+                spare += panes.shape.rows[k] - least[k];
+            }
+            if (asked > room && spare > 0.0) {
+                const double cut = std::min(1.0, (asked - room) / spare);
+                for (std::size_t k = 0; k < shown.size(); ++k) {
+                    panes.shape.rows[k] -= (panes.shape.rows[k] - least[k]) * cut;
+                }
+            }
             panes.row = [shown](QPainter& p, const QRectF& r, int row, bool) {
                 renderAt(p, *shown[static_cast<std::size_t>(row)], r);
             };
@@ -231,11 +296,22 @@ std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
         Block block{name, {}, {}, {}};
         block.shape.headingRows = 2;
         block.shape.rows.push_back(line * 1.5);
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            block.shape.rows.push_back(line);
+        // Measured in bold, as the headings are drawn; a heading narrowed
+        // with its column goes onto a second line.
+        const QFontMetricsF boldMetrics(bold, &window_);
+        const std::vector<double> widths = columnWidths(rows, boldMetrics, width);
+        double headingHeight = line;
+        for (qsizetype c = 0; !rows.isEmpty() && c < rows.front().size(); ++c) {
+            const double w = widths[static_cast<std::size_t>(c)] - 2 * metrics.averageCharWidth();
+            headingHeight =
+                std::max(headingHeight, boldMetrics
+                                            .boundingRect(QRectF(0, 0, std::max(1.0, w), 1e6),
+                                                          Qt::TextWordWrap, rows.front()[c])
+                                            .height());
         }
-        // Measured in bold, as the headings are drawn.
-        const std::vector<double> widths = columnWidths(rows, QFontMetricsF(bold, &window_), width);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            block.shape.rows.push_back(r == 0 ? std::ceil(headingHeight) : line);
+        }
         block.row = [=](QPainter& p, const QRectF& r, int row, bool continued) {
             if (row == 0) {
                 p.setFont(bold);
@@ -253,10 +329,16 @@ std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
                 const double pad = metrics.averageCharWidth();
                 const bool right = c > 0 && (row == 1 ? readsAsNumber(rows.value(1).value(c))
                                                       : readsAsNumber(cells[c]));
-                p.drawText(
-                    QRectF(x + pad, r.top(), w - 2 * pad, r.height()),
-                    (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                    QFontMetricsF(p.font()).elidedText(cells[c], Qt::ElideRight, w - 2 * pad));
+                const QRectF cell(x + pad, r.top(), w - 2 * pad, r.height());
+                const Qt::Alignment align =
+                    (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+                if (row == 1 && r.height() > line * 1.01) {
+                    p.drawText(cell, int(align) | Qt::TextWordWrap, cells[c]);
+                } else {
+                    p.drawText(
+                        cell, align,
+                        QFontMetricsF(p.font()).elidedText(cells[c], Qt::ElideRight, cell.width()));
+                }
                 x += w;
             }
             if (row == 1) {
@@ -354,7 +436,7 @@ std::vector<RecordReport::Block> RecordReport::blocks(double width) const {
 
 std::vector<PlacedBlock> RecordReport::layOut(const QSizeF& area) const {
     std::vector<ReportBlock> shapes;
-    for (const Block& block : blocks(area.width())) {
+    for (const Block& block : blocks(area)) {
         shapes.push_back(block.shape);
     }
     return layOutReport(shapes, area, window_.fontMetrics().lineSpacing() * 0.8);
@@ -362,7 +444,7 @@ std::vector<PlacedBlock> RecordReport::layOut(const QSizeF& area) const {
 
 std::vector<QString> RecordReport::blockNames(const QSizeF& area) const {
     std::vector<QString> names;
-    for (const Block& block : blocks(area.width())) {
+    for (const Block& block : blocks(area)) {
         names.push_back(block.name);
     }
     return names;
@@ -379,7 +461,7 @@ int RecordReport::paint(QPagedPaintDevice& device) const {
     QPainter painter(&device);
     const QSizeF area = blockArea(device.pageLayout(), device.logicalDpiY());
     const double foot = device.height() - area.height();
-    const std::vector<Block> all = blocks(area.width());
+    const std::vector<Block> all = blocks(area);
     std::vector<ReportBlock> shapes;
     for (const Block& block : all) {
         shapes.push_back(block.shape);

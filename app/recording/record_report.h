@@ -40,7 +40,7 @@ public:
 
 private:
     struct Block;
-    std::vector<Block> blocks(double width) const;
+    std::vector<Block> blocks(const QSizeF& area) const;
 
     const RecordView& record_;
     const PaneColumn& panes_;

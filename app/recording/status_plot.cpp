@@ -95,7 +95,10 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
     const int height = rowHeight();
     const int names = leftMargin(*this) - 6;
     const double cursor = view().cursor();
-    painter.setClipRect(rect().adjusted(0, kMargin, 0, -kMargin));
+    // Each clip set afresh rather than saved and restored: drawn on paper
+    // through a widget's render, a restored clip is not always the one saved.
+    const QRect inside = rect().adjusted(0, kMargin, 0, -kMargin);
+    painter.setClipRect(inside);
     drawTimeGrid(painter);
     for (std::size_t k = static_cast<std::size_t>(firstShown()); k < lines_.size(); ++k) {
         const StatusLine& line = lines_[k];
@@ -105,6 +108,7 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
         }
         const int low = top + height - 3;
         const int high = top + 3;
+        painter.setClipRect(inside);
         painter.setPen(palette().text().color());
         const bool chosen = chosen_ == line.channel;
         QFont nameFont = font();
@@ -118,7 +122,6 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
             Qt::AlignVCenter | Qt::AlignLeft,
             line.valueAt(cursor) ? QStringLiteral("1") : QStringLiteral("0"));
         // The stretches at 1 as filled bars, so that a short pulse still shows.
-        painter.save();
         painter.setClipRect(area.intersected(QRect(area.left(), top, area.width(), height)));
         painter.setPen(QPen(kHighColour, 1.0));
         bool value = line.initial;
@@ -145,7 +148,6 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
             value = !value;
         }
         drawStretch(view().end());
-        painter.restore();
     }
     painter.setClipRect(area);
     drawTimeMarks(painter);
