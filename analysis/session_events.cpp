@@ -19,7 +19,7 @@ void SessionEvents::refresh() {
     // and replaces the record's own.
     settings_.rotationGiven = session_.rotation() != PhaseRotation::ABC;
     events_ = session_.estimates()
-                  ? summariseEvents(session_.analysis(), session_.samples(), settings_)
+                  ? summariseEvents(session_.analysis(), session_.estimatedSamples(), settings_)
                   : EventSummary{};
 }
 

@@ -433,7 +433,7 @@ std::string kindText(const std::optional<analysis::FaultKind>& kind) {
 
 void appendTextFault(std::string& out, std::size_t ordinal, const analysis::FaultFinding& fault,
                      const EstimateRun& analysis, const analysis::EventSummarySettings& settings,
-                     int decimals) {
+                     int decimals, double origin) {
     const analysis::DetectedEvent& d = fault.detection;
     const ChannelGroup& group = analysis.groups()[fault.group];
     out += "\nFault " + std::to_string(ordinal) + " in group " + group.name + ": ";
@@ -449,20 +449,20 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
         std::string stages;
         for (const analysis::FaultStage& stage : fault.stages) {
             stages += (stages.empty() ? "" : ", then ") + kindText(stage.kind) + " from " +
-                      secondsText(stage.fromSeconds);
+                      secondsText(stage.fromSeconds - origin);
         }
         appendLine(out, "Stages", stages, indent);
     }
     if (fault.inceptionSeconds) {
         appendLine(out, "Inception",
-                   secondsText(*fault.inceptionSeconds) +
+                   secondsText(*fault.inceptionSeconds - origin) +
                        (fault.energisedIntoFault ? " (energised into the fault)" : ""),
                    indent);
     } else {
         appendLine(out, "Inception", "before the record: present at the first sample", indent);
     }
     if (fault.clearingSeconds) {
-        appendLine(out, "Clearing", secondsText(*fault.clearingSeconds), indent);
+        appendLine(out, "Clearing", secondsText(*fault.clearingSeconds - origin), indent);
         if (fault.inceptionSeconds) {
             const double duration = *fault.clearingSeconds - *fault.inceptionSeconds;
             appendLine(out, "Duration",
@@ -478,7 +478,7 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
         for (const analysis::PoleOpening& opening : fault.poleOpenings) {
             poles += (poles.empty() ? "" : ", ") +
                      channelName(analysis, fault.group, opening.phase) + " " +
-                     secondsText(opening.seconds);
+                     secondsText(opening.seconds - origin);
         }
         appendLine(out, "Poles opened", poles, indent);
     }
@@ -522,9 +522,9 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
     }
     const auto& config = analysis.source().config;
     appendLine(out, "Windows ending",
-               (d.prefault ? secondsText(d.prefault->seconds) + " (pre-fault), "
+               (d.prefault ? secondsText(d.prefault->seconds - origin) + " (pre-fault), "
                            : std::string("no pre-fault window, ")) +
-                   secondsText(d.fault.seconds) + " (fault)",
+                   secondsText(d.fault.seconds - origin) + " (fault)",
                indent);
     AlignedTable table;
     table.addRow({"", "Pre-fault", "Angle (deg)", "Fault", "Angle (deg)"});
@@ -552,7 +552,7 @@ void appendTextFault(std::string& out, std::size_t ordinal, const analysis::Faul
 
 void appendTextDisturbance(std::string& out, std::size_t ordinal,
                            const analysis::DisturbanceFinding& d, const EstimateRun& analysis,
-                           int decimals) {
+                           int decimals, double origin) {
     std::string groups;
     for (std::size_t i = 1; i < d.groups.size(); ++i) {
         groups += (groups.empty() ? " (also " : ", ") + analysis.groups()[d.groups[i]].name;
@@ -561,24 +561,25 @@ void appendTextDisturbance(std::string& out, std::size_t ordinal,
            analysis.groups()[d.group].name + ": " + std::string(analysis::disturbanceName(d.kind)) +
            (groups.empty() ? "" : groups + ")") + ", not a fault\n";
     const std::string indent = "  ";
-    appendLine(out, "Start", secondsText(d.startSeconds), indent);
-    appendLine(out, "End", d.endSeconds ? secondsText(*d.endSeconds) : "not within the record",
+    appendLine(out, "Start", secondsText(d.startSeconds - origin), indent);
+    appendLine(out, "End",
+               d.endSeconds ? secondsText(*d.endSeconds - origin) : "not within the record",
                indent);
     appendLine(out, "Seen", disturbanceText(d, decimals), indent);
 }
 
 void appendTextSag(std::string& out, std::size_t ordinal, const analysis::SagFinding& sag,
-                   const EstimateRun& analysis, int decimals) {
+                   const EstimateRun& analysis, int decimals, double origin) {
     const analysis::VoltageEvent& e = sag.event;
     const bool isSag = e.kind == analysis::VoltageEvent::Kind::Sag;
     out += std::string("\n") + (isSag ? "Sag " : "Swell ") + std::to_string(ordinal) +
            " in group " + analysis.groups()[sag.group].name + ": phases " +
            joined(phaseNames(analysis, sag.group, e.phases)) + "\n";
     const std::string indent = "  ";
-    appendLine(out, "Start", secondsText(e.startSeconds), indent);
+    appendLine(out, "Start", secondsText(e.startSeconds - origin), indent);
     if (e.endSeconds) {
         const double duration = *e.endSeconds - e.startSeconds;
-        appendLine(out, "End", secondsText(*e.endSeconds), indent);
+        appendLine(out, "End", secondsText(*e.endSeconds - origin), indent);
         appendLine(out, "Duration",
                    secondsText(duration) + ", " +
                        number(duration * analysis.frequencyHz(), decimals) + " cycles",
@@ -724,7 +725,10 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
 }
 
 std::string summaryText(const analysis::EventSummary& summary, const EstimateRun& analysis,
-                        const analysis::EventSummarySettings& settings, int decimals) {
+                        const analysis::EventSummarySettings& settings, int decimals,
+                        bool fromTrigger) {
+    const bool fromIt = fromTrigger && summary.triggerSeconds.has_value();
+    const double origin = fromIt ? *summary.triggerSeconds : 0.0;
     std::string out;
     appendLine(out, "Record", analysis.source().configFile);
     appendLine(out, "Frequency", frequencyText(analysis.frequency()));
@@ -734,7 +738,8 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     appendLine(
         out, "Trigger",
         summary.triggerSeconds
-            ? secondsText(*summary.triggerSeconds) + " from the first sample"
+            ? secondsText(*summary.triggerSeconds) + " from the first sample" +
+                  (fromIt ? "; the times below count from it" : "")
             : std::string(
                   "not known: the start and trigger times do not tell it (see the warnings)"));
     const std::string currents = groupsOf(analysis, Quantity::Current);
@@ -752,7 +757,7 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
     } else if (summary.faults.empty()) {
         appendLine(out, "Faults",
                    "no fault found in " + currents + " (looked for from " +
-                       secondsText(summary.searchedFromSeconds.value_or(0.0)) + ")");
+                       secondsText(summary.searchedFromSeconds.value_or(0.0) - origin) + ")");
     } else {
         appendLine(out, "Faults", std::to_string(summary.faults.size()) + " in " + currents);
     }
@@ -773,16 +778,16 @@ std::string summaryText(const analysis::EventSummary& summary, const EstimateRun
             analysis.groups()[reference.group].name + ": " + referenceText(reference, decimals));
     }
     for (std::size_t i = 0; i < summary.faults.size(); ++i) {
-        appendTextFault(out, i + 1, summary.faults[i], analysis, settings, decimals);
+        appendTextFault(out, i + 1, summary.faults[i], analysis, settings, decimals, origin);
     }
     for (std::size_t i = 0; i < summary.disturbances.size(); ++i) {
-        appendTextDisturbance(out, i + 1, summary.disturbances[i], analysis, decimals);
+        appendTextDisturbance(out, i + 1, summary.disturbances[i], analysis, decimals, origin);
     }
     std::size_t sags = 0;
     std::size_t swells = 0;
     for (const analysis::SagFinding& sag : summary.sags) {
         const bool isSag = sag.event.kind == analysis::VoltageEvent::Kind::Sag;
-        appendTextSag(out, isSag ? ++sags : ++swells, sag, analysis, decimals);
+        appendTextSag(out, isSag ? ++sags : ++swells, sag, analysis, decimals, origin);
     }
     return out;
 }

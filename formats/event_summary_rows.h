@@ -39,9 +39,12 @@ std::string summaryJson(const analysis::EventSummary& summary, const EstimateRun
                         const analysis::EventSummarySettings& settings, int decimals,
                         std::string_view moreMembers = {});
 
-/// The summary as a short report a person reads first.
+/// The summary as a short report a person reads first. With `fromTrigger`,
+/// and where the record places its trigger, the instants in it count from
+/// the trigger, as a window set to count from it shows them.
 std::string summaryText(const analysis::EventSummary& summary, const EstimateRun& analysis,
-                        const analysis::EventSummarySettings& settings, int decimals);
+                        const analysis::EventSummarySettings& settings, int decimals,
+                        bool fromTrigger = false);
 
 /// Rows of status changes: time_s, channel, value (0 or 1).
 class StatusRows {

@@ -430,12 +430,13 @@ DiagramContent contentOf(const DiagramSet& set) {
         double turn;  // from one phase to the next, degrees
         std::string rule;
     };
+    const std::string& q = set.quantity;
     const std::array<Sequence, 3> sequences = {{
-        {"i0", "Zero sequence I0", set.components.zero, 0.0, "equal in all three phases"},
-        {"i1", "Positive sequence I1", set.components.positive, -120.0,
-         second + " = a\u00B2\u00B7I1, " + third + " = a\u00B7I1"},
-        {"i2", "Negative sequence I2", set.components.negative, 120.0,
-         second + " = a\u00B7I2, " + third + " = a\u00B2\u00B7I2"},
+        {"i0", "Zero sequence " + q + "0", set.components.zero, 0.0, "equal in all three phases"},
+        {"i1", "Positive sequence " + q + "1", set.components.positive, -120.0,
+         second + " = a\u00B2\u00B7" + q + "1, " + third + " = a\u00B7" + q + "1"},
+        {"i2", "Negative sequence " + q + "2", set.components.negative, 120.0,
+         second + " = a\u00B7" + q + "2, " + third + " = a\u00B2\u00B7" + q + "2"},
     }};
     for (const Sequence& sequence : sequences) {
         const Phasor& c = sequence.component;

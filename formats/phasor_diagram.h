@@ -34,6 +34,9 @@ struct DiagramSet {
     /// Between a number's whole and fractional digits, in UTF-8: a window
     /// passes its user's, so that the diagram reads like the figures beside it.
     std::string decimalPoint = ".";
+    /// The letter the components are named by: I0, I1, I2, or for a set of
+    /// voltages V0, V1, V2.
+    std::string quantity = "I";
 };
 
 /// The three phasors and, beside them, the zero-, positive- and

@@ -12,18 +12,18 @@
 
 extern "C" {
 
-/// Asks which printer, modal to `view`, then has `paint` draw the view on it.
-/// 1 printed, 0 cancelled, -1 the printer failed.
-Q_DECL_EXPORT int trivane_print_view(QWidget* view, const QString* title,
-                                     void (*paint)(QWidget&, QPagedPaintDevice&, const QString&)) {
-    QPrinter printer(QPrinter::HighResolution);
+/// Asks which printer, modal to `owner`, then has `paint` draw `report` on
+/// it, at the screen's resolution as the report asks. 1 printed, 0
+/// cancelled, -1 the printer failed.
+Q_DECL_EXPORT int trivane_print_report(QWidget* owner, const QString* title, const void* report,
+                                       int (*paint)(const void*, QPagedPaintDevice&)) {
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setDocName(*title);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, view);
+    QPrintDialog dialog(&printer, owner);
     if (dialog.exec() != QDialog::Accepted) {
         return 0;
     }
-    paint(*view, printer, *title);
+    paint(report, printer);
     return printer.printerState() == QPrinter::Error ? -1 : 1;
 }
 }

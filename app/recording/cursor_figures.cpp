@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/cursor_figures.h"
 
+#include <QRegularExpression>
+
 #include "app/recording/record_texts.h"
 #include "app/recording/record_view.h"
 #include "app/results/result_figures.h"
@@ -23,15 +25,19 @@ CursorFigures none(QString heading, QString why) {
 }  // namespace
 
 CursorFigures cursorFigures(const RecordView& record, bool withDiagram) {
+    return cursorFigures(record, static_cast<std::size_t>(record.chosenGroup()), withDiagram);
+}
+
+CursorFigures cursorFigures(const RecordView& record, std::size_t group, bool withDiagram) {
     const recording::RecordingSession& session = record.session();
-    const recording::ChannelGroup* chosen = record.chosen();
+    const recording::ChannelGroup* chosen =
+        session.estimates() && group < session.groups().size() ? &session.groups()[group] : nullptr;
     if (chosen == nullptr) {
         return none({}, QStringLiteral("No phasors are estimated: %1. The channels are shown as "
                                        "traces; Record > Form Group chooses three of them as the "
                                        "phases of one group.")
                             .arg(recordText(session.noPhasors())));
     }
-    const auto group = static_cast<std::size_t>(record.chosenGroup());
     const QString unit = unitOf(*chosen, session.source().config);
     const recording::GroupWindow& window = session.atCursor()[group];
     // Where the reference has no signal, the angles are from a stand-in.
@@ -80,10 +86,22 @@ CursorFigures cursorFigures(const RecordView& record, bool withDiagram) {
         if (withDiagram) {
             figures.diagram =
                 recording::diagramSetOf(*values, session.analysis().settings().rotation, 2);
+            // A voltage's components are V0, V1, V2.
+            figures.diagram->quantity.assign(
+                1, chosen->quantity == recording::Quantity::Voltage ? 'V' : 'I');
         }
     } catch (const ArithmeticFault&) {
         return none(heading, QStringLiteral("The window at the cursor is beyond the range of the "
                                             "calculation."));
+    }
+    // A voltage's components are V0, 3V0, |V2|/|V1|, not those of a current.
+    if (chosen->quantity == recording::Quantity::Voltage) {
+        for (QStringList& row : figures.rows) {
+            if (!row.isEmpty() && row.front().contains(QLatin1Char('I'))) {
+                row.front().replace(QRegularExpression(QStringLiteral("I(?=[012])")),
+                                    QStringLiteral("V"));
+            }
+        }
     }
     // The phases first, under the same heading as the components.
     for (std::size_t p = 0; p < 3; ++p) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
 #include "formats/phasor_diagram.h"
@@ -27,9 +28,13 @@ struct CursorFigures {
     QString none;
 };
 
-/// The figures at `record`'s cursor; with `withDiagram`, also what the
-/// diagram draws (which costs as much again). No phasor is drawn where the
-/// window has none, touches missing samples or holds only noise.
+/// The figures of group `group` at `record`'s cursor; with `withDiagram`,
+/// also what the diagram draws (which costs as much again). No phasor is
+/// drawn where the window has none, touches missing samples or holds only
+/// noise.
+CursorFigures cursorFigures(const RecordView& record, std::size_t group, bool withDiagram);
+
+/// Those of the chosen group.
 CursorFigures cursorFigures(const RecordView& record, bool withDiagram = true);
 
 }  // namespace trivane::app

@@ -11,10 +11,13 @@
 #include "app/calculator/GUI.h"
 #include "app/calculator/calculator_inputs.h"
 #include "app/recording/cursor_figures.h"
-#include "app/recording/cursor_text.h"
+#include "app/recording/cursor_samples.h"
+#include "app/recording/record_copy.h"
 #include "app/recording/record_table.h"
 #include "app/recording/record_texts.h"
 #include "app/recording/record_view.h"
+#include "app/recording/status_event_rows.h"
+#include "app/recording/time_view.h"
 #include "comtrade/record_error.h"
 #include "platform/desktop.h"
 #include "platform/file_save.h"
@@ -46,47 +49,28 @@ FigureActions::FigureActions(RecordView& record, TGUI_F& calculator, platform::D
 }
 
 void FigureActions::enableCopy() {
-    copy_->setEnabled(!cursorFigures(record_, false).rows.isEmpty());
+    const recording::RecordingSession& session = record_.session();
+    bool any = false;
+    for (std::size_t g = 0; g < session.groups().size() && !any; ++g) {
+        any = !cursorFigures(record_, g, false).rows.isEmpty();
+    }
+    copy_->setEnabled(any);
 }
 
 void FigureActions::reportFailure(const QString& caption, const QString& text) {
     desktop_.messageBox(window(), text, caption, QMessageBox::Warning, QMessageBox::Ok);
 }
 
-WindowContext FigureActions::context() const {
-    const recording::RecordingSession& session = record_.session();
-    const comtrade::RecordConfig& config = session.source().config;
-    const recording::ChannelGroup& group =
-        session.groups()[static_cast<std::size_t>(record_.chosenGroup())];
-    QStringList channels;
-    for (const std::size_t channel : group.channels) {
-        channels << recordText(config.analog[channel].name);
-    }
-    QString values = basisName(session.basis());
-    if (session.rmsScaled()) {
-        values += QStringLiteral(", samples multiplied by \u221A2");
-    }
-    return {recordText(session.source().configFile),
-            cursorText(record_).replace(QLatin1Char('\n'), QStringLiteral("; ")),
-            recordText(group.name),
-            channels.join(QStringLiteral(", ")),
-            filterName(session.filter()),
-            values,
-            unitOf(group, config)};
-}
-
 void FigureActions::copyFigures() {
-    // A record that gives no phasors has no figures, nor a group to name.
-    const QList<QStringList> figures = cursorFigures(record_, false).rows;
-    if (figures.isEmpty()) {
+    if (!copy_->isEnabled()) {
         return;
     }
     // The figures as shown, with what a reader needs to trust them and what
     // happened in the record, so that a pasted window keeps its context.
+    const WindowCopy copy = windowCopyOf(record_);
     auto* mime = new QMimeData;
-    const WindowContext shown = context();
-    mime->setText(windowCopyText(shown, figures, record_.eventText()));
-    mime->setHtml(windowCopyHtml(shown, figures, record_.eventText()));
+    mime->setText(windowCopyText(copy));
+    mime->setHtml(windowCopyHtml(copy));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -148,35 +132,74 @@ void FigureActions::useInCalculator() {
     reportFailure(caption, inputsLeftAsTheyWere(problem));
 }
 
+namespace {
+
+// What Export offers, each a filter of the file dialog.
+const QString kCycleWindows = QStringLiteral("Windows a cycle apart (*.csv)");
+const QString kHalfCycleWindows = QStringLiteral("Windows half a cycle apart (*.csv)");
+const QString kSampleWindows = QStringLiteral("Windows at every sample (*.csv)");
+const QString kSamples = QStringLiteral("Samples between the cursors (*.csv)");
+const QString kStatus = QStringLiteral("Status changes (*.csv)");
+const QString kSummary = QStringLiteral("Summary of what happened (*.txt)");
+const QString kFigures = QStringLiteral("Figures at the cursor (*.txt)");
+
+}  // namespace
+
 void FigureActions::exportTable() {
     const QString caption = QStringLiteral("Export");
     const recording::RecordingSession& session = record_.session();
     const QFileInfo record(recordText(session.source().configFile));
-    QString chosenFilter;
-    const QString path = desktop_.saveFileName(
-        window(), caption,
-        record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
-            QStringLiteral(".csv"),
-        QStringLiteral("CSV files (*.csv);;Summary of what happened (*.txt);;Figures at the "
-                       "cursor (*.txt)"),
-        chosenFilter);
+    QStringList offered{kCycleWindows, kHalfCycleWindows, kSampleWindows, kSamples};
+    if (!session.source().config.status.empty()) {
+        offered << kStatus;
+    }
+    offered << kSummary << kFigures;
+    QString chosen;
+    const QString path =
+        desktop_.saveFileName(window(), caption,
+                              record.absolutePath() + QLatin1Char('/') + record.completeBaseName() +
+                                  QStringLiteral(".csv"),
+                              offered.join(QStringLiteral(";;")), chosen);
     if (path.isEmpty()) {
         return;
     }
-    const bool figures = chosenFilter.startsWith(QStringLiteral("Figures"));
-    const QList<QStringList> shown = cursorFigures(record_, false).rows;
-    if (figures && shown.isEmpty()) {
-        reportFailure(caption, QStringLiteral("The window at the cursor has no figures to write."));
-        return;
+    // A name typed with .txt, the dialog's filter aside, is the summary.
+    if (!offered.contains(chosen)) {
+        chosen =
+            path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? kSummary : kCycleWindows;
     }
     std::string table;
     std::string breaksOff;
     try {
-        table = figures ? windowCopyText(context(), shown, record_.eventText()).toStdString()
-                : chosenFilter.startsWith(QStringLiteral("Summary")) ||
-                        path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
-                    ? record_.eventText().toStdString()
-                    : recordTableCsv(session, 2, &breaksOff);
+        if (chosen == kFigures) {
+            if (!copy_->isEnabled()) {
+                reportFailure(caption,
+                              QStringLiteral("The window at the cursor has no figures to write."));
+                return;
+            }
+            table = windowCopyText(windowCopyOf(record_)).toStdString();
+        } else if (chosen == kSummary) {
+            table = record_.eventText().toStdString();
+        } else if (chosen == kSamples) {
+            table = samplesCsv(record_);
+            if (table.empty()) {
+                reportFailure(caption, QStringLiteral("No samples lie between the cursors: set "
+                                                      "the reference cursor (Ctrl+R) at one end "
+                                                      "and move the cursor to the other."));
+                return;
+            }
+        } else if (chosen == kStatus) {
+            table = statusEventsCsv(record_.statusEvents(), session.source().config,
+                                    record_.time().origin(), record_.countsFromTrigger());
+        } else {
+            recording::WindowStep step;
+            if (chosen == kHalfCycleWindows) {
+                step.kind = recording::WindowStep::Kind::HalfCycle;
+            } else if (chosen == kSampleWindows) {
+                step.kind = recording::WindowStep::Kind::Samples;
+            }
+            table = recordTableCsv(session, 2, &breaksOff, step);
+        }
     } catch (const comtrade::RecordError& error) {
         reportFailure(caption, QString::fromStdString(error.what()));
         return;

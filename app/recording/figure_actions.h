@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/recording/window_copy.h"
-
 class QPushButton;
 class TGUI_F;
 
@@ -29,16 +27,15 @@ public:
     /// Writes the cursor's phasors of the chosen group into the calculator
     /// and runs Calculate, or says why not and changes nothing.
     void useInCalculator();
-    /// Puts the cursor's figures on the clipboard as cells and as HTML
-    /// tables, with their context and what happened in the record.
+    /// Puts every group's figures at the cursor on the clipboard as cells
+    /// and as HTML tables, with their context, the measures between the
+    /// cursors, the status changes and what happened in the record.
     void copyFigures();
-    /// Asks where, then writes the table of windows as CSV, the summary of
-    /// what happened as text, or the figures at the cursor as Copy gives them.
+    /// Asks where and what, then writes it: the table of windows a cycle,
+    /// half a cycle or a sample apart, the samples between the cursors or
+    /// the status changes as CSV; the summary of what happened, or the
+    /// figures at the cursor as Copy gives them, as text.
     void exportTable();
-
-    /// Which file, time, group, channels, filter, values and unit the
-    /// figures are of, as the window shows them.
-    WindowContext context() const;
 
 private:
     void reportFailure(const QString& caption, const QString& text);

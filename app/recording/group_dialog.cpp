@@ -6,14 +6,34 @@
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/recording/dialog_foot.h"
 
 namespace trivane::app {
 
-GroupDialog::GroupDialog(const QStringList& channels, const std::optional<FormedGroup>& shown,
-                         QWidget* parent)
-    : QDialog(parent) {
+namespace {
+
+bool inUnitsOf(const QString& unit, recording::Quantity quantity) {
+    static const QStringList kCurrent{QStringLiteral("a"), QStringLiteral("ka"),
+                                      QStringLiteral("ma"), QStringLiteral("amp"),
+                                      QStringLiteral("amps")};
+    static const QStringList kVoltage{QStringLiteral("v"), QStringLiteral("kv"),
+                                      QStringLiteral("mv"), QStringLiteral("volt"),
+                                      QStringLiteral("volts")};
+    return (quantity == recording::Quantity::Current ? kCurrent : kVoltage)
+        .contains(unit.trimmed().toLower());
+}
+
+}  // namespace
+
+GroupDialog::GroupDialog(const std::vector<Channel>& channels,
+                         const std::optional<FormedGroup>& shown, QWidget* parent)
+    : QDialog(parent), channels_(channels) {
+    QStringList channelNames;
+    for (const Channel& channel : channels_) {
+        channelNames << channel.name;
+    }
     setWindowTitle(QStringLiteral("Form a Group"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("Choose the record's channels that are the three "
@@ -31,21 +51,40 @@ GroupDialog::GroupDialog(const QStringList& channels, const std::optional<Formed
     for (std::size_t p = 0; p < 3; ++p) {
         phases_[p] = new QComboBox(this);
         phases_[p]->setObjectName(QStringLiteral("phase%1").arg(p));
-        phases_[p]->addItems(channels);
-        // A first guess that needs no change for channels in their order.
-        phases_[p]->setCurrentIndex(std::min(static_cast<int>(p), int(channels.size()) - 1));
+        phases_[p]->addItems(channelNames);
         form->addRow(QString::fromLatin1(names[p]), phases_[p]);
     }
     neutral_ = new QComboBox(this);
     neutral_->setObjectName(QStringLiteral("neutral"));
     neutral_->addItem(QStringLiteral("None"));
-    neutral_->addItems(channels);
+    neutral_->addItems(channelNames);
     neutral_->setToolTip(QStringLiteral("Shown as a trace of its own beside the group"));
     form->addRow(QStringLiteral("Neutral:"), neutral_);
     layout->addLayout(form);
     problem_ = addDialogFoot(*this, *layout);
+    guessPhases();
+    connect(quantity_, &QComboBox::currentIndexChanged, this, &GroupDialog::guessPhases);
     if (shown) {
         choose(*shown);
+    }
+}
+
+void GroupDialog::guessPhases() {
+    const auto quantity = static_cast<recording::Quantity>(quantity_->currentData().toInt());
+    std::vector<int> guess;
+    for (std::size_t c = 0; c < channels_.size() && guess.size() < 3; ++c) {
+        if (inUnitsOf(channels_[c].unit, quantity)) {
+            guess.push_back(static_cast<int>(c));
+        }
+    }
+    // Too few in those units: the first channels not taken, in their order.
+    for (std::size_t c = 0; c < channels_.size() && guess.size() < 3; ++c) {
+        if (std::find(guess.begin(), guess.end(), static_cast<int>(c)) == guess.end()) {
+            guess.push_back(static_cast<int>(c));
+        }
+    }
+    for (std::size_t p = 0; p < 3; ++p) {
+        phases_[p]->setCurrentIndex(p < guess.size() ? guess[p] : -1);
     }
 }
 

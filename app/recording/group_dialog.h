@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "app/recording/record_choices.h"
 
@@ -13,13 +14,18 @@ class QLabel;
 namespace trivane::app {
 
 /// Asks which of the record's analog channels are phases A, B and C of one
-/// current or voltage, and which (if any) is its neutral. OK keeps the dialog
+/// current or voltage, and which (if any) is its neutral. The phases start
+/// as the first three channels in the quantity's units. OK keeps the dialog
 /// open and says what is wrong while a channel is chosen twice.
 class GroupDialog : public QDialog {
     Q_OBJECT
 public:
-    /// `channels`: the analog channels' names, in the record's order.
-    GroupDialog(const QStringList& channels, const std::optional<FormedGroup>& shown,
+    struct Channel {
+        QString name;
+        QString unit;
+    };
+    /// `channels`: the analog channels, in the record's order.
+    GroupDialog(const std::vector<Channel>& channels, const std::optional<FormedGroup>& shown,
                 QWidget* parent);
 
     FormedGroup group() const;
@@ -30,6 +36,10 @@ public:
     void accept() override;
 
 private:
+    /// The phases as the first three channels in the chosen quantity's units.
+    void guessPhases();
+
+    std::vector<Channel> channels_;
     QComboBox* quantity_;
     std::array<QComboBox*, 3> phases_{};
     QComboBox* neutral_;

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/recording/line_data_dialog.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/recording/dialog_foot.h"
 #include "formats/line_text.h"
 #include "platform/desktop.h"
 
 namespace trivane::app {
+
+using comtrade::ValueBasis;
+
 namespace {
 
 // A station's name may hold any character, "/" included, which settings
@@ -30,7 +35,11 @@ std::optional<LineTexts> rememberedLine(const platform::Desktop& desktop, const 
     if (!z1.isValid() || !z0.isValid() || !length.isValid()) {
         return std::nullopt;
     }
-    return LineTexts{z1.toString(), z0.toString(), length.toString()};
+    const QString basis = desktop.remembered(keyOf(station, "basis")).toString();
+    return LineTexts{z1.toString(), z0.toString(), length.toString(),
+                     basis == QStringLiteral("primary")     ? ValueBasis::Primary
+                     : basis == QStringLiteral("secondary") ? ValueBasis::Secondary
+                                                            : ValueBasis::AsRecorded};
 }
 
 void rememberLine(platform::Desktop& desktop, const QString& station,
@@ -38,17 +47,23 @@ void rememberLine(platform::Desktop& desktop, const QString& station,
     desktop.remember(keyOf(station, "z1"), line ? QVariant(line->z1) : QVariant());
     desktop.remember(keyOf(station, "z0"), line ? QVariant(line->z0) : QVariant());
     desktop.remember(keyOf(station, "length"), line ? QVariant(line->length) : QVariant());
+    const QString basis = !line                                  ? QString()
+                          : line->basis == ValueBasis::Primary   ? QStringLiteral("primary")
+                          : line->basis == ValueBasis::Secondary ? QStringLiteral("secondary")
+                                                                 : QStringLiteral("recorded");
+    desktop.remember(keyOf(station, "basis"), line ? QVariant(basis) : QVariant());
 }
 
-LineDataDialog::LineDataDialog(const std::optional<LineTexts>& shown, const QString& ohms,
-                               QWidget* parent)
+LineDataDialog::LineDataDialog(const std::optional<LineTexts>& shown, ValueBasis shownBasis,
+                               const std::vector<ValueBasis>& offered, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Line Data"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
-        QStringLiteral("The line the fault is located on: its impedances over the whole length, "
-                       "in %1 ohms (magnitude@degrees or R+jX), and its length with a unit.")
-            .arg(ohms),
+        QStringLiteral("The line the fault is located on: its impedances over the whole length "
+                       "(magnitude@degrees or R+jX) in the ohms chosen, and its length with a "
+                       "unit. Ohms entered in other values than those shown are converted "
+                       "with the transformer ratios."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -65,6 +80,16 @@ LineDataDialog::LineDataDialog(const std::optional<LineTexts>& shown, const QStr
     form->addRow(QStringLiteral("Z1:"), z1_);
     form->addRow(QStringLiteral("Z0:"), z0_);
     form->addRow(QStringLiteral("Length:"), length_);
+    basis_ = new QComboBox(this);
+    basis_->setObjectName(QStringLiteral("ohms"));
+    for (const ValueBasis basis : offered) {
+        basis_->addItem(basis == ValueBasis::Primary     ? QStringLiteral("Primary ohms")
+                        : basis == ValueBasis::Secondary ? QStringLiteral("Secondary ohms")
+                                                         : QStringLiteral("Recorded ohms"),
+                        int(basis));
+    }
+    basis_->setCurrentIndex(std::max(0, basis_->findData(int(shown ? shown->basis : shownBasis))));
+    form->addRow(QStringLiteral("Ohms:"), basis_);
     layout->addLayout(form);
     problem_ = addDialogFoot(*this, *layout);
     if (shown) {
@@ -75,7 +100,8 @@ LineDataDialog::LineDataDialog(const std::optional<LineTexts>& shown, const QStr
 }
 
 LineTexts LineDataDialog::texts() const {
-    return {z1_->text().trimmed(), z0_->text().trimmed(), length_->text().trimmed()};
+    return {z1_->text().trimmed(), z0_->text().trimmed(), length_->text().trimmed(),
+            static_cast<ValueBasis>(basis_->currentData().toInt())};
 }
 
 void LineDataDialog::accept() {

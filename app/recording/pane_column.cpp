@@ -173,10 +173,12 @@ void PaneColumn::takePanes() {
             before.erase(kept);
             continue;
         }
-        // New panes show, as tall as they ask.
+        // New panes show, as tall as they ask, unless their set hid them.
+        const bool hidden = pane->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                            pane->testAttribute(Qt::WA_WState_Hidden);
         pane->setParent(stack_);
         pane->installEventFilter(this);
-        pane->show();
+        pane->setVisible(!hidden);
         auto* grip = new Grip(*this, *pane, stack_);
         grip->resize(grip->width(), gripWidth(*this));
         stack_->entries.push_back(
@@ -185,7 +187,8 @@ void PaneColumn::takePanes() {
     // Those a set no longer gives are out of sight until it gives them again.
     for (const Stack::Entry& gone : before) {
         if (gone.pane && gone.pane->parent() == stack_) {
-            gone.pane->hide();
+            // Out of the column, it is out of sight; one its set hid stays so
+            // when it is given again.
             gone.pane->removeEventFilter(this);
             gone.pane->setParent(nullptr);
         }

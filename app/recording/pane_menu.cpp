@@ -15,7 +15,8 @@ QMenu* addPaneMenu(QMenuBar& bar) {
     return menu;
 }
 
-void listPanes(QMenu& menu, const std::vector<std::pair<QString, QWidget*>>& panes) {
+void listPanes(QMenu& menu, const std::vector<std::pair<QString, QWidget*>>& panes,
+               const std::function<void(QWidget*, bool)>& show) {
     // Groups formed anew replace their panes: entries of the old ones go.
     menu.clear();
     for (const auto& [label, pane] : panes) {
@@ -23,7 +24,8 @@ void listPanes(QMenu& menu, const std::vector<std::pair<QString, QWidget*>>& pan
         shown->setObjectName(pane->objectName() + QStringLiteral("Shown"));
         shown->setCheckable(true);
         shown->setChecked(!pane->isHidden());
-        QObject::connect(shown, &QAction::toggled, pane, &QWidget::setVisible);
+        QObject::connect(shown, &QAction::toggled, pane,
+                         [show, pane = pane](bool visible) { show(pane, visible); });
     }
 }
 

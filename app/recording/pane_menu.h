@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,10 @@ namespace trivane::app {
 QMenu* addPaneMenu(QMenuBar& bar);
 
 /// Fills `menu` afresh with a checked entry for each pane, named by its
-/// label; unchecking an entry hides its pane, so that a record of many
-/// groups leaves room for the ones looked at. Each entry's object name is
-/// its pane's followed by "Shown".
-void listPanes(QMenu& menu, const std::vector<std::pair<QString, QWidget*>>& panes);
+/// label; unchecking an entry has `show` hide its pane, so that a record of
+/// many groups leaves room for the ones looked at. Each entry's object name
+/// is its pane's followed by "Shown".
+void listPanes(QMenu& menu, const std::vector<std::pair<QString, QWidget*>>& panes,
+               const std::function<void(QWidget*, bool)>& show);
 
 }  // namespace trivane::app

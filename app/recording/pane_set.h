@@ -8,6 +8,10 @@ class QWidget;
 
 namespace trivane::app {
 
+/// The property that names what a pane shows to the record's view, which
+/// keeps whether it is hidden (see RecordView::showPane).
+inline constexpr const char* kPaneKey = "paneKey";
+
 /// Panes of one kind drawn against a record's time axis, as many as the
 /// record calls for: one per group, one per channel shown, or one where
 /// there is anything to show. The pane column stacks the panes of its sets

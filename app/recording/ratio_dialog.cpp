@@ -30,14 +30,11 @@ std::optional<double> numberIn(const QString& typed) {
 
 }  // namespace
 
-RatioDialog::RatioDialog(std::vector<Row> rows, QWidget* parent)
+RatioDialog::RatioDialog(std::vector<Row> rows, const QString& why, QWidget* parent)
     : QDialog(parent), rows_(std::move(rows)) {
     setWindowTitle(QStringLiteral("Transformer Ratios"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("The record gives these channels no transformer "
-                                            "ratio. Give those you know; a row left blank "
-                                            "stays without one."),
-                             this);
+    auto* intro = new QLabel(why, this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* grid = new QGridLayout;
@@ -56,6 +53,13 @@ RatioDialog::RatioDialog(std::vector<Row> rows, QWidget* parent)
         fields.recordedAs->addItem(QStringLiteral("Primary"), int(comtrade::Scaling::Primary));
         fields.recordedAs->addItem(QStringLiteral("Secondary"), int(comtrade::Scaling::Secondary));
         fields.recordedAs->setCurrentIndex(fields.recordedAs->findData(int(row.recordedAs)));
+        // What is held, so that OK keeps it rather than clears it.
+        if (row.primary && row.secondary) {
+            QLocale shown;
+            shown.setNumberOptions(QLocale::OmitGroupSeparator);
+            fields.primary->setText(shown.toString(*row.primary, 'g', 12));
+            fields.secondary->setText(shown.toString(*row.secondary, 'g', 12));
+        }
         const QString label =
             row.unit.isEmpty() ? row.name : QStringLiteral("%1 (%2)").arg(row.name, row.unit);
         grid->addWidget(new QLabel(label, this), at, 0);
@@ -87,7 +91,7 @@ void RatioDialog::accept() {
         const Fields& f = fields_[r];
         const QString primaryText = f.primary->text().trimmed();
         const QString secondaryText = f.secondary->text().trimmed();
-        if (primaryText.isEmpty() && secondaryText.isEmpty()) {
+        if (primaryText.isEmpty() && secondaryText.isEmpty() && !everyRow_) {
             continue;
         }
         const std::optional<double> primary = numberIn(primaryText);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "comtrade/config.h"
@@ -25,9 +26,9 @@ struct GivenRatio {
 
 /// Asks for the transformer ratios of the channels whose record gives none:
 /// one row per channel, primary and secondary and on which side the record's
-/// values are. A row left blank gives that channel nothing; OK keeps the
-/// dialog open and says what is wrong while a row is half filled or not a
-/// positive ratio.
+/// values are, filled with the ratio given before where there is one. A row
+/// left blank gives that channel nothing; OK keeps the dialog open and says
+/// what is wrong while a row is half filled or not a positive ratio.
 class RatioDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,8 +38,15 @@ public:
         QString unit;
         /// The side the record says its values are on, shown first.
         comtrade::Scaling recordedAs = comtrade::Scaling::Primary;
+        /// The ratio given before, shown again; empty: none yet.
+        std::optional<double> primary;
+        std::optional<double> secondary;
     };
-    RatioDialog(std::vector<Row> rows, QWidget* parent);
+    /// `why`: the line above the rows.
+    RatioDialog(std::vector<Row> rows, const QString& why, QWidget* parent);
+
+    /// Whether OK needs every row filled: the values asked for need them all.
+    void setEveryRowNeeded(bool needed) { everyRow_ = needed; }
 
     /// The rows filled in, once OK was accepted.
     const std::vector<GivenRatio>& ratios() const { return ratios_; }
@@ -58,6 +66,7 @@ private:
     std::vector<Row> rows_;
     std::vector<Fields> fields_;
     QLabel* problem_;
+    bool everyRow_ = false;
     std::vector<GivenRatio> ratios_;
 };
 

@@ -19,6 +19,10 @@ QString rotationKey(const QString& station) {
     return QStringLiteral("recordings/%1/rotation").arg(encoded(station));
 }
 
+QString codePageKey(const QString& station) {
+    return QStringLiteral("recordings/%1/codePage").arg(encoded(station));
+}
+
 // A group is kept for records laid out alike: the same station and the same
 // channels in the same order, which a digest of their names stands for.
 QString groupKey(const comtrade::RecordConfig& config) {
@@ -49,6 +53,21 @@ std::optional<PhaseRotation> rememberedRotation(const platform::Desktop& desktop
 void rememberRotation(platform::Desktop& desktop, const QString& station, PhaseRotation rotation) {
     desktop.remember(rotationKey(station), rotation == PhaseRotation::ACB ? QStringLiteral("ACB")
                                                                           : QStringLiteral("ABC"));
+}
+
+std::optional<comtrade::CodePage> rememberedCodePage(const platform::Desktop& desktop,
+                                                     const QString& station) {
+    return comtrade::codePageNamed(
+        desktop.remembered(codePageKey(station)).toString().toStdString());
+}
+
+void rememberCodePage(platform::Desktop& desktop, const QString& station,
+                      std::optional<comtrade::CodePage> page) {
+    desktop.remember(codePageKey(station),
+                     page ? QVariant(QString::fromLatin1(
+                                comtrade::codePageName(*page).data(),
+                                static_cast<qsizetype>(comtrade::codePageName(*page).size())))
+                          : QVariant());
 }
 
 std::optional<FormedGroup> rememberedGroup(const platform::Desktop& desktop,

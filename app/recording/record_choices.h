@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "comtrade/code_pages.h"
 #include "comtrade/config.h"
 #include "engine/sequence_components.h"
 #include "recording/groups.h"
@@ -31,6 +32,13 @@ struct FormedGroup {
 std::optional<PhaseRotation> rememberedRotation(const platform::Desktop& desktop,
                                                 const QString& station);
 void rememberRotation(platform::Desktop& desktop, const QString& station, PhaseRotation rotation);
+
+/// The code page the station's records are read in where their text is not
+/// UTF-8; empty: found from the bytes. `station` as it reads so.
+std::optional<comtrade::CodePage> rememberedCodePage(const platform::Desktop& desktop,
+                                                     const QString& station);
+void rememberCodePage(platform::Desktop& desktop, const QString& station,
+                      std::optional<comtrade::CodePage> page);
 
 /// The group formed for records of `station` with exactly these analog
 /// channels, in this run or an earlier one.

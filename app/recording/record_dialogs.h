@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
+#include "comtrade/samples.h"
+
 class QWidget;
 
 namespace trivane::app {
@@ -16,10 +20,14 @@ class RecordView;
 
 /// Which channels form a group.
 GroupDialog* askForGroup(RecordView& record, QWidget& owner);
-/// The transformer ratios the record does not give; null where every
-/// channel has its own.
-RatioDialog* askForRatios(RecordView& record, QWidget& owner);
-/// The line faults are located on, in the ohms of the values shown.
+/// The transformer ratios the record does not give, of the channels that
+/// form groups or are shown and that a ratio applies to; null where every
+/// such channel has its own. With `then`, the values that asked for them,
+/// chosen once they are given.
+RatioDialog* askForRatios(RecordView& record, QWidget& owner,
+                          std::optional<comtrade::ValueBasis> then = std::nullopt);
+/// The line faults are located on, in the ohms of the values the user
+/// chooses.
 LineDataDialog* askForLine(RecordView& record, QWidget& owner);
 
 }  // namespace trivane::app

@@ -7,9 +7,9 @@
 namespace trivane::app {
 
 std::string recordTableCsv(const recording::RecordingSession& session, int decimals,
-                           std::string* breaksOff) {
+                           std::string* breaksOff, const recording::WindowStep& step) {
     recording::EstimateSettings settings = session.settings();
-    settings.step = {};
+    settings.step = step;
     const recording::EstimateRun analysis(session.source(), settings);
     const recording::WindowRows rows(RowFormat::Csv, analysis, decimals);
     std::string out;

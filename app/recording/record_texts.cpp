@@ -2,6 +2,8 @@
 #include "app/recording/record_texts.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/result_format.h"
 
@@ -13,6 +15,25 @@ QString recordText(const std::string& utf8) {
 
 QString milliseconds(double seconds) {
     return platform::withDecimalSeparator(QString::number(seconds * 1000.0, 'f', 3));
+}
+
+QString plainValueText(double value, double resolution) {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("missing");
+    }
+    if (!(resolution > 0.0)) {
+        return QString::number(value, 'g', 6);
+    }
+    // As many decimals as the step has, and no more: a value of whole steps
+    // reads as the record holds it, not as a·x + b rounds in binary.
+    const int decimals =
+        std::clamp(static_cast<int>(std::ceil(-std::log10(resolution) - 1e-9)), 0, 9);
+    const QString text = QString::number(value, 'f', decimals);
+    return text.toDouble() == 0.0 ? QString::number(0.0, 'f', decimals) : text;
+}
+
+QString valueText(double value, double resolution) {
+    return platform::withDecimalSeparator(plainValueText(value, resolution));
 }
 
 QString hertz(double value) {

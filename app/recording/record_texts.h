@@ -20,6 +20,13 @@ QString recordText(const std::string& utf8);
 /// the user's decimal separator.
 QString milliseconds(double seconds);
 
+/// A sample's value written to the step between the channel's values
+/// (`resolution`; 0: floating-point data, to six significant digits), with
+/// the user's decimal separator; "missing" where the record has none.
+QString valueText(double value, double resolution);
+/// The same with a point, for files read by programs.
+QString plainValueText(double value, double resolution);
+
 /// "50 Hz", with the user's decimal separator.
 QString hertz(double value);
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/recording/record_texts.h"
+#include "app/recording/status_filter.h"
 #include "app/recording/time_view.h"
+#include "app/recording/value_basis.h"
 #include "comtrade/record_error.h"
 #include "formats/event_summary_rows.h"
 #include "formats/line_text.h"
@@ -35,7 +37,18 @@ RecordView::RecordView(std::unique_ptr<recording::RecordingSession> session,
                      {"Length", remembered->length.toStdString()});
         if (reading.model) {
             lineTexts_ = remembered;
-            events_->setLine(reading.model);
+            line_ = reading.model;
+            locateOnLine();
+            events_->refresh();
+        }
+    }
+    codePageStation_ = station();
+    if (session_->textOptions().codePage) {
+        try {
+            codePageStation_ =
+                recordText(comtrade::openRecord(session_->source().configFile).config.station);
+        } catch (const comtrade::RecordError&) {
+            // Read once, it reads again; where it no longer does, as named.
         }
     }
     group_ = usualGroup();
@@ -51,7 +64,6 @@ QString RecordView::station() const {
 }
 
 void RecordView::applyRemembered() {
-    const comtrade::RecordConfig& config = session_->source().config;
     if (const auto rotation = rememberedRotation(desktop_, station());
         rotation && *rotation != session_->rotation()) {
         try {
@@ -60,7 +72,8 @@ void RecordView::applyRemembered() {
             // Shown as read; the settings say which rotation holds.
         }
     }
-    if (const auto group = app::rememberedGroup(desktop_, config)) {
+    // Read afresh after each change: the session shows the record anew.
+    if (const auto group = app::rememberedGroup(desktop_, session_->source().config)) {
         // A layout that changed under the same names is taken as found.
         std::array<std::string, 3> names;
         for (std::size_t p = 0; p < 3; ++p) {
@@ -73,7 +86,8 @@ void RecordView::applyRemembered() {
                 session_->setGroups(std::nullopt, names);
             }
             if (!group->neutral.isEmpty()) {
-                showChannel(recording::channelNamed(config, session_->source().configFile,
+                showChannel(recording::channelNamed(session_->source().config,
+                                                    session_->source().configFile,
                                                     group->neutral.toStdString()),
                             true);
             }
@@ -81,7 +95,7 @@ void RecordView::applyRemembered() {
         }
     }
     if (!session_->estimates()) {
-        for (std::size_t c = 0; c < config.analog.size(); ++c) {
+        for (std::size_t c = 0; c < session_->source().config.analog.size(); ++c) {
             showChannel(c, true);
         }
     }
@@ -106,6 +120,7 @@ const ChannelGroup* RecordView::chosen() const {
 void RecordView::moveCursorTo(std::size_t index) {
     session_->setCursor(index);
     time_->setCursor(session_->cursorSeconds(), session_->windowSeconds());
+    time_->follow(session_->cursorSeconds());
     emit cursorMoved();
 }
 
@@ -147,6 +162,25 @@ void RecordView::countFromTrigger(bool fromTrigger) {
     emit originChanged();
 }
 
+std::optional<double> RecordView::inceptionSeconds() const {
+    const std::vector<analysis::FaultFinding>& faults = events_->events().faults;
+    if (faults.empty()) {
+        return std::nullopt;
+    }
+    const auto ofGroup =
+        std::find_if(faults.begin(), faults.end(), [this](const analysis::FaultFinding& f) {
+            return f.group == static_cast<std::size_t>(group_);
+        });
+    return (ofGroup != faults.end() ? *ofGroup : faults.front()).detection.inceptionSeconds;
+}
+
+std::optional<double> RecordView::cycleHertz() const {
+    if (session_->estimates()) {
+        return session_->analysis().frequencyHz();
+    }
+    return session_->source().config.nominalFrequency;
+}
+
 bool RecordView::goToFault() {
     const std::vector<analysis::FaultFinding>& faults = events_->events().faults;
     if (faults.empty()) {
@@ -180,6 +214,7 @@ void RecordView::changeSession(const QString& caption, const std::function<void(
 
 void RecordView::recomputed(bool groupsAnew) {
     // Every change of the session's estimates comes through here.
+    locateOnLine();
     events_->refresh();
     time_->setTrigger(events_->events().triggerSeconds);
     time_->setCursor(session_->cursorSeconds(), session_->windowSeconds());
@@ -201,8 +236,32 @@ void RecordView::chooseFilter(PhasorFilter filter) {
 }
 
 void RecordView::chooseBasis(ValueBasis basis) {
+    if (basis == session_->basis()) {
+        return;
+    }
+    const std::vector<std::size_t> lacking = channelsLackingRatio(basis);
+    if (!lacking.empty()) {
+        emit ratiosNeeded(basis, lacking);
+        return;
+    }
     changeSession(QStringLiteral("Values"), [&] { session_->setBasis(basis); });
     recomputed(false);
+}
+
+std::vector<std::size_t> RecordView::channelsLackingRatio(ValueBasis basis) const {
+    return app::channelsLackingRatio(*session_, channels_, basis);
+}
+
+std::optional<comtrade::CodePage> RecordView::codePage() const {
+    return session_->textOptions().codePage;
+}
+
+void RecordView::chooseCodePage(std::optional<comtrade::CodePage> page) {
+    if (page == codePage()) {
+        return;
+    }
+    rememberCodePage(desktop_, codePageStation_, page);
+    emit reopenAsked();
 }
 
 void RecordView::chooseRmsScaled(bool rmsScaled) {
@@ -273,18 +332,46 @@ void RecordView::giveRatios(const std::vector<GivenRatio>& ratios) {
 
 void RecordView::setLine(const std::optional<analysis::LineModel>& line,
                          const std::optional<LineTexts>& texts) {
-    lineTexts_ = texts;
+    const std::optional<analysis::LineModel> before = line_;
+    const std::optional<LineTexts> beforeTexts = lineTexts_;
+    line_ = line;
+    lineTexts_ = line ? texts : std::nullopt;
     try {
-        events_->setLine(line);
+        locateOnLine();
     } catch (const comtrade::RecordError& error) {
+        line_ = before;
+        lineTexts_ = beforeTexts;
+        locateOnLine();
         emit refused(QStringLiteral("Line Data"), QString::fromStdString(error.what()));
         return;
     }
-    if (!line) {
-        lineTexts_.reset();
-    }
     rememberLine(desktop_, station(), lineTexts_);
     emit eventsChanged();
+}
+
+void RecordView::locateOnLine() {
+    lineProblem_.clear();
+    if (!line_) {
+        events_->setLine(std::nullopt);
+        return;
+    }
+    // Entered without texts: in the ohms of the values shown then, now.
+    const ValueBasis entered = lineTexts_ ? lineTexts_->basis : session_->basis();
+    const std::optional<double> factor = ohmsFactor(*session_, entered);
+    if (!factor) {
+        lineProblem_ =
+            QStringLiteral(
+                "The line was entered in %1 ohms, and the %2 values shown "
+                "do not convert them: the groups lack a transformer ratio "
+                "or differ in theirs. Enter the line again in %2 ohms.")
+                .arg(basisName(entered).toLower(), basisName(session_->basis()).toLower());
+        events_->setLine(std::nullopt);
+        return;
+    }
+    analysis::LineModel shown = *line_;
+    shown.z1 *= *factor;
+    shown.z0 *= *factor;
+    events_->setLine(shown);
 }
 
 QString RecordView::eventText() const {
@@ -292,8 +379,11 @@ QString RecordView::eventText() const {
         return QStringLiteral("No phasors are estimated: %1.")
             .arg(recordText(session_->noPhasors()));
     }
-    return recordText(
-        recording::summaryText(events_->events(), session_->analysis(), events_->settings(), 2));
+    const QString summary = recordText(recording::summaryText(
+        events_->events(), session_->analysis(), events_->settings(), 2, fromTrigger_));
+    return lineProblem_.isEmpty()
+               ? summary
+               : summary + QStringLiteral("\n") + lineProblem_ + QStringLiteral("\n");
 }
 
 void RecordView::showChannel(std::size_t channel, bool shown) {
@@ -313,10 +403,96 @@ bool RecordView::showsChannel(std::size_t channel) const {
     return std::binary_search(channels_.begin(), channels_.end(), channel);
 }
 
+QString RecordView::groupPane(const recording::ChannelGroup& group) {
+    return QStringLiteral("group %1 %2 %3")
+        .arg(group.channels[0])
+        .arg(group.channels[1])
+        .arg(group.channels[2]);
+}
+
+void RecordView::showPane(const QString& key, bool shown) {
+    if (shown == showsPane(key)) {
+        return;
+    }
+    if (shown) {
+        hiddenPanes_.remove(key);
+    } else {
+        hiddenPanes_.insert(key);
+    }
+    emit paneShown(key, shown);
+}
+
+std::vector<std::size_t> RecordView::channelsInView() const {
+    std::vector<std::size_t> inView;
+    for (const recording::ChannelGroup& group : session_->groups()) {
+        if (showsPane(groupPane(group))) {
+            inView.insert(inView.end(), group.channels.begin(), group.channels.end());
+        }
+    }
+    for (const std::size_t channel : channels_) {
+        if (std::find(inView.begin(), inView.end(), channel) == inView.end()) {
+            inView.push_back(channel);
+        }
+    }
+    return inView;
+}
+
 void RecordView::filterStatus(const QString& filter, bool all) {
     statusFilter_ = filter;
     allStatus_ = all;
+    if (chosenStatus_ && !listsStatus(*chosenStatus_)) {
+        chosenStatus_.reset();
+        emit statusChosen();
+    }
     emit statusFilterChanged();
+}
+
+bool RecordView::listsStatus(std::size_t channel) const {
+    const auto& status = session_->source().config.status;
+    return channel < status.size() &&
+           statusNameMatches(recordText(status[channel].name), statusFilter_);
+}
+
+std::vector<StatusEventRow> RecordView::statusEvents() const {
+    std::vector<bool> listed(session_->source().config.status.size());
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        listed[k] = listsStatus(k);
+    }
+    return statusEventRows(events_->status(), listed, inceptionSeconds());
+}
+
+void RecordView::chooseStatus(std::optional<std::size_t> channel) {
+    if (channel && !listsStatus(*channel)) {
+        channel.reset();
+    }
+    if (channel == chosenStatus_) {
+        return;
+    }
+    chosenStatus_ = channel;
+    emit statusChosen();
+}
+
+bool RecordView::jumpToStatusChange(bool forward, bool anyChannel) {
+    const QString caption = QStringLiteral("Status Changes");
+    if (!anyChannel && !chosenStatus_) {
+        emit refused(caption, QStringLiteral("No status channel is chosen: choose one by its row "
+                                             "in Status Events or by its name in the status "
+                                             "pane."));
+        return false;
+    }
+    const std::optional<std::size_t> to = statusChangeFrom(
+        statusEvents(), session_->cursor(), forward, anyChannel ? std::nullopt : chosenStatus_);
+    if (!to) {
+        const QString which =
+            anyChannel ? QStringLiteral("status channel listed")
+                       : recordText(session_->source().config.status[*chosenStatus_].name);
+        emit refused(caption, forward
+                                  ? QStringLiteral("No %1 changes after the cursor.").arg(which)
+                                  : QStringLiteral("No %1 changes before the cursor.").arg(which));
+        return false;
+    }
+    moveCursorTo(*to);
+    return true;
 }
 
 }  // namespace trivane::app

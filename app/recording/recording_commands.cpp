@@ -16,6 +16,7 @@
 
 #include "app/calculator/GUI.h"
 #include "app/recording/recent_records.h"
+#include "app/recording/record_choices.h"
 #include "app/recording/recording_window.h"
 #include "comtrade/record_error.h"
 #include "platform/desktop.h"
@@ -84,8 +85,13 @@ RecordingWindow* RecordingCommands::openRecording(const QString& path) {
     platform::Desktop& desktop = calculator_.desktop();
     std::unique_ptr<recording::RecordingSession> session;
     try {
-        session =
-            std::make_unique<recording::RecordingSession>(QFile::encodeName(path).toStdString());
+        const std::string file = QFile::encodeName(path).toStdString();
+        // The code page chosen for the station's records, under the name its
+        // text reads as without one.
+        comtrade::TextOptions text;
+        text.codePage = rememberedCodePage(
+            desktop, QString::fromStdString(comtrade::openRecord(file).config.station));
+        session = std::make_unique<recording::RecordingSession>(file, text);
     } catch (const comtrade::RecordError& error) {
         desktop.messageBox(&calculator_, QString::fromStdString(error.what()), kOpenCaption,
                            QMessageBox::Warning, QMessageBox::Ok);

@@ -21,19 +21,24 @@
 #include "app/recording/gripped_splitter.h"
 #include "app/recording/pane_column.h"
 #include "app/recording/pane_menu.h"
+#include "app/recording/pane_set.h"
+#include "app/recording/record_choices.h"
 #include "app/recording/record_dialogs.h"
 #include "app/recording/record_header_panel.h"
+#include "app/recording/record_report.h"
 #include "app/recording/record_texts.h"
 #include "app/recording/record_view.h"
 #include "app/recording/rx_panel.h"
 #include "app/recording/samples_panel.h"
 #include "app/recording/sequence_pane.h"
 #include "app/recording/settings_bar.h"
+#include "app/recording/status_events_panel.h"
 #include "app/recording/status_pane.h"
 #include "app/recording/time_view.h"
 #include "app/recording/view_output.h"
 #include "app/recording/waveform_panes.h"
 #include "app/recording/what_happened_panel.h"
+#include "comtrade/record_error.h"
 #include "platform/desktop.h"
 #include "platform/frame_placement.h"
 
@@ -56,18 +61,19 @@ QScrollArea* scrolled(QWidget* inside, QWidget* parent) {
 RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> session,
                                  TGUI_F& calculator, platform::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window),
+      calculator_(calculator),
       desktop_(desktop),
       record_(new RecordView(std::move(session), desktop, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     const QString file = QFileInfo(recordText(record_->session().source().configFile)).fileName();
     setWindowTitle(QStringLiteral("%1 - Trivane").arg(file));
     connect(record_, &RecordView::refused, this, &RecordingWindow::reportFailure);
+    connect(record_, &RecordView::ratiosNeeded, this,
+            [this](comtrade::ValueBasis basis) { askForRatios(*record_, *this, basis); });
+    connect(record_, &RecordView::reopenAsked, this, &RecordingWindow::reopen);
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
-    buildRecordMenu(*bar);
-    viewMenu_ = addPaneMenu(*bar);
-    layout->setMenuBar(bar);
     layout->addWidget(new RecordHeaderPanel(*record_, this));
     layout->addWidget(new SettingsBar(*record_, this));
 
@@ -79,6 +85,10 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     panes_->addPanes(new ChannelPanes(*record_, panes_));
     panes_->addPanes(new SequencePane(*record_, panes_));
     panes_->addPanes(new StatusPane(*record_, panes_));
+    report_ = std::make_unique<RecordReport>(*record_, *panes_, *this, file);
+    buildRecordMenu(*bar);
+    viewMenu_ = addPaneMenu(*bar);
+    layout->setMenuBar(bar);
     listPanes();
     connect(panes_, &PaneColumn::panesChanged, this, &RecordingWindow::listPanes);
     QWidget* side = buildSide(calculator);
@@ -121,6 +131,9 @@ QWidget* RecordingWindow::buildSide(TGUI_F& calculator) {
     tabs->addTab(scrolled(figures->table(), tabs), QStringLiteral("Figures"));
     tabs->addTab(new WhatHappenedPanel(*record_, tabs), QStringLiteral("What Happened"));
     tabs->addTab(new SamplesPanel(*record_, tabs), QStringLiteral("Samples at the Cursor"));
+    if (!record_->session().source().config.status.empty()) {
+        tabs->addTab(new StatusEventsPanel(*record_, tabs), QStringLiteral("Status Events"));
+    }
     tabs->addTab(new RxPanel(*record_, desktop_, tabs), QStringLiteral("R-X Diagram"));
     addCompanionTabs(*tabs, comtrade::companionTexts(record_->session().source().configFile));
     tabs->setMinimumHeight(tabs->fontMetrics().lineSpacing() * 5);
@@ -165,7 +178,37 @@ void RecordingWindow::listPanes() {
     for (QWidget* pane : panes_->listedPanes()) {
         listed.emplace_back(pane->windowTitle(), pane);
     }
-    app::listPanes(*viewMenu_, listed);
+    // A group's pane is hidden in the record's view, so that the pane made
+    // anew when the groups are (a ratio given, a rotation) stays hidden.
+    app::listPanes(*viewMenu_, listed, [this](QWidget* pane, bool shown) {
+        const QString key = pane->property(kPaneKey).toString();
+        if (key.isEmpty()) {
+            pane->setVisible(shown);
+        } else {
+            record_->showPane(key, shown);
+        }
+    });
+}
+
+RecordingWindow* RecordingWindow::reopen() {
+    const recording::RecordingSession& session = record_->session();
+    comtrade::TextOptions text;
+    text.codePage = rememberedCodePage(desktop_, record_->codePageStation());
+    std::unique_ptr<recording::RecordingSession> again;
+    try {
+        again = std::make_unique<recording::RecordingSession>(session.source().configFile, text);
+    } catch (const comtrade::RecordError& error) {
+        reportFailure(QStringLiteral("Text"), QString::fromStdString(error.what()));
+        return nullptr;
+    }
+    auto* window = new RecordingWindow(std::move(again), calculator_, desktop_, parentWidget());
+    window->setGeometry(geometry());
+    window->record().moveCursorTo(session.cursor());
+    window->record().countFromTrigger(record_->countsFromTrigger());
+    window->show();
+    // Closed once this call, which came from one of its own controls, is over.
+    close();
+    return window;
 }
 
 void RecordingWindow::reportFailure(const QString& caption, const QString& text) {
@@ -177,7 +220,7 @@ GroupDialog* RecordingWindow::editGroup() {
 }
 
 RatioDialog* RecordingWindow::editRatios() {
-    return askForRatios(*record_, *this);
+    return askForRatios(*record_, *this, std::nullopt);
 }
 
 LineDataDialog* RecordingWindow::editLine() {
@@ -205,7 +248,9 @@ void RecordingWindow::buildRecordMenu(QMenuBar& bar) {
     add(QStringLiteral("Transformer Ra&tios..."), QStringLiteral("transformerRatios"), [this] {
         if (editRatios() == nullptr) {
             reportFailure(QStringLiteral("Transformer Ratios"),
-                          QStringLiteral("Every channel has the ratio its record gives."));
+                          QStringLiteral("Every channel of the groups, and every channel shown, "
+                                         "has the ratio its record gives or none applies to "
+                                         "it."));
         }
     });
     QMenu* single = record->addMenu(QStringLiteral("Show C&hannel"));
@@ -228,6 +273,9 @@ void RecordingWindow::buildRecordMenu(QMenuBar& bar) {
     add(QStringLiteral("Set &Reference Cursor"), QStringLiteral("referenceCursor"), [this] {
         record_->toggleReferenceCursor();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    if (!record_->session().source().config.status.empty()) {
+        addStatusJumps(*record);
+    }
     record->addSeparator();
     // The calculator's Copy Results key; plain Ctrl+C stays with selected text.
     add(QStringLiteral("&Copy"), QStringLiteral("copyFigures"), [this] {
@@ -238,8 +286,35 @@ void RecordingWindow::buildRecordMenu(QMenuBar& bar) {
     record->addSeparator();
     const QFileInfo file(recordText(record_->session().source().configFile));
     new ViewOutput(
-        *record, *this, desktop_, file.absoluteFilePath(),
+        *record, *this, *report_, desktop_, file.absoluteFilePath(),
         file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+void RecordingWindow::addStatusJumps(QMenu& menu) {
+    // Beside the keys that step the cursor: Ctrl goes from change to change.
+    struct Jump {
+        const char* text;
+        const char* name;
+        bool forward;
+        bool anyChannel;
+        QKeyCombination key;
+    };
+    const Jump jumps[] = {
+        {"&Next Status Change", "nextStatusChange", true, true, Qt::CTRL | Qt::Key_Right},
+        {"Pre&vious Status Change", "previousStatusChange", false, true, Qt::CTRL | Qt::Key_Left},
+        {"Next Change of the Chosen Channel", "nextChosenChange", true, false,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_Right},
+        {"Previous Change of the Chosen Channel", "previousChosenChange", false, false,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_Left}};
+    for (const Jump& jump : jumps) {
+        QAction* action = menu.addAction(QString::fromLatin1(jump.text));
+        action->setObjectName(QString::fromLatin1(jump.name));
+        action->setShortcut(QKeySequence(jump.key));
+        connect(action, &QAction::triggered, this,
+                [this, forward = jump.forward, any = jump.anyChannel] {
+                    record_->jumpToStatusChange(forward, any);
+                });
+    }
 }
 
 void RecordingWindow::keyPressEvent(QKeyEvent* event) {

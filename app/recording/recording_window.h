@@ -21,6 +21,7 @@ class GroupDialog;
 class LineDataDialog;
 class PaneColumn;
 class RatioDialog;
+class RecordReport;
 class RecordView;
 
 /// One open record in a window of its own: panels that each observe the
@@ -45,9 +46,17 @@ public:
 
     /// The Record menu's questions, each a dialog that does not block.
     GroupDialog* editGroup();
-    /// Null where every channel has the ratio its record gives.
+    /// Null where every channel of the groups, and every one shown, has the
+    /// ratio its record gives.
     RatioDialog* editRatios();
     LineDataDialog* editLine();
+    /// What Print and Save as PDF put on paper.
+    const RecordReport& report() const { return *report_; }
+
+    /// The record read again in the code page remembered for its station,
+    /// in a window that takes this one's place; null, having said why, where
+    /// it cannot be read so.
+    RecordingWindow* reopen();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,12 +64,15 @@ protected:
 private:
     QWidget* buildSide(TGUI_F& calculator);
     void buildRecordMenu(QMenuBar& bar);
+    void addStatusJumps(QMenu& menu);
     void listPanes();
     void reportFailure(const QString& caption, const QString& text);
     void sizeToScreen(QWidget& side);
 
+    TGUI_F& calculator_;
     trivane::platform::Desktop& desktop_;
     RecordView* record_;
+    std::unique_ptr<RecordReport> report_;
     PaneColumn* panes_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     GrippedSplitter* split_ = nullptr;

@@ -3,13 +3,40 @@
 
 #include <QLabel>
 #include <QStringList>
-#include <cmath>
 
-#include "app/recording/record_texts.h"
+#include "app/recording/cursor_samples.h"
 #include "app/recording/record_view.h"
-#include "platform/result_format.h"
 
 namespace trivane::app {
+namespace {
+
+QString rowsText(const QList<QStringList>& rows) {
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        lines << row.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString rowsHtml(const QList<QStringList>& rows) {
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    bool heading = true;
+    for (const QStringList& row : rows) {
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            // Names read from the left, figures by their decimal point.
+            const QString align = c < 2 ? QStringLiteral("left") : QStringLiteral("right");
+            html += (heading ? QStringLiteral("<th align=\"%1\">%2</th>")
+                             : QStringLiteral("<td align=\"%1\">%2</td>"))
+                        .arg(align, row[c].toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+        heading = false;
+    }
+    return html + QStringLiteral("</table>");
+}
+
+}  // namespace
 
 SamplesPanel::SamplesPanel(RecordView& record, QWidget* parent)
     : QScrollArea(parent), record_(record), values_(new QLabel(this)) {
@@ -21,51 +48,28 @@ SamplesPanel::SamplesPanel(RecordView& record, QWidget* parent)
     showValues();
     connect(&record_, &RecordView::cursorMoved, this, &SamplesPanel::showValues);
     connect(&record_, &RecordView::referenceMoved, this, &SamplesPanel::showValues);
+    connect(&record_, &RecordView::estimatesChanged, this, &SamplesPanel::showValues);
+    connect(&record_, &RecordView::paneShown, this, &SamplesPanel::showValues);
+    connect(&record_, &RecordView::channelShown, this, &SamplesPanel::showValues);
+    connect(&record_, &RecordView::originChanged, this, &SamplesPanel::showValues);
 }
 
 QString SamplesPanel::valuesText() const {
-    const auto sampleText = [](double value) {
-        return std::isfinite(value) ? platform::withDecimalSeparator(QString::number(value, 'g', 7))
-                                    : QStringLiteral("missing");
-    };
-    const recording::RecordingSession& session = record_.session();
-    const comtrade::RecordConfig& config = session.source().config;
-    const comtrade::HeldSamples& samples = session.samples();
-    const std::size_t at = session.cursor();
-    const std::optional<std::size_t> reference = record_.referenceSample();
-    QStringList heading{QStringLiteral("Channel"), QStringLiteral("Unit"),
-                        QStringLiteral("At the cursor")};
-    if (reference) {
-        heading << QStringLiteral("At the reference") << QStringLiteral("Difference");
-    }
-    QStringList rows{heading.join(QLatin1Char('\t'))};
-    for (std::size_t c = 0; c < config.analog.size(); ++c) {
-        const double value = samples.analog[c][at];
-        QStringList row{recordText(config.analog[c].name), recordText(config.analog[c].unit),
-                        sampleText(value)};
-        if (reference) {
-            const double before = samples.analog[c][*reference];
-            row << sampleText(before) << sampleText(value - before);
-        }
-        rows << row.join(QLatin1Char('\t'));
-    }
-    return rows.join(QLatin1Char('\n'));
+    return rowsText(sampleCells(record_));
+}
+
+QString SamplesPanel::measuresText() const {
+    return rowsText(measureCells(record_));
 }
 
 void SamplesPanel::showValues() {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    bool heading = true;
-    for (const QString& line : valuesText().split(QLatin1Char('\n'))) {
-        html += QStringLiteral("<tr>");
-        for (const QString& cell : line.split(QLatin1Char('\t'))) {
-            html += (heading ? QStringLiteral("<th align=\"left\">%1</th>")
-                             : QStringLiteral("<td>%1</td>"))
-                        .arg(cell.toHtmlEscaped());
-        }
-        html += QStringLiteral("</tr>");
-        heading = false;
+    QString html = rowsHtml(sampleCells(record_));
+    const QList<QStringList> measures = measureCells(record_);
+    if (!measures.isEmpty()) {
+        html += QStringLiteral("<p>%1</p>").arg(measuredSpan(record_).toHtmlEscaped()) +
+                rowsHtml(measures);
     }
-    values_->setText(html + QStringLiteral("</table>"));
+    values_->setText(html);
 }
 
 }  // namespace trivane::app

@@ -10,7 +10,8 @@ namespace trivane::app {
 class RecordView;
 
 /// Each analog channel's sample at the cursor and, where there is a
-/// reference cursor, at it and the difference.
+/// reference cursor, at it and the difference; below them, what each channel
+/// of the panes in view does between the two cursors.
 class SamplesPanel : public QScrollArea {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
 
     /// The table as shown, one row per channel, cells tab-separated.
     QString valuesText() const;
+    /// The measures between the cursors as shown, a heading first; empty
+    /// without a reference cursor.
+    QString measuresText() const;
 
 private:
     void showValues();

@@ -20,6 +20,18 @@ SequencePane::SequencePane(RecordView& record, QObject* parent)
     pane_->setObjectName(QStringLiteral("sequence"));
     pane_->setWindowTitle(QStringLiteral("Sequence Components"));
     pane_->setFocusPolicy(Qt::StrongFocus);
+    pane_->setProperty(kPaneKey, QStringLiteral("sequence"));
+    connect(&record_, &RecordView::paneShown, this, [this](const QString& key, bool shown) {
+        if (key != pane_->property(kPaneKey).toString()) {
+            return;
+        }
+        if (pane_->parentWidget() != nullptr || !shown) {
+            pane_->setVisible(shown);
+        } else {
+            // Out of the column, shown only once the column takes it again.
+            pane_->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+        }
+    });
     connect(pane_, &TracePlot::cursorMoved, &record_, &RecordView::moveCursorToTime);
     draw();
     // Whether there is a pane changes only with the groups.

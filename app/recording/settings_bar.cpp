@@ -59,6 +59,8 @@ SettingsBar::SettingsBar(RecordView& record, QWidget* parent) : QWidget(parent),
     }
     connect(basis_, &QComboBox::activated, this, [this](int index) {
         record_.chooseBasis(static_cast<ValueBasis>(basis_->itemData(index).toInt()));
+        // Until the ratios it asks for are given, the values stay as they are.
+        showSettings();
     });
     row->addWidget(basis_);
 
@@ -94,13 +96,39 @@ SettingsBar::SettingsBar(RecordView& record, QWidget* parent) : QWidget(parent),
     });
     row->addWidget(rotation_);
 
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Text:"), this));
+    codePage_ = comboNamed(QStringLiteral("codePageChoice"), this);
+    codePage_->setToolTip(
+        QStringLiteral("The code page of the record's names where they are not "
+                       "UTF-8; remembered for the station's records"));
+    codePage_->addItem(QStringLiteral("As its bytes read"), -1);
+    for (const comtrade::CodePage page :
+         {comtrade::CodePage::Utf8, comtrade::CodePage::Latin1, comtrade::CodePage::Windows1251,
+          comtrade::CodePage::Gbk}) {
+        const std::string_view name = comtrade::codePageName(page);
+        codePage_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                           int(page));
+    }
+    const std::optional<comtrade::CodePage> page = record_.codePage();
+    codePage_->setCurrentIndex(codePage_->findData(page ? int(*page) : -1));
+    connect(codePage_, &QComboBox::activated, this, [this](int index) {
+        const int chosen = codePage_->itemData(index).toInt();
+        record_.chooseCodePage(chosen < 0 ? std::nullopt
+                                          : std::optional(static_cast<comtrade::CodePage>(chosen)));
+    });
+    row->addWidget(codePage_);
+
     const bool hasStatus = !record_.session().source().config.status.empty();
     row->addSpacing(12);
     auto* statusLabel = new QLabel(QStringLiteral("Status:"), this);
     row->addWidget(statusLabel);
     auto* statusFilter = new QLineEdit(this);
     statusFilter->setObjectName(QStringLiteral("statusFilter"));
-    statusFilter->setPlaceholderText(QStringLiteral("names holding..."));
+    statusFilter->setPlaceholderText(QStringLiteral("names or patterns: TRP, 52*"));
+    statusFilter->setToolTip(
+        QStringLiteral("The status channels listed: names, or parts of names, parted by "
+                       "commas; * and ? match any characters and any one character"));
     statusFilter->setClearButtonEnabled(true);
     row->addWidget(statusFilter);
     auto* allStatus = new QCheckBox(QStringLiteral("Unchanging too"), this);

@@ -12,9 +12,9 @@ namespace trivane::app {
 class RecordView;
 
 /// The settings of a record's view above its panes: the group, the filter,
-/// the values and their scaling, where times count from, the rotation and
-/// which status channels are shown. Each control sets the view, and shows
-/// what the view holds after the change (a record may refuse one).
+/// the values and their scaling, where times count from, the rotation, the
+/// code page of the record's text and which status channels are listed. Each control sets the view,
+/// and shows what the view holds after the change (a record may refuse one).
 class SettingsBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,7 @@ private:
     QCheckBox* rmsScaled_;
     QComboBox* timeOrigin_;
     QComboBox* rotation_;
+    QComboBox* codePage_;
 };
 
 }  // namespace trivane::app

@@ -13,8 +13,12 @@ StatusPane::StatusPane(RecordView& record, QObject* parent)
     plot_->setObjectName(QStringLiteral("status"));
     plot_->setWindowTitle(QStringLiteral("Status"));
     connect(plot_, &StatusPlot::cursorMoved, &record_, &RecordView::moveCursorToTime);
+    connect(plot_, &StatusPlot::channelChosen, &record_,
+            [this](std::size_t channel) { record_.chooseStatus(channel); });
     filter();
     connect(&record_, &RecordView::statusFilterChanged, this, &StatusPane::filter);
+    connect(&record_, &RecordView::statusChosen, this,
+            [this] { plot_->setChosen(record_.chosenStatus()); });
 }
 
 StatusPane::~StatusPane() {
@@ -36,21 +40,22 @@ void StatusPane::filter() {
     const analysis::StatusHistory& history = record_.events().status();
     std::vector<StatusLine> lines(config.status.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        lines[k].channel = k;
         lines[k].name = recordText(config.status[k].name);
         lines[k].initial = k < history.initial.size() && history.initial[k];
     }
     for (const analysis::StatusChange& change : history.changes) {
         lines[change.channel].changes.push_back(change.seconds);
     }
-    const QString filter = record_.statusFilter().trimmed();
     std::vector<StatusLine> shown;
     for (StatusLine& line : lines) {
         if ((record_.showsUnchangingStatus() || !line.changes.empty()) &&
-            line.name.contains(filter, Qt::CaseInsensitive)) {
+            record_.listsStatus(line.channel)) {
             shown.push_back(std::move(line));
         }
     }
     plot_->setLines(std::move(shown));
+    plot_->setChosen(record_.chosenStatus());
 }
 
 }  // namespace trivane::app

@@ -45,12 +45,23 @@ void StatusPlot::setLines(std::vector<StatusLine> lines) {
     update();
 }
 
+void StatusPlot::setChosen(std::optional<std::size_t> channel) {
+    if (channel != chosen_) {
+        chosen_ = channel;
+        update();
+    }
+}
+
 int StatusPlot::rowHeight() const {
     return fontMetrics().height() + 4;
 }
 
 int StatusPlot::firstShown() const {
     return scroll_->isHidden() ? 0 : scroll_->value();
+}
+
+int StatusPlot::heightForAllLines() const {
+    return std::max<int>(1, static_cast<int>(lines_.size())) * rowHeight() + 2 * kMargin;
 }
 
 QSize StatusPlot::sizeHint() const {
@@ -84,7 +95,10 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
     const int height = rowHeight();
     const int names = leftMargin(*this) - 6;
     const double cursor = view().cursor();
-    painter.setClipRect(rect().adjusted(0, kMargin, 0, -kMargin));
+    // Each clip set afresh rather than saved and restored: drawn on paper
+    // through a widget's render, a restored clip is not always the one saved.
+    const QRect inside = rect().adjusted(0, kMargin, 0, -kMargin);
+    painter.setClipRect(inside);
     drawTimeGrid(painter);
     for (std::size_t k = static_cast<std::size_t>(firstShown()); k < lines_.size(); ++k) {
         const StatusLine& line = lines_[k];
@@ -94,15 +108,20 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
         }
         const int low = top + height - 3;
         const int high = top + 3;
+        painter.setClipRect(inside);
         painter.setPen(palette().text().color());
+        const bool chosen = chosen_ == line.channel;
+        QFont nameFont = font();
+        nameFont.setBold(chosen);
+        painter.setFont(nameFont);
         painter.drawText(QRect(2, top, names, height), Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(line.name, Qt::ElideRight, names));
+                         QFontMetrics(nameFont).elidedText(line.name, Qt::ElideRight, names));
+        painter.setFont(font());
         painter.drawText(
             QRect(area.right() + 6, top, metrics.horizontalAdvance(QLatin1Char('0')) * 2, height),
             Qt::AlignVCenter | Qt::AlignLeft,
             line.valueAt(cursor) ? QStringLiteral("1") : QStringLiteral("0"));
         // The stretches at 1 as filled bars, so that a short pulse still shows.
-        painter.save();
         painter.setClipRect(area.intersected(QRect(area.left(), top, area.width(), height)));
         painter.setPen(QPen(kHighColour, 1.0));
         bool value = line.initial;
@@ -129,7 +148,6 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
             value = !value;
         }
         drawStretch(view().end());
-        painter.restore();
     }
     painter.setClipRect(area);
     drawTimeMarks(painter);
@@ -139,7 +157,15 @@ void StatusPlot::paintEvent(QPaintEvent* /*event*/) {
 void StatusPlot::mousePressEvent(QMouseEvent* event) {
     const QRect area = plotArea();
     const double x = event->position().x();
-    if (x < area.left() || x > area.right()) {
+    if (x < area.left()) {
+        const int row =
+            firstShown() + (static_cast<int>(event->position().y()) - area.top()) / rowHeight();
+        if (row >= 0 && row < static_cast<int>(lines_.size())) {
+            emit channelChosen(lines_[static_cast<std::size_t>(row)].channel);
+        }
+        return;
+    }
+    if (x > area.right()) {
         return;
     }
     emit cursorMoved(secondsAt(x));

@@ -17,10 +17,14 @@ TimeAxis::TimeAxis(TimeView& view, QWidget* parent) : TimePlot(view, parent) {
 QStringList TimeAxis::tickTexts() const {
     const AxisTicks ticks = timeTicks(view(), plotArea().width(), fontMetrics());
     QStringList texts;
-    for (const double ms : ticks.values) {
-        texts << axisTickText(ms, ticks.step);
+    for (const double tick : ticks.values) {
+        texts << axisTickText(tick, ticks.step);
     }
     return texts;
+}
+
+QString TimeAxis::unitText() const {
+    return timeUnit(view()).name;
 }
 
 QSize TimeAxis::sizeHint() const {
@@ -39,15 +43,16 @@ void TimeAxis::paintEvent(QPaintEvent* /*event*/) {
     const AxisTicks ticks = timeTicks(view(), area.width(), metrics);
     const int baseline = 4 + metrics.ascent() + 1;
     painter.setPen(palette().text().color());
-    for (const double ms : ticks.values) {
-        const double x = xOf(ms / 1000.0 + view().origin());
+    const TimeUnit unit = timeUnit(view());
+    for (const double tick : ticks.values) {
+        const double x = xOf(tick / unit.perSecond + view().origin());
         painter.drawLine(QPointF(x, 0), QPointF(x, 3));
-        const QString text = axisTickText(ms, ticks.step);
+        const QString text = axisTickText(tick, ticks.step);
         painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2.0, baseline), text);
     }
     // At the far end of the margin, clear of a label centred on the last tick.
-    const QString unit = QStringLiteral("ms");
-    painter.drawText(QPointF(width() - metrics.horizontalAdvance(unit) - 4, baseline), unit);
+    painter.drawText(QPointF(width() - metrics.horizontalAdvance(unit.name) - 4, baseline),
+                     unit.name);
 }
 
 }  // namespace trivane::app

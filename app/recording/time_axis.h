@@ -6,8 +6,8 @@
 namespace trivane::app {
 
 /// The one labelled time axis under every pane of a record, in milliseconds
-/// from the first sample or from the trigger: its ticks are those whose
-/// faint lines cross the panes above it.
+/// (or seconds, see timeUnit) from the first sample or from the trigger: its
+/// ticks are those whose faint lines cross the panes above it.
 class TimeAxis : public TimePlot {
     Q_OBJECT
 public:
@@ -15,6 +15,8 @@ public:
 
     /// The labels as drawn at the axis' present width, first to last.
     QStringList tickTexts() const;
+    /// "ms" or "s", as drawn at the axis' end.
+    QString unitText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

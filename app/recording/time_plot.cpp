@@ -25,9 +25,18 @@ QString axisTickText(double value, double step) {
         QString::number(std::abs(value) < step / 2 ? 0.0 : value, 'f', decimals));
 }
 
+TimeUnit timeUnit(const TimeView& view) {
+    constexpr double kSecondsFrom = 10.0;
+    const double farthest =
+        std::max(std::abs(view.start() - view.origin()), std::abs(view.end() - view.origin()));
+    return farthest >= kSecondsFrom ? TimeUnit{1.0, QStringLiteral("s")}
+                                    : TimeUnit{1000.0, QStringLiteral("ms")};
+}
+
 AxisTicks timeTicks(const TimeView& view, int width, const QFontMetrics& metrics) {
-    const double startMs = (view.start() - view.origin()) * 1000.0;
-    const double endMs = (view.end() - view.origin()) * 1000.0;
+    const double perSecond = timeUnit(view).perSecond;
+    const double startMs = (view.start() - view.origin()) * perSecond;
+    const double endMs = (view.end() - view.origin()) * perSecond;
     const int gap = kLabelGapDigits * metrics.horizontalAdvance(QLatin1Char('0'));
     // Fewer ticks until their labels, as wide as they come out, fit apart;
     // axisTicks gives two at the least, so no zoom is left with one.
@@ -99,8 +108,9 @@ double TimePlot::secondsAt(double x) const {
 void TimePlot::drawTimeGrid(QPainter& painter) const {
     const QRect area = plotArea();
     painter.setPen(QColor(0xe4, 0xe4, 0xe4));
-    for (const double ms : timeTicks(view_, area.width(), fontMetrics()).values) {
-        const double x = xOf(ms / 1000.0 + view_.origin());
+    const double perSecond = timeUnit(view_).perSecond;
+    for (const double tick : timeTicks(view_, area.width(), fontMetrics()).values) {
+        const double x = xOf(tick / perSecond + view_.origin());
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
 }

@@ -26,8 +26,17 @@ inline const QColor kCursorColour{0x20, 0x50, 0xb0};
 /// decimals as the step needs, the user's decimal separator, and no "-0".
 QString axisTickText(double value, double step);
 
-/// The ticks of the time axis, in milliseconds from the view's origin, for
-/// a plot area `width` pixels wide: as many as leave room between their
+/// What the time axis counts in: milliseconds, or seconds where the
+/// stretch shown reaches 10 s from the origin, whose milliseconds would run
+/// to five figures and more.
+struct TimeUnit {
+    double perSecond = 1000.0;
+    QString name;
+};
+TimeUnit timeUnit(const TimeView& view);
+
+/// The ticks of the time axis, in timeUnit's from the view's origin, for a
+/// plot area `width` pixels wide: as many as leave room between their
 /// labels at `metrics`, and at least two at any zoom. Every pane of a window
 /// draws its grid from these, so that the grid lines meet the labels.
 AxisTicks timeTicks(const TimeView& view, int width, const QFontMetrics& metrics);

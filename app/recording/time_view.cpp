@@ -38,6 +38,14 @@ void TimeView::pan(double seconds) {
     setRange(start_ + seconds, end_ + seconds);
 }
 
+void TimeView::follow(double seconds) {
+    if (seconds >= start_ && seconds <= end_) {
+        return;
+    }
+    const double width = end_ - start_;
+    setRange(seconds - width / 2, seconds + width / 2);
+}
+
 void TimeView::setCursor(double seconds, double windowSeconds) {
     if (seconds == cursor_ && windowSeconds == windowSeconds_) {
         return;

@@ -28,6 +28,9 @@ public:
     void zoom(double factor, double centre);
     /// Moves the shown stretch by `seconds`.
     void pan(double seconds);
+    /// Where `seconds` lies outside the stretch shown, the same width centred
+    /// on it, so that a cursor moved by a key or a jump stays in sight.
+    void follow(double seconds);
 
     void setCursor(double seconds, double windowSeconds);
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -279,12 +280,9 @@ void TracePlot::drawLegend(QPainter& painter) const {
     painter.restore();
 }
 
-void TracePlot::drawTraces() {
-    const qreal ratio = devicePixelRatioF();
-    picture_ = QPixmap(size() * ratio);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(Qt::white);
-    QPainter painter(&picture_);
+void TracePlot::paintTraces(QPainter& painter) const {
+    painter.save();
+    painter.fillRect(rect(), Qt::white);
     painter.setFont(font());
     drawAxes(painter);
     drawLegend(painter);
@@ -294,15 +292,29 @@ void TracePlot::drawTraces() {
     for (const Trace& trace : traces_) {
         drawTrace(painter, trace, shown(trace.rightAxis ? right_ : left_));
     }
+    painter.restore();
+}
+
+void TracePlot::drawTraces() {
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QPixmap(size() * ratio);
+    picture_.setDevicePixelRatio(ratio);
+    QPainter painter(&picture_);
+    paintTraces(painter);
     pictureStale_ = false;
 }
 
 void TracePlot::paintEvent(QPaintEvent* /*event*/) {
-    if (pictureStale_ || picture_.size() != size() * devicePixelRatioF()) {
-        drawTraces();
-    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    // On paper the traces are drawn as lines, not as the screen's picture.
+    if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+        paintTraces(painter);
+    } else {
+        if (pictureStale_ || picture_.size() != size() * devicePixelRatioF()) {
+            drawTraces();
+        }
+        painter.drawPixmap(0, 0, picture_);
+    }
     const QRect area = plotArea();
     painter.setClipRect(area);
     const double cursorX = xOf(view_.cursor());

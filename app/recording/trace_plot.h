@@ -82,6 +82,8 @@ private:
         double high = 1.0;
     };
     Scale shown(const Scale& fitted) const;
+    /// The axes, legend and traces, without the cursor.
+    void paintTraces(QPainter& painter) const;
     void drawTraces();
     void drawTrace(QPainter& painter, const Trace& trace, const Scale& scale) const;
     void drawAxes(QPainter& painter) const;

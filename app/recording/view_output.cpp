@@ -3,12 +3,14 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QKeySequence>
 #include <QLibrary>
+#include <QLocale>
 #include <QMenu>
-#include <QPageLayout>
-#include <QPainter>
+#include <QPageSize>
 #include <QPdfWriter>
+#include <QStringList>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -20,27 +22,32 @@
 namespace trivane::app {
 namespace {
 
-using PrintView = int (*)(QWidget*, const QString*,
-                          void (*)(QWidget&, QPagedPaintDevice&, const QString&));
+const QString kPaperKey = QStringLiteral("recordingWindow/paper");
+
+using PrintReport = int (*)(QWidget*, const QString*, const void*,
+                            int (*)(const void*, QPagedPaintDevice&));
+
+int paintReport(const void* report, QPagedPaintDevice& device) {
+    return static_cast<const PagedReport*>(report)->paint(device);
+}
 
 // Qt's print support costs every start of the program time and memory, so
 // the dialog and printers live in a module beside the program, loaded on the
 // first Print.
 class SystemViewPrinter final : public ViewPrinter {
 public:
-    bool print(QWidget& view, const QString& title) override {
+    bool print(QWidget& owner, const PagedReport& report, const QString& title) override {
         failure_.clear();
-        if (printView_ == nullptr) {
-            QLibrary module(platform::programDirectory() +
-                            QStringLiteral("plugins/trivane-printing"));
-            printView_ = reinterpret_cast<PrintView>(module.resolve("trivane_print_view"));
-            if (printView_ == nullptr) {
-                failure_ =
-                    QStringLiteral("Printing is not available: %1.").arg(module.errorString());
+        if (printReport_ == nullptr) {
+            const QString folder = platform::programDirectory() + QStringLiteral("plugins");
+            QLibrary module(folder + QStringLiteral("/trivane-printing"));
+            printReport_ = reinterpret_cast<PrintReport>(module.resolve("trivane_print_report"));
+            if (printReport_ == nullptr) {
+                failure_ = whyNot(folder, module.errorString());
                 return false;
             }
         }
-        const int printed = printView_(&view, &title, &paintViewOnPage);
+        const int printed = printReport_(&owner, &title, &report, &paintReport);
         if (printed < 0) {
             failure_ = QStringLiteral("The printer could not print \"%1\".").arg(title);
         }
@@ -49,39 +56,66 @@ public:
     QString failure() const override { return failure_; }
 
 private:
-    PrintView printView_ = nullptr;
+    // What is missing, in words: the module itself, or what it needs.
+    static QString whyNot(const QString& folder, const QString& error) {
+        const QStringList found =
+            QDir(folder).entryList({QStringLiteral("trivane-printing*")}, QDir::Files);
+        const QString what =
+            found.isEmpty() ? QStringLiteral(
+                                  "the program's printing module (trivane-printing) is not "
+                                  "installed in %1")
+                                  .arg(QDir::toNativeSeparators(folder))
+                            : QStringLiteral(
+                                  "the printing module could not be loaded, most likely because "
+                                  "Qt's print support (the Qt 6 PrintSupport library) is not "
+                                  "installed");
+        return QStringLiteral(
+                   "Printing is not available: %1. Save as PDF works without it.\n\n"
+                   "(%2)")
+            .arg(what, error);
+    }
+
+    PrintReport printReport_ = nullptr;
     QString failure_;
 };
 
-}  // namespace
-
-void paintViewOnPage(QWidget& view, QPagedPaintDevice& device, const QString& title) {
-    QPainter painter(&device);
-    const QRect page = painter.viewport();
-    // The view is drawn at its screen size, then scaled: its texts and lines
-    // keep their proportions to the traces.
-    const QSize size = view.size();
-    const QFontMetrics metrics(view.font());
-    const int titleHeight = metrics.lineSpacing() * 2;
-    const double scale = std::min(page.width() / double(size.width()),
-                                  page.height() / double(size.height() + titleHeight));
-    painter.scale(scale, scale);
-    painter.setFont(view.font());
-    painter.drawText(QRect(0, 0, size.width(), titleHeight), Qt::AlignLeft | Qt::AlignTop, title);
-    view.render(&painter, QPoint(0, titleHeight), QRegion(),
-                QWidget::DrawChildren | QWidget::DrawWindowBackground);
+QPageLayout layoutOf(QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+    // Margins a printer can reach on any of them.
+    return QPageLayout(QPageSize(size), orientation, QMarginsF(12, 12, 12, 12),
+                       QPageLayout::Millimeter);
 }
 
-QString writeViewPdf(QWidget& view, const QString& path, const QString& title) {
+}  // namespace
+
+std::vector<PaperChoice> paperChoices(const QString& remembered) {
+    std::vector<PaperChoice> papers{
+        {QStringLiteral("A4 portrait"), layoutOf(QPageSize::A4, QPageLayout::Portrait)},
+        {QStringLiteral("A4 landscape"), layoutOf(QPageSize::A4, QPageLayout::Landscape)},
+        {QStringLiteral("Letter portrait"), layoutOf(QPageSize::Letter, QPageLayout::Portrait)},
+        {QStringLiteral("Letter landscape"), layoutOf(QPageSize::Letter, QPageLayout::Landscape)}};
+    // Where the user's country uses Letter, Letter first.
+    const QLocale::Territory territory = QLocale().territory();
+    const bool letter = territory == QLocale::UnitedStates || territory == QLocale::Canada ||
+                        territory == QLocale::Mexico || territory == QLocale::Philippines;
+    const QString first = !remembered.isEmpty() ? remembered
+                          : letter              ? QStringLiteral("Letter portrait")
+                                                : QStringLiteral("A4 portrait");
+    std::stable_partition(papers.begin(), papers.end(),
+                          [&](const PaperChoice& p) { return p.name == first; });
+    return papers;
+}
+
+QString writeReportPdf(const PagedReport& report, const QPageLayout& layout, int dpi,
+                       const QString& path, const QString& title) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Trivane"));
-        pdf.setResolution(300);
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        paintViewOnPage(view, pdf, title);
+        pdf.setResolution(dpi);
+        pdf.setPageLayout(layout);
+        report.paint(pdf);
     }
     // Written whole or not at all, as every file the program saves.
     return platform::saveFileWhole(path, buffer.data());
@@ -91,10 +125,11 @@ std::unique_ptr<ViewPrinter> systemViewPrinter() {
     return std::make_unique<SystemViewPrinter>();
 }
 
-ViewOutput::ViewOutput(QMenu& menu, QWidget& view, platform::Desktop& desktop, QString title,
-                       QString suggestedPdf)
+ViewOutput::ViewOutput(QMenu& menu, QWidget& owner, const PagedReport& report,
+                       platform::Desktop& desktop, QString title, QString suggestedPdf)
     : QObject(&menu),
-      view_(view),
+      owner_(owner),
+      report_(report),
       desktop_(desktop),
       title_(std::move(title)),
       suggestedPdf_(std::move(suggestedPdf)),
@@ -110,12 +145,12 @@ ViewOutput::ViewOutput(QMenu& menu, QWidget& view, platform::Desktop& desktop, Q
 }
 
 bool ViewOutput::print() {
-    if (printer_->print(view_, title_)) {
+    if (printer_->print(owner_, report_, title_)) {
         return true;
     }
     const QString failure = printer_->failure();
     if (!failure.isEmpty()) {
-        desktop_.messageBox(&view_, failure, QStringLiteral("Print"), QMessageBox::Warning,
+        desktop_.messageBox(&owner_, failure, QStringLiteral("Print"), QMessageBox::Warning,
                             QMessageBox::Ok);
     }
     return false;
@@ -123,15 +158,28 @@ bool ViewOutput::print() {
 
 void ViewOutput::savePdf() {
     const QString caption = QStringLiteral("Save as PDF");
+    const std::vector<PaperChoice> papers = paperChoices(desktop_.remembered(kPaperKey).toString());
+    QStringList filters;
+    for (const PaperChoice& paper : papers) {
+        filters << QStringLiteral("PDF on %1 (*.pdf)").arg(paper.name);
+    }
     QString filter;
-    const QString path = desktop_.saveFileName(&view_, caption, suggestedPdf_,
-                                               QStringLiteral("PDF files (*.pdf)"), filter);
+    const QString path = desktop_.saveFileName(&owner_, caption, suggestedPdf_,
+                                               filters.join(QStringLiteral(";;")), filter);
     if (path.isEmpty()) {
         return;
     }
-    const QString failure = writeViewPdf(view_, path, title_);
+    const auto chosen = std::find_if(papers.begin(), papers.end(), [&](const PaperChoice& p) {
+        return filter == QStringLiteral("PDF on %1 (*.pdf)").arg(p.name);
+    });
+    const PaperChoice& paper = chosen != papers.end() ? *chosen : papers.front();
+    desktop_.remember(kPaperKey, paper.name);
+    // At the screen's resolution: the panes are drawn as on screen, their
+    // texts at the window's size.
+    const QString failure =
+        writeReportPdf(report_, paper.layout, owner_.logicalDpiX(), path, title_);
     if (!failure.isEmpty()) {
-        desktop_.messageBox(&view_, failure, caption, QMessageBox::Warning, QMessageBox::Ok);
+        desktop_.messageBox(&owner_, failure, caption, QMessageBox::Warning, QMessageBox::Ok);
     }
 }
 

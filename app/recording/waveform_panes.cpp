@@ -26,6 +26,13 @@ WaveformPanes::WaveformPanes(RecordView& record, QObject* parent)
     makePanes();
     connect(&record_, &RecordView::groupsChanged, this, &WaveformPanes::makePanes);
     connect(&record_, &RecordView::estimatesChanged, this, &WaveformPanes::drawPanes);
+    connect(&record_, &RecordView::paneShown, this, [this](const QString& key, bool shown) {
+        for (TracePlot* pane : panes_) {
+            if (pane->property(kPaneKey).toString() == key) {
+                pane->setVisible(shown);
+            }
+        }
+    });
 }
 
 std::vector<QWidget*> WaveformPanes::panes() const {
@@ -44,6 +51,12 @@ void WaveformPanes::makePanes() {
         pane->setObjectName(QStringLiteral("waveform%1").arg(g));
         pane->setWindowTitle(name);
         pane->setFocusPolicy(Qt::StrongFocus);
+        // Made anew with the groups, hidden where the one before was.
+        const QString key = RecordView::groupPane(groups[g]);
+        pane->setProperty(kPaneKey, key);
+        if (!record_.showsPane(key)) {
+            pane->hide();
+        }
         connect(pane, &TracePlot::cursorMoved, &record_, &RecordView::moveCursorToTime);
         panes_.push_back(pane);
     }

@@ -18,6 +18,8 @@ WhatHappenedPanel::WhatHappenedPanel(RecordView& record, QWidget* parent)
     setWidgetResizable(true);
     showEvents();
     connect(&record_, &RecordView::eventsChanged, this, &WhatHappenedPanel::showEvents);
+    // Its times count as the window's do.
+    connect(&record_, &RecordView::originChanged, this, &WhatHappenedPanel::showEvents);
 }
 
 void WhatHappenedPanel::showEvents() {

@@ -42,7 +42,7 @@ QString freshSummary(const RecordView& view) {
     trivane::analysis::SessionEvents fresh(view.session());
     fresh.setLine(view.events().settings().line);
     return QString::fromStdString(trivane::recording::summaryText(
-        fresh.events(), view.session().analysis(), fresh.settings(), 2));
+        fresh.events(), view.session().analysis(), fresh.settings(), 2, view.countsFromTrigger()));
 }
 
 struct ChangeCase {
@@ -81,6 +81,9 @@ TEST_P(WhatAChangeSays, EmitsWhatChangedAndNothingElse) {
     spy("channelShown", &RecordView::channelShown);
     spy("statusFilterChanged", &RecordView::statusFilterChanged);
     spy("refused", &RecordView::refused);
+    spy("ratiosNeeded", &RecordView::ratiosNeeded);
+    spy("paneShown", &RecordView::paneShown);
+    spy("statusChosen", &RecordView::statusChosen);
 
     c.change(view);
     for (const auto& [name, emitted] : spies) {
@@ -115,12 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
             2013,
             [](RecordView& v) { v.chooseRotation(trivane::PhaseRotation::ACB); },
             {"groupsChanged", "estimatesChanged", "eventsChanged", "groupChosen", "cursorMoved"}},
-        // A 1991 record has no secondary values: refused, and the view keeps
-        // what it had, estimated again all the same.
-        ChangeCase{"values_refused",
+        // A 1991 record has no secondary values: the ratios are asked for,
+        // and nothing changes until they are given.
+        ChangeCase{"values_without_ratios",
                    1991,
                    [](RecordView& v) { v.chooseBasis(trivane::comtrade::ValueBasis::Secondary); },
-                   {"refused", "estimatesChanged", "eventsChanged", "groupChosen", "cursorMoved"}},
+                   {"ratiosNeeded"}},
+        ChangeCase{"values",
+                   2013,
+                   [](RecordView& v) { v.chooseBasis(trivane::comtrade::ValueBasis::Secondary); },
+                   {"estimatesChanged", "eventsChanged", "groupChosen", "cursorMoved"}},
+        // A group formed of channels that are not there is refused, and the
+        // view keeps the groups it had.
+        ChangeCase{"group_refused",
+                   2013,
+                   [](RecordView& v) {
+                       v.formGroup({trivane::recording::Quantity::Current, {"IA", "IB", "IX"}, {}});
+                   },
+                   {"refused"}},
+        ChangeCase{"pane_hidden",
+                   2013,
+                   [](RecordView& v) {
+                       v.showPane(RecordView::groupPane(v.session().groups()[0]), false);
+                   },
+                   {"paneShown"}},
+        ChangeCase{"status_channel_chosen",
+                   2013,
+                   [](RecordView& v) { v.chooseStatus(0); },
+                   {"statusChosen"}},
         ChangeCase{"line",
                    2013,
                    [](RecordView& v) {

@@ -196,7 +196,8 @@ TEST_F(RecordingPanes, OpenRecentListsTheRecordsOpenedNewestFirst) {
 // Print goes through the printer the window is given; here it counts.
 class CountingPrinter final : public trivane::app::ViewPrinter {
 public:
-    bool print(QWidget& /*view*/, const QString& title) override {
+    bool print(QWidget& /*owner*/, const trivane::app::PagedReport& /*report*/,
+               const QString& title) override {
         titles << title;
         return true;
     }
@@ -231,12 +232,19 @@ TEST_F(RecordingPanes, PrintSaysWhyWhereThePrintingModuleIsNotBesideTheProgram) 
     window.findChild<QAction*>(QStringLiteral("printView"))->trigger();
     ASSERT_EQ(desktop.messageBoxes.size(), 1U);
     EXPECT_EQ(desktop.messageBoxes.front().caption, "Print");
-    EXPECT_TRUE(desktop.messageBoxes.front().text.startsWith("Printing is not available: "));
+    // What is missing, in words, and what works without it.
+    const QString said = desktop.messageBoxes.front().text;
+    EXPECT_TRUE(
+        said.startsWith(QStringLiteral("Printing is not available: the program's printing "
+                                       "module (trivane-printing) is not installed in ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Save as PDF works without it.")));
 }
 
 TEST(PrintingModule, IsBuiltBesideTheProgramWithItsEntryPoint) {
     QLibrary module(QStringLiteral(TRIVANE_PROGRAM_DIR "/plugins/trivane-printing"));
-    EXPECT_NE(module.resolve("trivane_print_view"), nullptr) << module.errorString().toStdString();
+    EXPECT_NE(module.resolve("trivane_print_report"), nullptr)
+        << module.errorString().toStdString();
 }
 
 }  // namespace

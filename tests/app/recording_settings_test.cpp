@@ -96,6 +96,8 @@ protected:
 };
 
 const QString kIec = QStringLiteral("IEC factor |I2|/|I1|");
+// A voltage's components are named as its own.
+const QString kVoltageIec = QStringLiteral("IEC factor |V2|/|V1|");
 
 // Phasors in A-B-C order and the same mirrored, as an A-C-B system runs.
 std::vector<Phasor> mirrored(std::vector<Phasor> phasors) {
@@ -119,10 +121,12 @@ TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) 
     const std::array<std::optional<double>, 2> expected{
         trivane::decompose(kVoltages[0], kVoltages[1], kVoltages[2]).voltageUnbalance,
         trivane::decompose(kCurrents[0], kCurrents[1], kCurrents[2]).voltageUnbalance};
+    const QString factorRow[2] = {kVoltageIec, kIec};
     for (int g = 0; g < 2; ++g) {
         window->record().chooseGroup(g);
-        EXPECT_NE(figure(*window, kIec).section(QLatin1Char('\t'), 2), percent(*expected[g]))
-            << "read as A-B-C, group " << g;
+        const QString factor = figure(*window, factorRow[g]).section(QLatin1Char('\t'), 2);
+        ASSERT_FALSE(factor.isEmpty()) << "group " << g;
+        EXPECT_NE(factor, percent(*expected[g])) << "read as A-B-C, group " << g;
     }
 
     window->record().chooseRotation(PhaseRotation::ACB);
@@ -131,7 +135,8 @@ TEST_F(RecordSettingsTest, ACBRotationGivesEveryGroupTheFactorOfItsOwnSequence) 
     EXPECT_EQ(combo->currentText(), QStringLiteral("A-C-B"));
     for (int g = 0; g < 2; ++g) {
         window->record().chooseGroup(g);
-        EXPECT_EQ(figure(*window, kIec).section(QLatin1Char('\t'), 2), percent(*expected[g]))
+        EXPECT_EQ(figure(*window, factorRow[g]).section(QLatin1Char('\t'), 2),
+                  percent(*expected[g]))
             << "group " << g;
     }
     EXPECT_TRUE(desktop.messageBoxes.empty());

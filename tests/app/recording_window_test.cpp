@@ -77,6 +77,7 @@ struct WrittenRecord {
     int revision = 2013;
     double currentScale = 1.0;  ///< multiplies every current
     double currentRatio = 0.0;  ///< primary/secondary of the currents; 0: 1:1
+    bool amperes = false;       ///< the currents in A rather than kA
 };
 
 class RecordingWindowTest : public trivane::test::CalculatorWithRecords {
@@ -100,6 +101,11 @@ protected:
             for (std::size_t c = 3; c < 6; ++c) {
                 record.analog[c].primary = how.currentRatio * 5.0;
                 record.analog[c].secondary = 5.0;
+            }
+        }
+        if (how.amperes) {
+            for (std::size_t c = 3; c < 6; ++c) {
+                record.analog[c].unit = "A";
             }
         }
         rt::WriterOptions options;
@@ -591,8 +597,9 @@ TEST_P(BoundsOfTheInputs, TellsTheUserAndChangesNothingUnlessSecondaryValuesAreT
     const BoundsCase& c = GetParam();
     WrittenRecord how;
     how.revision = c.revision;
-    how.currentScale = 2200.0;  // 12 kA -> 26400 in phase A
+    how.currentScale = 2200.0;  // 12 kA -> 26400 A in phase A
     how.currentRatio = c.ratio;
+    how.amperes = true;
     RecordingWindow& window = openAt(writeFault(how), kSteadyFault);
     desktop.messageBoxAnswer = c.answerYes ? QMessageBox::Yes : QMessageBox::No;
     window.panel<trivane::app::FigureActions>().useInCalculator();

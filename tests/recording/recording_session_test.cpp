@@ -148,11 +148,13 @@ struct BasisCase {
 
 class SessionBasis : public SessionTest, public ::testing::WithParamInterface<BasisCase> {};
 
-TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereEveryChannelConverts) {
+TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereTheGroupsConvert) {
     const BasisCase& c = GetParam();
     RecordingSession session(write(c.revision, c.currentRatio));
     session.setCursor(250);
     const double primary = session.atCursor()[1].values->phases[0].magnitude;
+    const std::size_t ia = session.groups()[1].channels[0];
+    const double recordedSample = session.samples().analog[ia][250];
     EXPECT_TRUE(session.offers(comtrade::ValueBasis::AsRecorded));
     EXPECT_EQ(session.offers(comtrade::ValueBasis::Secondary), c.secondaryOffered);
 
@@ -172,7 +174,8 @@ TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereEveryChannelConverts) {
         EXPECT_DOUBLE_EQ(session.atCursor()[1].values->phases[0].magnitude, primary);
         return;
     }
-    const double ratio = c.currentRatio > 0.0 ? c.currentRatio : 1.0;
+    // The currents are recorded in kA; their secondary values are in A.
+    const double ratio = (c.currentRatio > 0.0 ? c.currentRatio : 1.0) / 1000.0;
     ASSERT_TRUE(asked.has_value());
     EXPECT_NEAR(asked->phases[0].magnitude, primary / ratio, 1e-9 * primary);
     EXPECT_EQ(session.basis(), comtrade::ValueBasis::AsRecorded) << "asking changes no setting";
@@ -182,6 +185,11 @@ TEST_P(SessionBasis, TakesSecondaryValuesOnlyWhereEveryChannelConverts) {
     EXPECT_EQ(session.samples().basis, comtrade::ValueBasis::Secondary);
     EXPECT_EQ(session.cursor(), 250U);
     EXPECT_NEAR(session.atCursor()[1].values->phases[0].magnitude, primary / ratio, 1e-9 * primary);
+    // The samples and the unit shown convert with them.
+    EXPECT_NEAR(session.samples().analog[ia][250], recordedSample / ratio,
+                1e-9 * std::abs(recordedSample / ratio));
+    EXPECT_EQ(session.source().config.analog[ia].unit, "A");
+    EXPECT_EQ(session.readConfig().analog[ia].unit, "kA") << "as read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SessionBasis,
@@ -338,6 +346,75 @@ TEST_F(SessionTest, RatiosTheUserGivesConvertAChannelTheRecordGaveNone) {
     session.giveRatio(2, 1200.0, 5.0, comtrade::Scaling::Secondary);
     session.setBasis(comtrade::ValueBasis::Primary);
     EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, 100.0 * 240.0, 3.0);
+}
+
+// The feeder currents and beside them a frequency channel, in a record of
+// `revision` (1991: no transformer ratios).
+std::string writeCurrentsAndFrequency(const std::string& dir, int revision) {
+    std::vector<testing::SineChannel> channels = testing::unbalancedCurrents();
+    channels.push_back({{"FREQ", "", "Hz"}, {10.0, 0.0}});
+    const std::size_t count = 300;
+    testing::WriterRecord record = testing::sineRecord(
+        channels, 50.0, testing::evenTimes(1000.0, count), comtrade::DataFormat::Binary32);
+    testing::WriterOptions options;
+    options.revision = revision;
+    options.rates = {{1000.0, count}};
+    return testing::writeRecord(dir, "withfreq" + std::to_string(revision), record, options);
+}
+
+TEST_F(SessionTest, AChannelOutsideTheGroupsWithoutARatioStaysAsRecorded) {
+    RecordingSession session(writeCurrentsAndFrequency(dir.path(), 1991));
+    session.setCursor(200);
+    const double frequencySample = session.samples().analog[3][200];
+    EXPECT_FALSE(session.offers(comtrade::ValueBasis::Secondary));
+    // A channel of the group without one is refused, in the reader's words.
+    try {
+        session.setBasis(comtrade::ValueBasis::Secondary);
+        ADD_FAILURE() << "IA has no ratio";
+    } catch (const comtrade::RecordError& error) {
+        EXPECT_NE(std::string(error.what()).find("channel IA (configuration line"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(session.basis(), comtrade::ValueBasis::AsRecorded);
+
+    for (std::size_t c = 0; c < 3; ++c) {
+        session.giveRatio(c, 600.0, 5.0, comtrade::Scaling::Primary);
+    }
+    ASSERT_TRUE(session.offers(comtrade::ValueBasis::Secondary));
+    session.setBasis(comtrade::ValueBasis::Secondary);
+    EXPECT_TRUE(session.keptAsRecorded(3));
+    EXPECT_FALSE(session.keptAsRecorded(0));
+    EXPECT_DOUBLE_EQ(session.samples().analog[3][200], frequencySample);
+    EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, 100.0 / 120.0, 1e-3);
+    EXPECT_FALSE(session.valueFactor(3, comtrade::ValueBasis::Secondary).has_value());
+    EXPECT_NEAR(*session.valueFactor(0, comtrade::ValueBasis::Secondary), 5.0 / 600.0, 1e-15);
+    EXPECT_TRUE(session.givenRatio(0));
+    EXPECT_FALSE(session.givenRatio(3));
+}
+
+TEST_F(SessionTest, PeaksReadRmsMultipliesTheGroupsSamplesAsTheyAreEstimated) {
+    RecordingSession session(writeCurrentsAndFrequency(dir.path(), 2013));
+    session.setCursor(200);
+    const double sample = session.samples().analog[0][200];
+    const double frequencySample = session.samples().analog[3][200];
+    const double magnitude = session.atCursor()[0].values->phases[0].magnitude;
+    const double step = session.resolution(0);
+    ASSERT_GT(step, 0.0);
+
+    session.setRmsScaled(true);
+    EXPECT_TRUE(session.scalesChannel(0));
+    EXPECT_FALSE(session.scalesChannel(3)) << "a frequency is no group's";
+    EXPECT_DOUBLE_EQ(session.samples().analog[0][200], sample * std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(session.samples().analog[3][200], frequencySample);
+    EXPECT_NEAR(session.atCursor()[0].values->phases[0].magnitude, magnitude * std::sqrt(2.0),
+                1e-9 * magnitude);
+    EXPECT_DOUBLE_EQ(session.resolution(0), step * std::sqrt(2.0));
+
+    // And back, to the samples as read.
+    session.setRmsScaled(false);
+    EXPECT_DOUBLE_EQ(session.samples().analog[0][200], sample);
+    EXPECT_DOUBLE_EQ(session.atCursor()[0].values->phases[0].magnitude, magnitude);
 }
 
 TEST_F(SessionTest, ARatioTheRecordGivesIsNotReplaced) {
