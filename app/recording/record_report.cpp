@@ -220,8 +220,10 @@ std::vector<RecordReport::Block> RecordReport::blocks(const QSizeF& area) const 
             }
             nameWidth += metrics.averageCharWidth() * 2;
             for (std::size_t i = 0; i < pairs.size(); ++i) {
+                // Two pairs a line: the left one, then the right.
+                const std::size_t pairRow = i / 2;
                 const double x = r.left() + (i % 2 == 0 ? 0.0 : half);
-                const double top = y + line * static_cast<double>(i / 2);
+                const double top = y + line * static_cast<double>(pairRow);
                 p.setFont(bold);
                 p.drawText(QRectF(x, top, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
                            pairs[i].first);
@@ -463,6 +465,7 @@ int RecordReport::paint(QPagedPaintDevice& device) const {
     const double foot = device.height() - area.height();
     const std::vector<Block> all = blocks(area);
     std::vector<ReportBlock> shapes;
+    shapes.reserve(all.size());
     for (const Block& block : all) {
         shapes.push_back(block.shape);
     }
