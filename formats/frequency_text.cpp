@@ -2,7 +2,9 @@
 #include "formats/frequency_text.h"
 
 #include <charconv>
+#include <cstdio>
 
+#include "comtrade/text_fields.h"
 #include "engine/number_conversion.h"
 
 namespace trivane::recording {
@@ -28,6 +30,19 @@ std::string followingText(const FrequencyChoice& frequency) {
     const double declared = frequency.nominalHz.value_or(frequency.usedHz);
     return "a window more than " + significant(frequency.bandShare * declared, 3) + " Hz off " +
            shortest(declared) + " Hz is estimated at its own";
+}
+
+std::string measuredText(const FrequencyChoice& frequency) {
+    std::string measured = "not measured";
+    if (frequency.measuredHz) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f Hz", *frequency.measuredHz);
+        measured = text + std::string(" on group ") + comtrade::visibleText(frequency.channel);
+    }
+    if (frequency.follows) {
+        measured += "; " + followingText(frequency);
+    }
+    return measured;
 }
 
 }  // namespace trivane::recording

@@ -13,4 +13,8 @@ namespace trivane::recording {
 /// "a window more than 0.0993 Hz off 50 Hz is estimated at its own".
 std::string followingText(const FrequencyChoice& frequency);
 
+/// "50.080 Hz on group V; …" with followingText where the windows follow it,
+/// or "not measured".
+std::string measuredText(const FrequencyChoice& frequency);
+
 }  // namespace trivane::recording

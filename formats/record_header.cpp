@@ -50,17 +50,7 @@ std::string describeRecord(const RecordSummary& summary) {
     }
     line("Nominal frequency", frequency);
     if (summary.frequency) {
-        const FrequencyChoice& choice = *summary.frequency;
-        std::string measured = "not measured";
-        if (choice.measuredHz) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.3f Hz", *choice.measuredHz);
-            measured = text + std::string(" on group ") + comtrade::visibleText(choice.channel);
-        }
-        if (choice.follows) {
-            measured += "; " + followingText(choice);
-        }
-        line("Measured frequency", measured);
+        line("Measured frequency", measuredText(*summary.frequency));
     }
     std::string rates;
     if (summary.rates.empty()) {

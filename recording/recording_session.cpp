@@ -332,6 +332,12 @@ void RecordingSession::setRotation(PhaseRotation rotation) {
     analyseWith(changed);
 }
 
+void RecordingSession::setFrequency(std::optional<double> hz) {
+    EstimateSettings changed = settings_;
+    changed.frequencyHz = hz;
+    analyseWith(changed);
+}
+
 void RecordingSession::setGroups(const std::optional<std::array<std::string, 3>>& voltages,
                                  const std::optional<std::array<std::string, 3>>& currents) {
     EstimateSettings changed = settings_;

@@ -107,6 +107,12 @@ public:
     PhaseRotation rotation() const { return settings_.rotation; }
     void setRotation(PhaseRotation rotation);
 
+    /// The frequency every window is estimated at, as --frequency fixes it;
+    /// empty: the record's, measured and followed where it departs from the
+    /// declared one. Throws RecordError where the record cannot take it.
+    const std::optional<double>& givenFrequency() const { return settings_.frequencyHz; }
+    void setFrequency(std::optional<double> hz);
+
     /// The groups the user formed, each replacing the found groups of its
     /// quantity (those of the other quantity stay); both empty: all found
     /// again. Throws RecordError for a channel the record does

@@ -7,10 +7,25 @@
 
 #include "app/recording/record_texts.h"
 #include "app/recording/record_view.h"
+#include "formats/frequency_text.h"
 #include "recording/record_summary.h"
 
 namespace trivane::app {
 namespace {
+
+// The frequency the windows are estimated at, measured or given, as the
+// command line's header says it.
+QString frequencyText(const recording::RecordingSession& session) {
+    if (!session.estimates()) {
+        return QStringLiteral("not measured: no phasors are estimated");
+    }
+    const recording::FrequencyChoice& choice = session.analysis().frequency();
+    QString text = recordText(recording::measuredText(choice));
+    if (session.givenFrequency()) {
+        text += QStringLiteral("; windows at the %1 given").arg(hertz(choice.usedHz));
+    }
+    return text;
+}
 
 // The lines shown before the header scrolls: its five rows and a warning.
 constexpr int kLinesShown = 6;
@@ -80,6 +95,7 @@ void RecordHeaderPanel::showHeader() {
         row(QStringLiteral("Nominal frequency"), summary.nominalFrequencyHz
                                                      ? hertz(*summary.nominalFrequencyHz)
                                                      : QStringLiteral("not given")) +
+        row(QStringLiteral("Frequency"), frequencyText(session)) +
         row(QStringLiteral("Sample rate"), ratesText(summary)) +
         row(QStringLiteral("Start"), recordText(summary.start.isoText())) +
         row(QStringLiteral("Duration"), durationText(summary)) +

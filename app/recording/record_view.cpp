@@ -277,6 +277,11 @@ void RecordView::chooseRotation(PhaseRotation rotation) {
     recomputed(true);
 }
 
+void RecordView::chooseFrequency(std::optional<double> hz) {
+    changeSession(QStringLiteral("Frequency"), [&] { session_->setFrequency(hz); });
+    recomputed(false);
+}
+
 bool RecordView::formGroup(const FormedGroup& group) {
     const comtrade::RecordConfig& config = session_->source().config;
     const std::string& file = session_->source().configFile;

@@ -90,6 +90,9 @@ public:
     void chooseRmsScaled(bool rmsScaled);
     /// The sequence I1 is taken in; remembered for the station.
     void chooseRotation(PhaseRotation rotation);
+    /// Fixes the frequency the windows are estimated at, or with none leaves
+    /// it to the record's, measured; the record is estimated again.
+    void chooseFrequency(std::optional<double> hz);
     /// Makes `group` the group of its quantity (a neutral shown beside it),
     /// remembered for records laid out alike; false, having said why, where
     /// the record cannot be estimated so.

@@ -18,6 +18,7 @@
 #include "app/recording/cursor_panel.h"
 #include "app/recording/figure_actions.h"
 #include "app/recording/figures_panel.h"
+#include "app/recording/frequency_pane.h"
 #include "app/recording/gripped_splitter.h"
 #include "app/recording/pane_column.h"
 #include "app/recording/pane_menu.h"
@@ -84,6 +85,7 @@ RecordingWindow::RecordingWindow(std::unique_ptr<recording::RecordingSession> se
     panes_->addPanes(new WaveformPanes(*record_, panes_));
     panes_->addPanes(new ChannelPanes(*record_, panes_));
     panes_->addPanes(new SequencePane(*record_, panes_));
+    panes_->addPanes(new FrequencyPane(*record_, panes_));
     panes_->addPanes(new StatusPane(*record_, panes_));
     report_ = std::make_unique<RecordReport>(*record_, *panes_, *this, file);
     buildRecordMenu(*bar);

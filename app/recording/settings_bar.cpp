@@ -74,6 +74,43 @@ SettingsBar::SettingsBar(RecordView& record, QWidget* parent) : QWidget(parent),
                        "by \u221A2 before estimation"));
     connect(rmsScaled_, &QCheckBox::toggled, &record_, &RecordView::chooseRmsScaled);
     row->addWidget(rmsScaled_);
+    // Empty: the record's frequency, measured and followed as it departs
+    // from the declared one; a number fixes it, as --frequency does.
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Frequency:"), this));
+    frequency_ = new QLineEdit(this);
+    frequency_->setObjectName(QStringLiteral("frequencyChoice"));
+    frequency_->setPlaceholderText(QStringLiteral("as measured"));
+    frequency_->setToolTip(
+        QStringLiteral("Hz every window is estimated at; empty: the record's own, measured "
+                       "from its signals and followed where it departs from the declared one"));
+    frequency_->setMaximumWidth(frequency_->fontMetrics().horizontalAdvance(QStringLiteral("M")) *
+                                8);
+    connect(frequency_, &QLineEdit::editingFinished, this, [this] {
+        const QString text = frequency_->text().trimmed();
+        const std::optional<double> given = record_.session().givenFrequency();
+        if (text.isEmpty()) {
+            if (given) {
+                record_.chooseFrequency(std::nullopt);
+            }
+            return;
+        }
+        bool number = false;
+        double hz = locale().toDouble(text, &number);
+        if (!number) {
+            hz = text.toDouble(&number);
+        }
+        if (!number) {
+            emit record_.refused(QStringLiteral("Frequency"),
+                                 QStringLiteral("%1 is not a number of hertz").arg(text));
+            showSettings();
+            return;
+        }
+        if (!given || *given != hz) {
+            record_.chooseFrequency(hz);
+        }
+    });
+    row->addWidget(frequency_);
     row->addStretch(1);
     rows->addLayout(row);
 
@@ -176,6 +213,8 @@ void SettingsBar::showSettings() {
         rmsScaled_->setChecked(session.rmsScaled());
     }
     timeOrigin_->setCurrentIndex(record_.countsFromTrigger() ? 1 : 0);
+    const std::optional<double> given = session.givenFrequency();
+    frequency_->setText(given ? locale().toString(*given, 'g', 10) : QString());
     timeOrigin_->setEnabled(record_.events().events().triggerSeconds.has_value());
 }
 

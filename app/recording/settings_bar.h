@@ -32,6 +32,7 @@ private:
     QComboBox* timeOrigin_;
     QComboBox* rotation_;
     QComboBox* codePage_;
+    QLineEdit* frequency_;
 };
 
 }  // namespace trivane::app

@@ -102,8 +102,9 @@ TEST_F(RecordingLayout, ARecordOfSixteenGroupsOpensWithinTheScreenWithItsAxisLab
     expectWithinScreen(window, "sixteen groups");
 
     const PaneColumn& column = window.panes();
-    // Sixteen waveforms, the sequence components and the status channels.
-    EXPECT_EQ(column.panes().size(), 18U);
+    // Sixteen waveforms, the sequence components, the frequency and the
+    // status channels.
+    EXPECT_EQ(column.panes().size(), 19U);
     EXPECT_GT(column.verticalScrollBar()->maximum(), 0) << "more panes than fit scroll";
     EXPECT_TRUE(column.axis().isVisible());
     const QRect axisInWindow(column.axis().mapTo(&window, QPoint(0, 0)), column.axis().size());
@@ -179,7 +180,8 @@ TEST_P(PanesLineUp, EveryPlotAreaLiesUnderTheTimeAxisToThePixel) {
         EXPECT_EQ(acrossWindow(*plot), axis) << pane->objectName().toStdString();
         ++checked;
     }
-    EXPECT_EQ(checked, 2 * c.feeders + 2);
+    // The waveforms, the sequence components and the frequency.
+    EXPECT_EQ(checked, 2 * c.feeders + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, PanesLineUp,

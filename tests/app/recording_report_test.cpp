@@ -125,7 +125,8 @@ TEST_P(ReportPages, LieWithinThePrintableAreaInTheirOrderWithoutOverlapping) {
             EXPECT_NEAR(p.rect.width(), area.width(), edge);
         }
     }
-    EXPECT_EQ(paneRows, 4) << "two groups, the sequence components and the status channels";
+    EXPECT_EQ(paneRows, 5)
+        << "two groups, the sequence components, the frequency and the status channels";
 }
 
 INSTANTIATE_TEST_SUITE_P(

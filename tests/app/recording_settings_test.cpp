@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <array>
 #include <memory>
@@ -232,9 +236,9 @@ TEST_F(RecordSettingsTest, UnrecognisedChannelsOpenAsTracesAndAFormedGroupGivesF
     EXPECT_EQ(window->record().shownChannels(), (std::vector<std::size_t>{3}));
     EXPECT_NE(window->findChild<TracePlot*>(QStringLiteral("waveform0")), nullptr);
     EXPECT_TRUE(desktop.messageBoxes.empty());
-    // View lists the formed group's pane and the sequence components, which
-    // a record without phasors had none of.
-    EXPECT_EQ(viewEntries(), (QStringList{"I", "Sequence Components"}));
+    // View lists the formed group's pane, the sequence components and the
+    // frequency, which a record without phasors had none of.
+    EXPECT_EQ(viewEntries(), (QStringList{"I", "Sequence Components", "Frequency"}));
 
     // Records laid out alike open with the group formed.
     RecordingWindow* again = openRecording(path);
@@ -284,6 +288,51 @@ TEST_F(RecordSettingsTest, AnyChannelShowsAsATraceFromTheMenu) {
     EXPECT_EQ(pane->traces()[0].values, &window->record().session().samples().analog[4]);
     menu->actions()[4]->trigger();
     EXPECT_TRUE(window->record().shownChannels().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A balanced set at 50 Hz: the frequency is measured and shown, its trace
+// drawn; a frequency entered fixes every window and is said; an empty field
+// gives the record's own back.
+TEST_F(RecordSettingsTest, TheFrequencyIsMeasuredShownAndCanBeFixed) {
+    const Shape shape{{{{"VA", "VB", "VC"}, {{63.5, 0.0}, {63.5, -120.0}, {63.5, 120.0}}, "V"}}};
+    RecordingWindow* window = openRecording(write("measured", shape));
+    ASSERT_NE(window, nullptr);
+    const auto& session = window->record().session();
+    ASSERT_TRUE(session.analysis().frequency().measuredHz.has_value());
+    EXPECT_NEAR(*session.analysis().frequency().measuredHz, kFrequency, 0.005);
+    const auto* header = window->findChild<QLabel*>(QStringLiteral("header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->text().contains(QStringLiteral("50.000 Hz on group V")))
+        << header->text().toStdString();
+    auto* pane = window->findChild<TracePlot*>(QStringLiteral("frequency"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->traces().size(), 2U);
+    const std::vector<double>& measured = *pane->traces()[0].values;
+    EXPECT_TRUE(std::any_of(measured.begin(), measured.end(),
+                            [](double hz) { return std::abs(hz - kFrequency) < 0.005; }));
+
+    auto* field = window->findChild<QLineEdit*>(QStringLiteral("frequencyChoice"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("50.5"));
+    emit field->editingFinished();
+    ASSERT_TRUE(session.givenFrequency().has_value());
+    EXPECT_DOUBLE_EQ(*session.givenFrequency(), 50.5);
+    EXPECT_DOUBLE_EQ(session.analysis().frequencyHz(), 50.5);
+    EXPECT_TRUE(header->text().contains(QStringLiteral("given"))) << header->text().toStdString();
+
+    field->setText(QStringLiteral("fast"));
+    emit field->editingFinished();
+    ASSERT_EQ(desktop.messageBoxes.size(), 1U);
+    EXPECT_DOUBLE_EQ(*session.givenFrequency(), 50.5);
+
+    field->clear();
+    emit field->editingFinished();
+    EXPECT_FALSE(session.givenFrequency().has_value());
+    EXPECT_DOUBLE_EQ(session.analysis().frequencyHz(), kFrequency);
 }
 
 }  // namespace
