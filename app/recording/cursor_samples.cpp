@@ -15,7 +15,7 @@ namespace {
 // The unit, and where the channel could not be converted to the values
 // chosen, that it is shown as recorded.
 QString unitCell(const recording::RecordingSession& session, std::size_t channel) {
-    const QString unit = recordText(session.source().config.analog[channel].unit);
+    QString unit = recordText(session.source().config.analog[channel].unit);
     if (!session.keptAsRecorded(channel)) {
         return unit;
     }
