@@ -153,6 +153,15 @@ QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double wi
 
 }  // namespace
 
+std::vector<ReportBlock> RecordReport::shapesOf(const std::vector<Block>& blocks) {
+    std::vector<ReportBlock> shapes;
+    shapes.reserve(blocks.size());
+    for (const Block& block : blocks) {
+        shapes.push_back(block.shape);
+    }
+    return shapes;
+}
+
 RecordReport::RecordReport(const RecordView& record, const PaneColumn& panes, QWidget& window,
                            QString title)
     : record_(record), panes_(panes), window_(window), title_(std::move(title)) {}
@@ -220,10 +229,10 @@ std::vector<RecordReport::Block> RecordReport::blocks(const QSizeF& area) const 
             }
             nameWidth += metrics.averageCharWidth() * 2;
             for (std::size_t i = 0; i < pairs.size(); ++i) {
-                // Two pairs a line: the left one, then the right.
-                const std::size_t pairRow = i / 2;
+                // Two pairs to a line, the first of each at the left.
+                const std::size_t lineOfPair = i / 2;
                 const double x = r.left() + (i % 2 == 0 ? 0.0 : half);
-                const double top = y + line * static_cast<double>(pairRow);
+                const double top = y + line * static_cast<double>(lineOfPair);
                 p.setFont(bold);
                 p.drawText(QRectF(x, top, nameWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
                            pairs[i].first);
@@ -437,16 +446,14 @@ std::vector<RecordReport::Block> RecordReport::blocks(const QSizeF& area) const 
 }
 
 std::vector<PlacedBlock> RecordReport::layOut(const QSizeF& area) const {
-    std::vector<ReportBlock> shapes;
-    for (const Block& block : blocks(area)) {
-        shapes.push_back(block.shape);
-    }
-    return layOutReport(shapes, area, window_.fontMetrics().lineSpacing() * 0.8);
+    return layOutReport(shapesOf(blocks(area)), area, window_.fontMetrics().lineSpacing() * 0.8);
 }
 
 std::vector<QString> RecordReport::blockNames(const QSizeF& area) const {
+    const std::vector<Block> all = blocks(area);
     std::vector<QString> names;
-    for (const Block& block : blocks(area)) {
+    names.reserve(all.size());
+    for (const Block& block : all) {
         names.push_back(block.name);
     }
     return names;
@@ -464,13 +471,8 @@ int RecordReport::paint(QPagedPaintDevice& device) const {
     const QSizeF area = blockArea(device.pageLayout(), device.logicalDpiY());
     const double foot = device.height() - area.height();
     const std::vector<Block> all = blocks(area);
-    std::vector<ReportBlock> shapes;
-    shapes.reserve(all.size());
-    for (const Block& block : all) {
-        shapes.push_back(block.shape);
-    }
     const std::vector<PlacedBlock> placed =
-        layOutReport(shapes, area, window_.fontMetrics().lineSpacing() * 0.8);
+        layOutReport(shapesOf(all), area, window_.fontMetrics().lineSpacing() * 0.8);
     const int pages = pageCount(placed);
     for (int page = 0; page < pages; ++page) {
         if (page > 0) {

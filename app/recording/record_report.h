@@ -41,6 +41,7 @@ public:
 private:
     struct Block;
     std::vector<Block> blocks(const QSizeF& area) const;
+    static std::vector<ReportBlock> shapesOf(const std::vector<Block>& blocks);
 
     const RecordView& record_;
     const PaneColumn& panes_;

@@ -38,6 +38,7 @@ RecordView::RecordView(std::unique_ptr<recording::RecordingSession> session,
         if (reading.model) {
             lineTexts_ = remembered;
             line_ = reading.model;
+            lineBasis_ = remembered->basis;
             locateOnLine();
             events_->refresh();
         }
@@ -339,13 +340,17 @@ void RecordView::setLine(const std::optional<analysis::LineModel>& line,
                          const std::optional<LineTexts>& texts) {
     const std::optional<analysis::LineModel> before = line_;
     const std::optional<LineTexts> beforeTexts = lineTexts_;
+    const ValueBasis beforeBasis = lineBasis_;
     line_ = line;
     lineTexts_ = line ? texts : std::nullopt;
+    // Entered without texts: in the ohms of the values shown now.
+    lineBasis_ = texts ? texts->basis : session_->basis();
     try {
         locateOnLine();
     } catch (const comtrade::RecordError& error) {
         line_ = before;
         lineTexts_ = beforeTexts;
+        lineBasis_ = beforeBasis;
         locateOnLine();
         emit refused(QStringLiteral("Line Data"), QString::fromStdString(error.what()));
         return;
@@ -360,8 +365,7 @@ void RecordView::locateOnLine() {
         events_->setLine(std::nullopt);
         return;
     }
-    // Entered without texts: in the ohms of the values shown then, now.
-    const ValueBasis entered = lineTexts_ ? lineTexts_->basis : session_->basis();
+    const ValueBasis entered = lineBasis_;
     const std::optional<double> factor = ohmsFactor(*session_, entered);
     if (!factor) {
         lineProblem_ =

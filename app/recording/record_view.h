@@ -217,6 +217,8 @@ private:
     bool fromTrigger_ = false;
     std::optional<analysis::LineModel> line_;
     std::optional<LineTexts> lineTexts_;
+    /// The values the line's ohms were entered in.
+    comtrade::ValueBasis lineBasis_ = comtrade::ValueBasis::AsRecorded;
     QString lineProblem_;
     /// The station as its text reads without a code page named, which the
     /// code page is remembered under.

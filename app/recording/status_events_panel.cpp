@@ -17,6 +17,9 @@ StatusEventsPanel::StatusEventsPanel(RecordView& record, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
+    // A line a change, as many in sight as the tab's height holds.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 4);
     horizontalHeader()->setStretchLastSection(true);
     setWordWrap(false);
     showEvents();
