@@ -13,41 +13,9 @@ const QColor kEstimatedColour(0x75, 0x75, 0x75);
 }  // namespace
 
 FrequencyPane::FrequencyPane(RecordView& record, QObject* parent)
-    : PaneSet(parent), record_(record), pane_(new TracePlot(record.time(), QString(), nullptr)) {
-    pane_->setObjectName(QStringLiteral("frequency"));
-    pane_->setWindowTitle(QStringLiteral("Frequency"));
-    pane_->setFocusPolicy(Qt::StrongFocus);
-    pane_->setProperty(kPaneKey, QStringLiteral("frequency"));
-    connect(&record_, &RecordView::paneShown, this, [this](const QString& key, bool shown) {
-        if (key != pane_->property(kPaneKey).toString()) {
-            return;
-        }
-        if (pane_->parentWidget() != nullptr || !shown) {
-            pane_->setVisible(shown);
-        } else {
-            // Out of the column, shown only once the column takes it again.
-            pane_->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
-        }
-    });
-    connect(pane_, &TracePlot::cursorMoved, &record_, &RecordView::moveCursorToTime);
+    : EstimatePane(record, QStringLiteral("frequency"), QStringLiteral("Frequency"), parent) {
     draw();
-    // Whether there is a pane changes only with the groups.
-    connect(&record_, &RecordView::groupsChanged, this, &FrequencyPane::panesChanged);
     connect(&record_, &RecordView::estimatesChanged, this, &FrequencyPane::draw);
-}
-
-FrequencyPane::~FrequencyPane() {
-    // Where the column never took it in, nobody else will delete it.
-    if (pane_ != nullptr && pane_->parent() == nullptr) {
-        delete pane_;
-    }
-}
-
-std::vector<QWidget*> FrequencyPane::panes() const {
-    if (!record_.session().estimates()) {
-        return {};
-    }
-    return {pane_.data()};
 }
 
 void FrequencyPane::draw() {

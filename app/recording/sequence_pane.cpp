@@ -16,42 +16,11 @@ const QColor kUnbalanceColour(0xef, 0x6c, 0x00);
 }  // namespace
 
 SequencePane::SequencePane(RecordView& record, QObject* parent)
-    : PaneSet(parent), record_(record), pane_(new TracePlot(record.time(), QString(), nullptr)) {
-    pane_->setObjectName(QStringLiteral("sequence"));
-    pane_->setWindowTitle(QStringLiteral("Sequence Components"));
-    pane_->setFocusPolicy(Qt::StrongFocus);
-    pane_->setProperty(kPaneKey, QStringLiteral("sequence"));
-    connect(&record_, &RecordView::paneShown, this, [this](const QString& key, bool shown) {
-        if (key != pane_->property(kPaneKey).toString()) {
-            return;
-        }
-        if (pane_->parentWidget() != nullptr || !shown) {
-            pane_->setVisible(shown);
-        } else {
-            // Out of the column, shown only once the column takes it again.
-            pane_->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
-        }
-    });
-    connect(pane_, &TracePlot::cursorMoved, &record_, &RecordView::moveCursorToTime);
+    : EstimatePane(record, QStringLiteral("sequence"), QStringLiteral("Sequence Components"),
+                   parent) {
     draw();
-    // Whether there is a pane changes only with the groups.
-    connect(&record_, &RecordView::groupsChanged, this, &SequencePane::panesChanged);
     connect(&record_, &RecordView::estimatesChanged, this, &SequencePane::draw);
     connect(&record_, &RecordView::groupChosen, this, &SequencePane::draw);
-}
-
-SequencePane::~SequencePane() {
-    // Where the column never took it in, nobody else will delete it.
-    if (pane_ != nullptr && pane_->parent() == nullptr) {
-        delete pane_;
-    }
-}
-
-std::vector<QWidget*> SequencePane::panes() const {
-    if (!record_.session().estimates()) {
-        return {};
-    }
-    return {pane_.data()};
 }
 
 void SequencePane::draw() {
