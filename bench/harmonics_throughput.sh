@@ -11,56 +11,5 @@
 # 4800 Hz. By default one of 100 MB (RECORDS="binary:BYTES ..." chooses
 # others). Pin it for steady figures: taskset -c 2,3 bench/harmonics_throughput.sh.
 # Needs GNU time (package "time").
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-cli="${1:-build/dev/tools/trivane-cli}"
-bench="${2:-build/dev/bench/recording_bench}"
-if [ ! -x "$cli" ] || [ ! -x "$bench" ]; then
-  echo "no trivane-cli at $cli or recording_bench at $bench;" \
-    "build them first (cmake --build --preset dev)" >&2
-  exit 2
-fi
-if [ ! -x /usr/bin/time ]; then
-  echo "GNU time is missing: apt-get install time" >&2
-  exit 2
-fi
-
-workdir="$(mktemp -d /tmp/trivane-harmonics-bench.XXXXXX)"
-trap 'rm -rf "$workdir"' EXIT
-
-# Elapsed and CPU seconds (user + system), best of three by CPU seconds, the
-# steadier figure on a shared machine.
-seconds_of() {
-  local best="" best_cpu=""
-  for _ in 1 2 3; do
-    /usr/bin/time -f '%e %U %S' -o "$workdir/time" "$@" >/dev/null 2>"$workdir/err"
-    read -r s user sys <"$workdir/time"
-    local cpu
-    cpu=$(awk -v u="$user" -v k="$sys" 'BEGIN { printf "%.2f", u + k }')
-    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
-      best="$s"
-      best_cpu="$cpu"
-    fi
-  done
-  echo "$best $best_cpu"
-}
-
-printf '%-7s %6s %10s %8s %8s %10s %10s %9s\n' format MB samples "csv s" "csv cpu" \
-  "harm. s" "harm. cpu" "x csv cpu"
-read -r -a records <<<"${RECORDS:-binary:100000000}"
-for sample_record in "${records[@]}"; do
-  format="${sample_record%%:*}"
-  bytes="${sample_record##*:}"
-  stem="$workdir/rec-$format-$bytes"
-  samples=$("$bench" generate "$format" "$bytes" "$stem")
-  size=$(stat -c %s "$stem.dat")
-  cat "$stem.dat" >/dev/null  # the page cache, so that both runs read from memory
-  read -r csv_s csv_cpu < <(seconds_of "$cli" --recording "$stem.cfg" -f csv)
-  read -r harm_s harm_cpu < <(seconds_of "$cli" --recording "$stem.cfg" --harmonics -f csv)
-  awk -v f="$format" -v size="$size" -v n="$samples" -v cs="$csv_s" -v cc="$csv_cpu" \
-    -v hs="$harm_s" -v hc="$harm_cpu" \
-    'BEGIN { printf "%-7s %6.0f %10d %8.2f %8.2f %10.2f %10.2f %9.2f\n",
-             f, size / 1e6, n, cs, cc, hs, hc, (cc > 0 ? hc / cc : 0) }'
-  rm -f "$stem.dat" "$stem.cfg"
-done
+exec "$(dirname "$0")/against_plain_rows.sh" harm. "${1:-build/dev/tools/trivane-cli}" \
+  "${2:-build/dev/bench/recording_bench}" --harmonics -f csv
